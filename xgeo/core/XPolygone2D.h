@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "xgeo/core/XPt2D.h"
+
+// A simple polygon: its vertex list. Geometric work is done by the features.
+class XPolygone2D {
+ public:
+  XPolygone2D() = default;
+  virtual ~XPolygone2D() = default;
+  XPolygone2D(const XPolygone2D&) = default;
+  XPolygone2D& operator=(const XPolygone2D&) = default;
+
+  std::vector<XPt2D>& Points() { return points_; }
+  const std::vector<XPt2D>& Points() const { return points_; }
+  void AddPt(const XPt2D& p) { points_.push_back(p); }
+  std::size_t NbPt() const { return points_.size(); }
+
+ private:
+  std::vector<XPt2D> points_;  // owned
+};
