@@ -9,9 +9,9 @@ namespace {
 ::testing::AssertionResult SameFrame(const XFrame& f, double x0, double y0, double x1, double y1) {
   if (f.xmin == x0 && f.ymin == y0 && f.xmax == x1 && f.ymax == y1)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "frame (" << f.xmin << ", " << f.ymin << ", " << f.xmax
-                                       << ", " << f.ymax << ") expected (" << x0 << ", " << y0
-                                       << ", " << x1 << ", " << y1 << ")";
+  return ::testing::AssertionFailure()
+         << "frame (" << f.xmin << ", " << f.ymin << ", " << f.xmax << ", " << f.ymax
+         << ") expected (" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
 }
 
 TEST(XFrameTest, UnionTakesTheOtherSideWhenOneIsEmpty) {
@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XFrameOverlapTest,
                          ::testing::Values(OverlapCase{{0, 0, 1, 1}, {1, 1, 2, 2}, true},
                                            OverlapCase{{0, 0, 1, 1}, {1.5, 0, 2, 1}, false},
                                            OverlapCase{{0, 0, 4, 4}, {1, 1, 2, 2}, true},
-                                           OverlapCase{{0, 0, 1, 1}, {0, 1.01, 1, 2}, false}));
+                                           OverlapCase{{0, 0, 1, 1}, {0, 1.01, 1, 2}, false}),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 }  // namespace

@@ -20,15 +20,16 @@ TEST_P(XWaitConsoleTest, PrintsChangedPercentagesOnly) {
   std::ostringstream out;
   XWaitConsole wait(out);
   wait.SetRange(0, c.max);
-  for (int i = 0; i < c.steps; ++i) wait.StepIt();
+  for (int i = 0; i < c.steps; ++i)
+    wait.StepIt();
   EXPECT_EQ(out.str(), c.printed);
   EXPECT_EQ(wait.Pos(), 1 + c.steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XWaitConsoleTest,
-                         ::testing::Values(StepCase{3, 3, "\r33%\r66%\r100%"},
-                                           StepCase{200, 1, ""}, StepCase{200, 2, "\r1%"},
-                                           StepCase{0, 2, ""}));
+                         ::testing::Values(StepCase{3, 3, "\r33%\r66%\r100%"}, StepCase{200, 1, ""},
+                                           StepCase{200, 2, "\r1%"}, StepCase{0, 2, ""}),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(XWaitTest, BaseKeepsNumbersAndCancelFlag) {
   XWait wait;

@@ -31,4 +31,6 @@ class XFrame {
 inline bool operator==(const XFrame& a, const XFrame& b) {
   return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
 }
-inline bool operator!=(const XFrame& a, const XFrame& b) { return !(a == b); }
+inline bool operator!=(const XFrame& a, const XFrame& b) {
+  return !(a == b);
+}

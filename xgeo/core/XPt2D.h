@@ -1,6 +1,5 @@
 #pragma once
 
-
 // A planar point in the unit of the projection in force.
 class XPt2D {
  public:
@@ -11,5 +10,9 @@ class XPt2D {
   XPt2D(double px, double py) : x(px), y(py) {}
 };
 
-inline bool operator==(const XPt2D& a, const XPt2D& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(const XPt2D& a, const XPt2D& b) { return !(a == b); }
+inline bool operator==(const XPt2D& a, const XPt2D& b) {
+  return a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const XPt2D& a, const XPt2D& b) {
+  return !(a == b);
+}
