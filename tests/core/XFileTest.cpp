@@ -1,0 +1,112 @@
+#include "xgeo/core/XFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+#include "xgeo/core/XFileManager.h"
+
+namespace {
+
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+std::string ReadFirstByte(XFile& file) {
+  std::ifstream* in = file.Access();
+  if (in == nullptr) return "<none>";
+  in->seekg(0);
+  char c = 0;
+  in->read(&c, 1);
+  return in->good() ? std::string(1, c) : "<fail>";
+}
+
+TEST(XFileTest, AccessOpensAtOffsetZeroAndReopensAfterEnd) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.bin"), "xyz");
+  XFile file;
+  file.SetPath(dir.File("a.bin"));
+  EXPECT_EQ(ReadFirstByte(file), "x");
+  std::ifstream* in = file.Access();
+  ASSERT_NE(in, nullptr);
+  char buf[8];
+  in->read(buf, 8);  // past the end: the stream is no longer good
+  EXPECT_FALSE(in->good());
+  EXPECT_EQ(ReadFirstByte(file), "x");  // reopened transparently
+}
+
+TEST(XFileTest, MissingFileFailsAccess) {
+  TempDir dir;
+  XFile file;
+  file.SetPath(dir.File("missing.bin"));
+  EXPECT_EQ(file.Access(), nullptr);
+}
+
+TEST(XFileTest, FileOpenedTwiceHoldsOneStreamAndTwoEntries) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.bin"), "a");
+  XFileManager& manager = XFileManager::Global();
+  const std::size_t in_use = manager.StreamsInUse();
+  XFile file;
+  file.SetPath(dir.File("a.bin"));
+  EXPECT_TRUE(manager.Open(file));
+  EXPECT_TRUE(manager.Open(file));
+  EXPECT_EQ(manager.EntriesOf(file), 2u);
+  EXPECT_EQ(manager.StreamsInUse(), in_use + 1);
+  file.Close();
+  EXPECT_EQ(manager.EntriesOf(file), 0u);
+  EXPECT_FALSE(file.HoldsStream());
+  EXPECT_EQ(manager.StreamsInUse(), in_use);
+}
+
+TEST(XFileTest, The129thFileTakesTheStreamOfTheFirstWhichReopensTransparently) {
+  TempDir dir;
+  XFileManager& manager = XFileManager::Global();
+  ASSERT_EQ(manager.EntryCount(), 0u) << "another test left files open";
+  std::vector<std::unique_ptr<XFile>> files;
+  for (int i = 0; i < 129; ++i) {
+    const std::string path = dir.File("f" + std::to_string(i));
+    WriteFileBytes(path, std::string(1, static_cast<char>('A' + i % 26)));
+    files.push_back(std::make_unique<XFile>());
+    files.back()->SetPath(path);
+    ASSERT_EQ(ReadFirstByte(*files.back()), std::string(1, static_cast<char>('A' + i % 26)));
+  }
+  EXPECT_FALSE(files[0]->HoldsStream());
+  EXPECT_TRUE(files[1]->HoldsStream());
+  EXPECT_TRUE(files[128]->HoldsStream());
+  EXPECT_EQ(manager.StreamsInUse(), 128u);
+  // Reading the first file again evicts the oldest remaining entry (file 1).
+  EXPECT_EQ(ReadFirstByte(*files[0]), "A");
+  EXPECT_TRUE(files[0]->HoldsStream());
+  EXPECT_FALSE(files[1]->HoldsStream());
+  EXPECT_EQ(ReadFirstByte(*files[1]), "B");
+  EXPECT_LE(manager.StreamsInUse(), 128u);
+  files.clear();
+  EXPECT_EQ(manager.EntryCount(), 0u);
+  EXPECT_EQ(manager.StreamsInUse(), 0u);
+}
+
+TEST(XFileTest, EvictionFollowsOpenOrderNotReadOrder) {
+  TempDir dir;
+  XFileManager& manager = XFileManager::Global();
+  std::vector<std::unique_ptr<XFile>> files;
+  for (int i = 0; i < 128; ++i) {
+    const std::string path = dir.File("g" + std::to_string(i));
+    WriteFileBytes(path, "g");
+    files.push_back(std::make_unique<XFile>());
+    files.back()->SetPath(path);
+    ASSERT_TRUE(manager.Open(*files.back()));
+  }
+  // File 0 reopened: it still has its old entry at the back of the list.
+  ASSERT_TRUE(manager.Open(*files[0]));
+  XFile extra;
+  WriteFileBytes(dir.File("extra"), "e");
+  extra.SetPath(dir.File("extra"));
+  EXPECT_EQ(ReadFirstByte(extra), "e");
+  EXPECT_FALSE(files[0]->HoldsStream());
+  EXPECT_TRUE(files[1]->HoldsStream());
+}
+
+}  // namespace
