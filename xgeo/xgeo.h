@@ -15,5 +15,7 @@
 // formats
 
 // projections
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 // xml

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The fixed catalogue of supported map projections, indices 0 to 115. Each
+// entry has a short name (typed by the user), a long name (shown in the usage)
+// and the MapInfo CoordSys clause written in MIF headers. Indices without an
+// entry have empty names and the default clause.
+
+// Number of catalogue indices (0 to PROJECTION_COUNT - 1).
+inline constexpr int32_t PROJECTION_COUNT = 116;
+
+// The only index in geographic coordinates (degrees); writers print more
+// decimals for it.
+inline constexpr int32_t PROJECTION_GEOGRAPHIC = 0;
+
+// The two programs share the catalogue, except that the mover shows one long
+// name (index 111) without its accent.
+enum class XProjectionProgram { Pairing, Mover };
+
+// Short name of an index; empty without an entry or outside 0..115.
+std::string ProjectionShortName(int32_t index);
+
+// Long name of an index in Windows-1252 bytes; empty without an entry or
+// outside 0..115.
+std::string ProjectionLongName(int32_t index,
+                               XProjectionProgram program = XProjectionProgram::Pairing);
+
+// CoordSys clause of an index; the default NonEarth clause without an entry,
+// for entries that have no clause of their own, and outside 0..115.
+std::string ProjectionCoordSys(int32_t index);
+
+// The clause used where no projection-specific clause exists.
+std::string ProjectionDefaultCoordSys();
+
+// Index of the first entry whose short name equals the text exactly (same
+// bytes, same length, case-sensitive), or -1 when none does.
+[[nodiscard]] int32_t FindProjection(const std::string& short_name);
+
+// Makes the entry named by the short name the projection in force
+// (XGeoPref::Projection). Returns false, leaving the projection in force
+// unchanged, when no entry has that name.
+bool SelectProjection(const std::string& short_name);
+
+// One line per entry, in index order: a tab, the long name, " : ", the short
+// name (without line end, the caller chooses it).
+std::vector<std::string> ProjectionListing(
+    XProjectionProgram program = XProjectionProgram::Pairing);
