@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Version of the pairing program, shown in the banner and first line of the log.
+inline constexpr char PAIRING_VERSION[] = "1.6";
+
+// Settings of one pairing run, from option pairs or prompts.
+struct PairingSettings {
+  std::string before_file;             // --i, .shp or .mif path
+  std::string after_file;              // --o, .shp or .mif path
+  std::string result_name;             // --r, base name of the outputs, without extension
+  std::string before_link;             // --a, link attribute of the before file
+  std::string after_link;              // --b, link attribute of the after file
+  std::string polygon_answer;          // --w, answer as typed (it goes to the log)
+  std::string projection = "L93";      // --proj, catalogue short name
+  double max_alignment_angle = 10.0;   // --alig, degrees
+  double max_angle_difference = 10.0;  // --diff, degrees
+  double min_vector_size = 0.1;        // --size, metres
+  bool write_polygons = false;         // derived from polygon_answer
+};
