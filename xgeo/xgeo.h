@@ -3,6 +3,7 @@
 // Umbrella header: the whole public API of the xgeo library.
 
 // core
+#include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPolygone2D.h"
