@@ -12,6 +12,21 @@
 #include "xgeo/core/XWait.h"
 
 // model
+#include "xgeo/model/XGeoArrays.h"
+#include "xgeo/model/XGeoAttribut.h"
+#include "xgeo/model/XGeoBase.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoLayer.h"
+#include "xgeo/model/XGeoLine.h"
+#include "xgeo/model/XGeoLoadGuard.h"
+#include "xgeo/model/XGeoMLine.h"
+#include "xgeo/model/XGeoMap.h"
+#include "xgeo/model/XGeoObject.h"
+#include "xgeo/model/XGeoPoint.h"
+#include "xgeo/model/XGeoRepres.h"
+#include "xgeo/model/XGeoSchema.h"
+#include "xgeo/model/XGeoText.h"
+#include "xgeo/model/XGeoVector.h"
 
 // formats
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "xgeo/model/XGeoObject.h"
+
+class XGeoVector;
+
+// The features read from one file; owns them. File maps (shapefile, MIF/MID)
+// derive from it and fill it through AppendFeature and the setters.
+class XGeoMap : public XGeoObject {
+ public:
+  XGeoMap() = default;
+  ~XGeoMap() override;
+  XGeoMap(const XGeoMap&) = delete;
+  XGeoMap& operator=(const XGeoMap&) = delete;
+
+  int ObjectKind() const override;
+  // Also passed on to every feature of the map.
+  void SetState04(bool on) override;
+  void SetVisible(bool on) override;
+  double Zmin() const override;
+  double Zmax() const override;
+  std::string Name() override;
+  void SetName(std::string map_name) override;
+  bool XmlWrite(std::ostream* out) override;
+
+  // Takes ownership of the feature and appends it in file order.
+  void AppendFeature(XGeoVector* feature);
+  const std::vector<XGeoVector*>& Features() const { return features_; }
+
+  void SetFrame(const XFrame& f) { frame = f; }
+  void SetZRange(double zmin, double zmax) {
+    zmin_ = zmin;
+    zmax_ = zmax;
+  }
+  bool Utf8() const { return utf8_; }
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
+
+ private:
+  std::vector<XGeoVector*> features_;  // owned
+  std::string name_;
+  double zmin_ = NULL_VALUE;
+  double zmax_ = NULL_VALUE;
+  bool utf8_ = false;
+};
