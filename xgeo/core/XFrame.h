@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
+
 #include "xgeo/core/XPt2D.h"
+
+class XError;
+class XParserXML;
 
 // Axis-aligned bounding rectangle. All four fields at zero is the one and only
 // "empty" state, so a frame reduced to the point (0, 0) also counts as empty.
-class XFrame {
+class XFrame final {
  public:
   double xmin = 0.0;
   double ymin = 0.0;
@@ -13,6 +19,10 @@ class XFrame {
 
   XFrame() = default;
   XFrame(double x0, double y0, double x1, double y1) : xmin(x0), ymin(y0), xmax(x1), ymax(y1) {}
+
+  // Element frame with children xmin, ymin, xmax, ymax.
+  virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
+  virtual bool XmlWrite(std::ostream* out) const;
 
   bool IsEmpty() const { return xmin == 0.0 && ymin == 0.0 && xmax == 0.0 && ymax == 0.0; }
 

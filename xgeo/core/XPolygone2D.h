@@ -1,14 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 #include "xgeo/core/XPt2D.h"
+
+class XError;
+class XParserXML;
 
 // A simple polygon: its vertex list. Geometric work is done by the features.
 class XPolygone2D {
  public:
   XPolygone2D() = default;
   virtual ~XPolygone2D() = default;
+  // Element polygon2d: nb_pt, then nb_pt x and y children. Reading appends
+  // the points to the existing ones.
+  virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
+  virtual bool XmlWrite(std::ostream* out) const;
   XPolygone2D(const XPolygone2D&) = default;
   XPolygone2D& operator=(const XPolygone2D&) = default;
 
