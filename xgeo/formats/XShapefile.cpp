@@ -1,0 +1,240 @@
+#include "xgeo/formats/XShapefile.h"
+
+#include <fstream>
+#include <limits>
+#include <type_traits>
+
+#include "xgeo/core/XEndian.h"
+#include "xgeo/core/XPath.h"
+#include "xgeo/formats/XShapefileVector.h"
+
+XShapefileRecord::~XShapefileRecord() = default;
+
+XShapefile::~XShapefile() = default;
+
+std::unique_ptr<XShapefileRecord> XShapefile::NewRecord() {
+  return std::make_unique<XShapefileRecord>();
+}
+
+namespace {
+
+constexpr uint64_t kHeaderBytes = 100;
+constexpr uint64_t kRecordHeaderBytes = 8;
+
+template <typename T>
+bool ReadLE(std::istream& in, T& v) {
+  XEndian endian;
+  return endian.Read(in, XEndian::kLittle, &v, sizeof v);
+}
+
+template <typename T>
+bool ReadBE(std::istream& in, T& v) {
+  XEndian endian;
+  return endian.Read(in, XEndian::kBig, &v, sizeof v);
+}
+
+bool ReadBox(std::istream& in, XFrame& f) {
+  return ReadLE(in, f.xmin) && ReadLE(in, f.ymin) && ReadLE(in, f.xmax) && ReadLE(in, f.ymax);
+}
+
+bool IsPointType(int32_t t) {
+  return t == 1 || t == 21 || t == 11;
+}
+bool IsMultiPointType(int32_t t) {
+  return t == 8 || t == 28 || t == 18;
+}
+bool IsPolyType(int32_t t) {
+  return t == 3 || t == 23 || t == 5 || t == 25 || t == 13 || t == 15;
+}
+bool HasZ(int32_t t) {
+  return t == 11 || t == 18 || t == 13 || t == 15;
+}
+
+// Bytes a record of the file's type needs for what is read of it: fixed
+// start, part starts, vertices, and the Z range and values of Z types
+// (measures are never read, so their absence is no fault).
+uint64_t BytesNeeded(int32_t type, uint64_t nb_part, uint64_t nb_pt) {
+  uint64_t need = IsMultiPointType(type) ? 40 : 44 + 4 * nb_part;
+  need += 16 * nb_pt;
+  if (HasZ(type)) need += 16 + 8 * nb_pt;
+  return need;
+}
+
+template <class F>
+F* MakeLazy(XShapefile* map, int32_t index, uint64_t offset, uint32_t nb_part, uint32_t nb_pt) {
+  auto* f = new F();
+  f->map = map;
+  f->record_index = index;
+  f->geom_offset = static_cast<uint32_t>(offset);
+  f->nb_pt = nb_pt;
+  if constexpr (std::is_base_of_v<XGeoPartArray, F>) f->nb_part = nb_part;
+  return f;
+}
+
+XGeoVector* MakePolyFeature(int32_t type, XShapefile* map, int32_t index, uint64_t offset,
+                            uint32_t nb_part, uint32_t nb_pt) {
+  const bool single = nb_part == 1;
+  switch (type) {
+    case 3:
+    case 23:
+      if (single) return MakeLazy<XShapefileLine2D>(map, index, offset, nb_part, nb_pt);
+      return MakeLazy<XShapefileMLine2D>(map, index, offset, nb_part, nb_pt);
+    case 5:
+    case 25:
+      if (single) return MakeLazy<XShapefilePoly2D>(map, index, offset, nb_part, nb_pt);
+      return MakeLazy<XShapefileMPoly2D>(map, index, offset, nb_part, nb_pt);
+    case 13:
+      if (single) return MakeLazy<XShapefileLine3D>(map, index, offset, nb_part, nb_pt);
+      return MakeLazy<XShapefileMLine3D>(map, index, offset, nb_part, nb_pt);
+    default:  // 15
+      if (single) return MakeLazy<XShapefilePoly3D>(map, index, offset, nb_part, nb_pt);
+      return MakeLazy<XShapefileMPoly3D>(map, index, offset, nb_part, nb_pt);
+  }
+}
+
+}  // namespace
+
+bool XShapefile::Open(const std::string& path) {
+  path_ = path;
+  SetName(PathFileName(path));
+  file_.SetPath(path, std::ios::in | std::ios::binary);
+  std::ifstream* in = file_.Access();
+  if (in == nullptr) return false;
+  in->seekg(0, std::ios::end);
+  const std::streamoff size = in->tellg();
+  in->seekg(0);
+  if (size < 0 || !in->good()) return false;
+  if (!ReadHeader(*in)) return false;
+  SetFrame(XFrame(header_.xmin, header_.ymin, header_.xmax, header_.ymax));
+  return WalkRecords(*in, static_cast<uint64_t>(size));
+}
+
+bool XShapefile::ReadHeader(std::istream& in) {
+  XShapefileHeader h;
+  bool ok = ReadBE(in, h.file_code);
+  for (int32_t& u : h.unused)
+    ok = ok && ReadBE(in, u);
+  ok = ok && ReadBE(in, h.file_length) && ReadLE(in, h.version) && ReadLE(in, h.shape_type);
+  for (double* d : {&h.xmin, &h.ymin, &h.xmax, &h.ymax, &h.zmin, &h.zmax, &h.mmin, &h.mmax})
+    ok = ok && ReadLE(in, *d);
+  if (!ok || h.file_code != 9994 || h.version != 1000) return false;
+  header_ = h;
+  return true;
+}
+
+// Each step first checks that a record can follow (so a file of header only
+// opens empty), and every step advances by at least the record header, so
+// the walk ends. A record or content beyond the real end of the file is a
+// truncated file.
+bool XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
+  const uint64_t end = 2 * static_cast<uint64_t>(static_cast<uint32_t>(header_.file_length));
+  uint64_t pos = kHeaderBytes;
+  int32_t index = 0;
+  while (pos < end) {
+    if (pos + kRecordHeaderBytes > file_size) return false;
+    in.seekg(static_cast<std::streamoff>(pos));
+    uint32_t number = 0;
+    uint32_t length = 0;
+    if (!ReadBE(in, number) || !ReadBE(in, length)) return false;
+    const uint64_t content_start = pos + kRecordHeaderBytes;
+    const uint64_t content_bytes = 2 * uint64_t{length};
+    if (content_start + content_bytes > file_size) return false;
+    if (!ReadContent(in, index, content_start, content_bytes)) return false;
+    pos = content_start + content_bytes;
+    if (index == std::numeric_limits<int32_t>::max()) return false;
+    ++index;
+  }
+  return in.good();
+}
+
+bool XShapefile::ReadContent(std::istream& in, int32_t index, uint64_t content_start,
+                             uint64_t content_bytes) {
+  const int32_t type = header_.shape_type;
+  // Too short to hold even its shape type: nothing to read, a null record.
+  if (content_bytes < 4) return true;
+  int32_t record_type = 0;
+  if (!ReadLE(in, record_type)) return false;
+  if (record_type == 0) return true;
+  if (IsPointType(type)) {
+    double x = 0, y = 0, z = 0;
+    if (content_bytes < (type == 11 ? 28u : 20u)) return false;
+    if (!ReadLE(in, x) || !ReadLE(in, y)) return false;
+    XGeoVector* f = nullptr;
+    if (type == 11) {
+      if (!ReadLE(in, z)) return false;
+      auto* p = new XShapefilePoint3D();
+      p->z = z;
+      p->map = this;
+      p->record_index = index;
+      f = p;
+    } else {
+      auto* p = new XShapefilePoint2D();
+      p->map = this;
+      p->record_index = index;
+      f = p;
+    }
+    f->frame = XFrame(x, y, x, y);
+    AppendFeature(f);
+    return true;
+  }
+  if (!IsMultiPointType(type) && !IsPolyType(type)) return true;
+  XFrame box;
+  uint32_t nb_part = 0;
+  uint32_t nb_pt = 0;
+  if (content_bytes < (IsPolyType(type) ? 44u : 40u) || !ReadBox(in, box)) return false;
+  if (IsPolyType(type) && !ReadLE(in, nb_part)) return false;
+  if (!ReadLE(in, nb_pt)) return false;
+  if (BytesNeeded(type, nb_part, nb_pt) > content_bytes) return false;
+  const uint64_t offset = content_start + (IsPolyType(type) ? 44 : 40);
+  if (offset > std::numeric_limits<uint32_t>::max()) return false;
+  XGeoVector* f = nullptr;
+  if (IsMultiPointType(type)) {
+    if (type == 18)
+      f = MakeLazy<XShapefileMPoint3D>(this, index, offset, nb_part, nb_pt);
+    else
+      f = MakeLazy<XShapefileMPoint2D>(this, index, offset, nb_part, nb_pt);
+  } else {
+    f = MakePolyFeature(type, this, index, offset, nb_part, nb_pt);
+  }
+  f->frame = box;
+  AppendFeature(f);
+  return true;
+}
+
+bool XShapefile::OpenTable() {
+  if (table_ != nullptr) return true;
+  auto table = std::make_unique<XDBaseFile>();
+  if (!table->Open(PathWithExtension(path_, ".dbf"))) return false;
+  table_ = std::move(table);
+  std::ifstream cpg(PathWithExtension(path_, ".cpg"));
+  std::string word;
+  if (cpg >> word && (word == "UTF-8" || word == "utf-8")) SetUtf8(true);
+  return true;
+}
+
+uint32_t DBaseAttributType(XDBaseFieldKind kind) {
+  switch (kind) {
+    case XDBaseFieldKind::N:
+      return ATTR_NUMERIC_N;
+    case XDBaseFieldKind::F:
+      return ATTR_NUMERIC_F;
+    case XDBaseFieldKind::I2:
+      return ATTR_INT16;
+    case XDBaseFieldKind::I4:
+      return ATTR_INT32;
+    case XDBaseFieldKind::R8:
+      return ATTR_DOUBLE;
+    default:
+      return ATTR_STRING;
+  }
+}
+
+std::vector<XGeoAttribut> XShapefile::TableAttributes() const {
+  std::vector<XGeoAttribut> attributes;
+  if (table_ == nullptr) return attributes;
+  for (const XDBaseFieldDescriptor& field : table_->Fields()) {
+    attributes.emplace_back(field.name, field.name, std::string(), DBaseAttributType(field.kind),
+                            field.length, field.dec_count);
+  }
+  return attributes;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xgeo/core/XFile.h"
+#include "xgeo/formats/XDBaseFile.h"
+#include "xgeo/model/XGeoAttribut.h"
+#include "xgeo/model/XGeoMap.h"
+#include "xgeo/model/XGeoVector.h"
+
+// The 100-byte header of a .shp file.
+struct XShapefileHeader {
+  int32_t file_code = 0;
+  int32_t unused[5] = {0, 0, 0, 0, 0};
+  int32_t file_length = 0;  // in 16-bit words
+  int32_t version = 0;
+  int32_t shape_type = 0;
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0, zmin = 0, zmax = 0, mmin = 0, mmax = 0;
+};
+
+// A generic feature able to hold any shape type; made by the map's factory.
+class XShapefileRecord : public XGeoVector {
+ public:
+  XShapefileRecord() = default;
+  ~XShapefileRecord() override;
+};
+
+// The map of one .shp file. Open walks every record once and keeps, per
+// shape, its frame, counts and the offset of its arrays; the arrays are read
+// when a feature is loaded. Attributes come from the .dbf beside the file.
+class XShapefile : public XGeoMap {
+ public:
+  XShapefile() = default;
+  ~XShapefile() override;
+
+  [[nodiscard]] bool Open(const std::string& path);
+  // Opens the dBASE table once (and reads the code page file); true when the
+  // map has a table.
+  [[nodiscard]] bool OpenTable();
+  // One attribute per field of the table, in order (empty without a table).
+  std::vector<XGeoAttribut> TableAttributes() const;
+
+  double Xmin() const override { return header_.xmin; }
+  double Xmax() const override { return header_.xmax; }
+  double Ymin() const override { return header_.ymin; }
+  double Ymax() const override { return header_.ymax; }
+  double Zmin() const override { return header_.zmin; }
+  double Zmax() const override { return header_.zmax; }
+
+  virtual std::unique_ptr<XShapefileRecord> NewRecord();
+
+  const std::string& Path() const { return path_; }
+  const XShapefileHeader& Header() const { return header_; }
+  XFile& File() { return file_; }
+  XDBaseFile* Table() const { return table_.get(); }
+
+ private:
+  bool ReadHeader(std::istream& in);
+  bool WalkRecords(std::istream& in, uint64_t file_size);
+  bool ReadContent(std::istream& in, int32_t index, uint64_t content_start, uint64_t content_bytes);
+
+  std::string path_;
+  XShapefileHeader header_;
+  XFile file_;
+  std::unique_ptr<XDBaseFile> table_;
+};
+
+// Attribute type (schema code) of a dBASE field kind.
+uint32_t DBaseAttributType(XDBaseFieldKind kind);
