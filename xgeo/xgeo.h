@@ -29,9 +29,23 @@
 #include "xgeo/model/XGeoVector.h"
 
 // formats
+#include "xgeo/formats/XDBaseFile.h"
+#include "xgeo/formats/XShapefile.h"
+#include "xgeo/formats/XShapefileVector.h"
 
 // projections
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
+#include "xgeo/projections/XDomGeod.h"
+#include "xgeo/projections/XGaussLaborde.h"
+#include "xgeo/projections/XGeodConverter.h"
+#include "xgeo/projections/XGeodDispatcher.h"
+#include "xgeo/projections/XGeodesy.h"
+#include "xgeo/projections/XLaea.h"
+#include "xgeo/projections/XLambert.h"
+#include "xgeo/projections/XLambertCone.h"
+#include "xgeo/projections/XNCGeod.h"
+#include "xgeo/projections/XTransverseMercator.h"
+#include "xgeo/projections/XWebMercator.h"
 
 // xml
