@@ -1,0 +1,276 @@
+#include "pairing/PairingEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pairing/PolygonPairing.h"
+#include "xgeo/core/XFrame.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+// Points closer than this in both coordinates are one ring vertex.
+constexpr double kCleanTolerance = 0.01;
+// Coordinate and relative-position tolerance of the polygon pairing.
+constexpr double kPolygonTolerance = 0.001;
+constexpr int kMaxFilterPasses = 10;
+constexpr double kRobustFactor = 3.0;
+
+double Norm(double x, double y) {
+  return std::sqrt(x * x + y * y);
+}
+
+double Distance(const XPt2D& a, const XPt2D& b) {
+  return Norm(b.x - a.x, b.y - a.y);
+}
+
+// The points of part h of a loaded feature. The part table is trusted only
+// within the vertex count.
+void ReadPart(const XGeoVector& feature, uint32_t h, std::vector<XPt2D>& ring, XFrame& frame) {
+  ring.clear();
+  frame = XFrame();
+  const uint32_t nb_pt = feature.NbPt();
+  const uint32_t start = std::min(feature.Part(h), nb_pt);
+  const uint32_t end = h + 1 < feature.NbPart() ? std::min(feature.Part(h + 1), nb_pt) : nb_pt;
+  for (uint32_t i = start; i < end; ++i) {
+    ring.push_back(feature.Pt(i));
+    frame += ring.back();
+  }
+}
+
+// Corners in the order (xmin, ymin), (xmin, ymax), (xmax, ymax), (xmax, ymin).
+std::vector<XPt2D> Corners(const XFrame& f) {
+  return {XPt2D(f.xmin, f.ymin), XPt2D(f.xmin, f.ymax), XPt2D(f.xmax, f.ymax),
+          XPt2D(f.xmax, f.ymin)};
+}
+
+// Sum of the distances between the corresponding corners of two frames.
+double FrameScore(const XFrame& r, const XFrame& s) {
+  return Distance(XPt2D(r.xmin, r.ymin), XPt2D(s.xmin, s.ymin)) +
+         Distance(XPt2D(r.xmax, r.ymin), XPt2D(s.xmax, s.ymin)) +
+         Distance(XPt2D(r.xmax, r.ymax), XPt2D(s.xmax, s.ymax)) +
+         Distance(XPt2D(r.xmin, r.ymax), XPt2D(s.xmin, s.ymax));
+}
+
+// Lists given from outside may differ in length: erase only what exists.
+template <typename T>
+void EraseAt(std::vector<T>& list, std::size_t position) {
+  if (position < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+bool IsFinite(const XPt2D& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+}  // namespace
+
+PairingEngine::PairingEngine(double max_alignment_deg, double max_angle_diff_deg,
+                             double min_vector_size)
+    : max_alignment_(max_alignment_deg * kPi / 180.0),
+      max_angle_diff_(max_angle_diff_deg * kPi / 180.0),
+      min_vector_size_(min_vector_size) {}
+
+void PairingEngine::Message(const char* text, const std::string& key) {
+  if (sink_ == nullptr) return;
+  const std::string line = text + key;
+  sink_->Alert(line.c_str(), 0);
+}
+
+bool PairingEngine::ProcessPair(XGeoVector& before, XGeoVector& after, const std::string& key) {
+  // A feature that fails to load answers null points: its rings then clean
+  // down to one point and the part is reported as incorrect.
+  const bool before_loaded = before.LoadGeom2D();
+  const bool after_loaded = after.LoadGeom2D();
+  (void)before_loaded;
+  (void)after_loaded;
+
+  polygon_sizes_.clear();
+  polygons_before_.clear();
+  polygons_after_.clear();
+  for (uint32_t h = 0; h < before.NbPart(); ++h)
+    ProcessPart(before, after, h, key);
+  WritePolygons(key);
+
+  before.Unload();
+  after.Unload();
+  return true;
+}
+
+void PairingEngine::ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h,
+                                const std::string& key) {
+  XFrame r;
+  ReadPart(before, h, before_ring_, r);
+
+  // The after part whose rectangle is closest, corner by corner.
+  uint32_t chosen = 0;
+  XFrame s;
+  double best = 0.0;
+  XFrame candidate;
+  for (uint32_t k = 0; k < after.NbPart(); ++k) {
+    ReadPart(after, k, after_ring_, candidate);
+    const double score = FrameScore(r, candidate);
+    if (k == 0 || score < best) {
+      best = score;
+      chosen = k;
+      s = candidate;
+    }
+  }
+  if (after.NbPart() == 0) {
+    after_ring_.clear();
+  } else if (chosen + 1 != after.NbPart()) {
+    ReadPart(after, chosen, after_ring_, candidate);
+  }
+
+  // Mapping the before rectangle onto the after one predicts where each
+  // before corner should fall.
+  (void)affinity_.EstimateRobust(Corners(s), Corners(r), kRobustFactor);
+
+  homologous_before_.clear();
+  homologous_after_.clear();
+  before_indices_.clear();
+  after_indices_.clear();
+
+  if (!CleanRing(before_ring_) || !CleanRing(after_ring_)) {
+    Message("Polygone incorrect pour ", key);
+    return;
+  }
+  if (FindHomologous() == 0) {
+    Message("Pas de points homologues pour ", key);
+    return;
+  }
+  bool ordered = false;
+  for (int pass = 0; pass < kMaxFilterPasses && !ordered; ++pass)
+    ordered = FilterOrder();
+  if (!ordered) Message("Filtrage impossible pour ", key);
+
+  const bool ok = WriteVectors(key, h);
+  if (!polygon_writing_ || !ok) return;
+
+  // Closing both sequences lets the last stretch run back to the first pair.
+  homologous_before_.push_back(XPt2D(homologous_before_.front()));
+  homologous_after_.push_back(XPt2D(homologous_after_.front()));
+  PairPolygons(kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
+               part_polygon_before_, part_polygon_after_);
+  polygon_sizes_.push_back(static_cast<int32_t>(part_polygon_before_.size()));
+  polygons_before_.insert(polygons_before_.end(), part_polygon_before_.begin(),
+                          part_polygon_before_.end());
+  polygons_after_.insert(polygons_after_.end(), part_polygon_after_.begin(),
+                         part_polygon_after_.end());
+  part_polygon_before_.clear();
+  part_polygon_after_.clear();
+}
+
+bool PairingEngine::CleanRing(std::vector<XPt2D>& ring) {
+  if (ring.size() < 3) return false;
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    const XPt2D& last = ring[kept - 1];
+    if (std::fabs(ring[i].x - last.x) > kCleanTolerance ||
+        std::fabs(ring[i].y - last.y) > kCleanTolerance) {
+      ring[kept++] = ring[i];
+    }
+  }
+  ring.resize(kept);
+  return kept >= 3;
+}
+
+double PairingEngine::BisectorAngle(const XPt2D& a, const XPt2D& b, const XPt2D& c) {
+  const double lc = Distance(b, c);
+  const double la = Distance(b, a);
+  const double ux = (c.x - b.x) / lc + (a.x - b.x) / la;
+  const double uy = (c.y - b.y) / lc + (a.y - b.y) / la;
+  const double r = Norm(ux, uy);
+  const double angle = std::acos(ux / r);
+  return uy >= 0.0 ? angle : kTwoPi - angle;
+}
+
+std::size_t PairingEngine::FindHomologous() {
+  const std::size_t n = before_ring_.size();
+  const std::size_t m = after_ring_.size();
+  if (n < 2) return homologous_before_.size();
+  for (std::size_t b = 0; b + 1 < n; ++b) {
+    const XPt2D& p = before_ring_[b];
+    const XPt2D& q = b == 0 ? before_ring_[n - 2] : before_ring_[b - 1];
+    const XPt2D& nx = before_ring_[b + 1];
+
+    const double dot = (nx.x - p.x) * (q.x - p.x) + (nx.y - p.y) * (q.y - p.y);
+    double theta = std::acos(dot / (Distance(p, q) * Distance(p, nx)));
+    const double cross = (nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y);
+    if (cross < 0.0) theta = kTwoPi - theta;
+    // Nearly straight through P: not a corner.
+    if (max_alignment_ > std::fabs(theta - kPi)) continue;
+
+    const double u = BisectorAngle(q, p, nx);
+    const XPt2D predicted = affinity_.Apply(p);
+    // A degenerate fit predicts nothing: the vertex finds no partner.
+    if (!IsFinite(predicted)) continue;
+
+    candidates_.clear();
+    for (std::size_t i = 0; m > 1 && i + 1 < m; ++i) {
+      const XPt2D& a = after_ring_[i];
+      const XPt2D& prev = i == 0 ? after_ring_[m - 2] : after_ring_[i - 1];
+      const double d = Distance(a, predicted);
+      if (std::isnan(d)) continue;  // unordered: kept out of the sort
+      candidates_.emplace_back(d, BisectorAngle(prev, a, after_ring_[i + 1]),
+                               static_cast<double>(i));
+    }
+    // Stable: equal distances keep increasing after positions.
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const XPt3D& l, const XPt3D& r) { return l.x < r.x; });
+
+    const double limit = std::max(3.0 * Distance(p, predicted), 1.0);
+    for (const XPt3D& c : candidates_) {
+      if (c.x > limit) break;
+      if (max_angle_diff_ > std::fabs(u - c.y)) {
+        const std::size_t i = static_cast<std::size_t>(c.z);
+        homologous_before_.push_back(p);
+        homologous_after_.push_back(after_ring_[i]);
+        before_indices_.push_back(static_cast<int32_t>(b));
+        after_indices_.push_back(static_cast<int32_t>(i));
+        break;
+      }
+    }
+  }
+  return homologous_before_.size();
+}
+
+bool PairingEngine::FilterOrder() {
+  const std::vector<int32_t>& l = after_indices_;
+  const std::size_t n = l.size();
+  if (n <= 1) return true;
+  const std::size_t m = static_cast<std::size_t>(std::min_element(l.begin(), l.end()) - l.begin());
+
+  // Walk once round from the smallest index, skipping the step back to it.
+  std::vector<std::size_t> descents, ascents;
+  for (std::size_t s = 0; s + 1 < n; ++s) {
+    const std::size_t from = (m + s) % n;
+    const std::size_t to = (m + s + 1) % n;
+    (l[to] <= l[from] ? descents : ascents).push_back(to);
+  }
+  if (descents.empty() || ascents.empty()) return true;
+  // The minority direction is the one out of order.
+  RemovePairs(descents.size() <= ascents.size() ? descents : ascents);
+  return false;
+}
+
+void PairingEngine::RemovePairs(const std::vector<std::size_t>& positions) {
+  std::vector<std::size_t> sorted(positions);
+  std::sort(sorted.begin(), sorted.end());
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    EraseAt(homologous_before_, *it);
+    EraseAt(homologous_after_, *it);
+    EraseAt(before_indices_, *it);
+    EraseAt(after_indices_, *it);
+  }
+}
+
+void PairingEngine::SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+                                  const std::vector<int32_t>& before_indices,
+                                  const std::vector<int32_t>& after_indices) {
+  homologous_before_ = before;
+  homologous_after_ = after;
+  before_indices_ = before_indices;
+  after_indices_ = after_indices;
+}

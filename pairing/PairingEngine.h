@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "xgeo/core/XAffinity2D.h"
+#include "xgeo/core/XError.h"
+#include "xgeo/core/XPt2D.h"
+#include "xgeo/core/XPt3D.h"
+
+class XGeoVector;
+
+// Turns a before parcel and its after version into homologous points (the
+// same physical corner in both), writes the deformation vectors between them
+// and, on request, the corresponding before/after polygons.
+class PairingEngine {
+ public:
+  // Thresholds in degrees, degrees and coordinate units (metres).
+  PairingEngine(double max_alignment_deg, double max_angle_diff_deg, double min_vector_size);
+  ~PairingEngine() = default;  // the streams close themselves
+  PairingEngine(const PairingEngine&) = delete;
+  PairingEngine& operator=(const PairingEngine&) = delete;
+
+  void SetSink(XError* sink) { sink_ = sink; }
+  XError* Sink() const { return sink_; }
+
+  // Pairs every part of before with the nearest part of after and writes
+  // the results. Loads and unloads both features. Always true.
+  bool ProcessPair(XGeoVector& before, XGeoVector& after, const std::string& key);
+
+  // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid.
+  // False when one cannot be created; FailedOutput then names it and no
+  // header has been written.
+  [[nodiscard]] bool OpenOutputs(const std::string& base_name, bool polygons);
+  const std::string& FailedOutput() const { return failed_output_; }
+  // The vectors of the current homologous pairs longer than the minimum
+  // size, as PLINE records. False, writing nothing, when the two
+  // homologous lists differ in length.
+  bool WriteVectors(const std::string& key, uint32_t part);
+  // The before and after polygons gathered for the pair, as two REGION
+  // records. Always true.
+  bool WritePolygons(const std::string& key);
+
+  // Steps of ProcessPair, public so that each can be exercised on its own.
+
+  // Drops points within 0.01 of the last kept one in both coordinates.
+  // False when fewer than 3 points remain (or were given).
+  static bool CleanRing(std::vector<XPt2D>& ring);
+  // Direction from +x, in [0, 2*pi), of the bisector at b of the angle
+  // between b->c and b->a; NaN when the two edges are opposite.
+  static double BisectorAngle(const XPt2D& a, const XPt2D& b, const XPt2D& c);
+  // Appends to the homologous lists a pair for every before corner that has
+  // a matching after vertex near its predicted position. Returns the count.
+  std::size_t FindHomologous();
+  // One pass removing the pairs whose after indices run against the main
+  // order. True when nothing needed removing.
+  bool FilterOrder();
+
+  std::vector<XPt2D>& BeforeRing() { return before_ring_; }
+  std::vector<XPt2D>& AfterRing() { return after_ring_; }
+  XAffinity2D& Affinity() { return affinity_; }
+  const std::vector<XPt2D>& HomologousBefore() const { return homologous_before_; }
+  const std::vector<XPt2D>& HomologousAfter() const { return homologous_after_; }
+  const std::vector<int32_t>& BeforeIndices() const { return before_indices_; }
+  const std::vector<int32_t>& AfterIndices() const { return after_indices_; }
+  // Replaces the homologous pairs (tests and callers that bring their own).
+  void SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+                     const std::vector<int32_t>& before_indices,
+                     const std::vector<int32_t>& after_indices);
+  const std::vector<int32_t>& PolygonSizes() const { return polygon_sizes_; }
+  const std::vector<XPt2D>& PolygonsBefore() const { return polygons_before_; }
+  const std::vector<XPt2D>& PolygonsAfter() const { return polygons_after_; }
+
+  double MaxAlignment() const { return max_alignment_; }
+  double MaxAngleDiff() const { return max_angle_diff_; }
+  double MinVectorSize() const { return min_vector_size_; }
+  bool WritesPolygons() const { return polygon_writing_; }
+
+ private:
+  void Message(const char* text, const std::string& key);
+  void ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h, const std::string& key);
+  void RemovePairs(const std::vector<std::size_t>& positions);
+  void WriteRegion(const std::vector<XPt2D>& points);
+
+  XError* sink_ = nullptr;  // not owned
+  double max_alignment_;    // radians
+  double max_angle_diff_;   // radians
+  double min_vector_size_;
+  std::vector<XPt2D> before_ring_;
+  std::vector<XPt2D> after_ring_;
+  std::vector<XPt2D> homologous_before_;
+  std::vector<XPt2D> homologous_after_;
+  std::vector<int32_t> before_indices_;
+  std::vector<int32_t> after_indices_;
+  std::vector<XPt2D> part_polygon_before_;
+  std::vector<XPt2D> part_polygon_after_;
+  std::vector<int32_t> polygon_sizes_;
+  std::vector<XPt2D> polygons_before_;
+  std::vector<XPt2D> polygons_after_;
+  XAffinity2D affinity_;
+  std::vector<XPt3D> candidates_;  // reused between vertices
+  std::ofstream vec_mif_;
+  std::ofstream vec_mid_;
+  bool polygon_writing_ = false;
+  std::ofstream poly_mif_;
+  std::ofstream poly_mid_;
+  std::string failed_output_;
+};

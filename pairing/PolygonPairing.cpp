@@ -1,0 +1,168 @@
+#include "pairing/PolygonPairing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// Coordinates closer than this are the same point for the orientation test.
+constexpr double kSamePoint = 1e-6;
+
+bool Coincide(const XPt2D& a, const XPt2D& b, double tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+bool Near(const XPt2D& a, const XPt2D& b) {
+  return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
+}
+
+double Distance(const XPt2D& a, const XPt2D& b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Position of the first point of ring within tolerance of p, or -1.
+std::ptrdiff_t FindInRing(const std::vector<XPt2D>& ring, const XPt2D& p, double tolerance) {
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if (Coincide(ring[i], p, tolerance)) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+// The stretch of ring that starts with from, continues with the ring points
+// after position start and ends with the first of them that matches to.
+// One lap at most: a target absent from the ring gives false.
+bool CutStretch(const std::vector<XPt2D>& ring, std::size_t start, const XPt2D& from,
+                const XPt2D& to, double tolerance, std::vector<XPt2D>& stretch) {
+  stretch.clear();
+  stretch.push_back(from);
+  const std::size_t n = ring.size();
+  for (std::size_t step = 1; step <= n; ++step) {
+    const XPt2D& p = ring[(start + step) % n];
+    stretch.push_back(p);
+    if (Coincide(p, to, tolerance)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RingOrientation(const std::vector<XPt2D>& ring) {
+  const std::size_t n = ring.size();
+  if (n < 2) return false;
+
+  std::size_t low = 0;
+  double low_y = ring[0].y;
+  for (std::size_t i = 1; i + 2 <= n; ++i) {
+    const XPt2D& p = ring[i];
+    if (p.y < low_y || (std::fabs(p.y - low_y) < kSamePoint && p.x < ring[low].x)) {
+      low = i;
+      low_y = p.y;
+    }
+  }
+  const XPt2D& lowest = ring[low];
+
+  // The closing point repeats the first one: step over it.
+  XPt2D prev;
+  if (low == 0) {
+    prev = Near(ring[n - 1], lowest) ? ring[n - 2] : ring[n - 1];
+  } else {
+    prev = ring[low - 1];
+  }
+  XPt2D next = ring[(low + 1) % n];
+  if (Near(next, lowest)) next = ring[(low + 2) % n];
+
+  return (next.x - lowest.x) / Distance(lowest, next) >
+         (prev.x - lowest.x) / Distance(lowest, prev);
+}
+
+double ArcParameters(const std::vector<XPt2D>& line, std::vector<double>& params) {
+  if (line.size() < 2) return 0.0;
+  params.assign(1, 0.0);
+  double total = 0.0;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    total += Distance(line[i - 1], line[i]);
+    params.push_back(total);
+  }
+  if (total == 0.0) return 0.0;
+  for (double& t : params)
+    t /= total;
+  params.back() = 1.0;
+  return total;
+}
+
+bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2D>& result,
+              const std::vector<double>& params) {
+  if (line.empty()) return false;
+  std::vector<double> own;
+  const double length = ArcParameters(line, own);
+  result.push_back(line.front());
+  for (const double t : params) {
+    if (tolerance > std::fabs(t)) continue;  // the start is already in
+    // own is non-decreasing, so the first vertex at or past t is found by
+    // bisection.
+    const auto it = std::partition_point(own.begin(), own.end(),
+                                         [&](double s) { return !(s + tolerance >= t); });
+    if (it == own.end() || it == own.begin()) return false;
+    const std::size_t j = static_cast<std::size_t>(it - own.begin());
+    if (tolerance > std::fabs(t - own[j])) {
+      result.push_back(line[j]);
+      continue;
+    }
+    const XPt2D& a = line[j - 1];
+    const XPt2D& b = line[j];
+    const double ratio = (t - own[j - 1]) * length / Distance(a, b);
+    result.emplace_back(a.x + (b.x - a.x) * ratio, a.y + (b.y - a.y) * ratio);
+  }
+  return true;
+}
+
+bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
+                  const std::vector<XPt2D>& homologous_before,
+                  const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
+                  std::vector<XPt2D>& polygon_after) {
+  // Both rings must run the way the homologous sequence runs, so that
+  // matching stretches are walked in the same direction.
+  const bool ccw = RingOrientation(homologous_before);
+  if (RingOrientation(before_ring) != ccw) std::reverse(before_ring.begin(), before_ring.end());
+  if (RingOrientation(after_ring) != ccw) std::reverse(after_ring.begin(), after_ring.end());
+
+  const std::size_t count = std::min(homologous_before.size(), homologous_after.size());
+  std::vector<XPt2D> stretch_before, stretch_after, rb, ra;
+  std::vector<double> pb, pa, merged;
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const std::ptrdiff_t c = FindInRing(before_ring, homologous_before[k], tolerance);
+    const std::ptrdiff_t b = FindInRing(after_ring, homologous_after[k], tolerance);
+    if (c < 0 || b < 0) continue;
+    if (!CutStretch(before_ring, static_cast<std::size_t>(c), homologous_before[k],
+                    homologous_before[k + 1], tolerance, stretch_before) ||
+        !CutStretch(after_ring, static_cast<std::size_t>(b), homologous_after[k],
+                    homologous_after[k + 1], tolerance, stretch_after)) {
+      continue;
+    }
+
+    pb.clear();
+    pa.clear();
+    ArcParameters(stretch_before, pb);
+    ArcParameters(stretch_after, pa);
+    merged.clear();
+    std::merge(pb.begin(), pb.end(), pa.begin(), pa.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+
+    rb.clear();
+    ra.clear();
+    // A zero-length stretch stops early; the counts then differ and the
+    // stretch is left out.
+    (void)Resample(tolerance, stretch_before, rb, merged);
+    (void)Resample(tolerance, stretch_after, ra, merged);
+    if (rb.size() != ra.size()) continue;
+    if (polygon_before.empty()) polygon_before.push_back(rb.front());
+    if (polygon_after.empty()) polygon_after.push_back(ra.front());
+    polygon_before.insert(polygon_before.end(), rb.begin() + 1, rb.end());
+    polygon_after.insert(polygon_after.end(), ra.begin() + 1, ra.end());
+  }
+  return true;
+}

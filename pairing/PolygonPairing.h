@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "xgeo/core/XPt2D.h"
+
+// Corresponding polygons by arc length: the homologous points cut the before
+// and the after ring into matching stretches, and each pair of stretches is
+// resampled at the union of their relative positions, so that vertex k of
+// one polygon corresponds to vertex k of the other.
+
+// True when the closed point list runs counter-clockwise (x right, y up).
+// Lists of fewer than 2 points give false.
+bool RingOrientation(const std::vector<XPt2D>& ring);
+
+// Total length of the polyline; params receives the relative arc-length
+// position (0..1) of every vertex. Fewer than 2 points: 0, params untouched.
+// Zero length: 0, params all zeros.
+double ArcParameters(const std::vector<XPt2D>& line, std::vector<double>& params);
+
+// Appends to result the first point of line, then the point of line at each
+// parameter (parameters within tolerance of 0 are skipped). False when a
+// parameter lies beyond the end of line; result keeps what was appended.
+bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2D>& result,
+              const std::vector<double>& params);
+
+// Builds the two corresponding polygons from the rings and the closed
+// homologous sequences (last point repeats the first). The rings may be
+// reversed in place to run the same way as the homologous sequence.
+bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
+                  const std::vector<XPt2D>& homologous_before,
+                  const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
+                  std::vector<XPt2D>& polygon_after);

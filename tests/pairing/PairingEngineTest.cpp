@@ -1,0 +1,207 @@
+#include "pairing/PairingEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+const std::vector<XPt2D> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+const std::vector<XPt2D> kMoved = {{1, 2}, {11, 2}, {11, 12}, {1, 12}, {1, 2}};
+const std::vector<XPt2D> kMovedReversed = {{1, 2}, {1, 12}, {11, 12}, {11, 2}, {1, 2}};
+
+void SetTranslation(XAffinity2D& a, double tx, double ty) {
+  a = XAffinity2D();
+  a.Tx = tx;
+  a.Ty = ty;
+  a.R11 = 1.0;
+  a.R22 = 1.0;
+}
+
+std::vector<XPt2D> Shifted(const std::vector<XPt2D>& ring, double dx, double dy) {
+  std::vector<XPt2D> out;
+  for (const XPt2D& p : ring)
+    out.emplace_back(p.x + dx, p.y + dy);
+  return out;
+}
+
+// Engine with the default thresholds and the given rings and translation.
+void Prepare(PairingEngine& e, const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+             double tx, double ty) {
+  e.BeforeRing() = before;
+  e.AfterRing() = after;
+  SetTranslation(e.Affinity(), tx, ty);
+}
+
+TEST(PairingEngineTest, ConstructionConvertsAnglesToRadians) {
+  const PairingEngine e(10, 20, 0.1);
+  EXPECT_DOUBLE_EQ(e.MaxAlignment(), 10 * kPi / 180);
+  EXPECT_DOUBLE_EQ(e.MaxAngleDiff(), 20 * kPi / 180);
+  EXPECT_EQ(e.MinVectorSize(), 0.1);
+  EXPECT_EQ(e.Sink(), nullptr);
+  EXPECT_FALSE(e.WritesPolygons());
+}
+
+TEST(CleanRingTest, TooShortRingIsRefusedUnchanged) {
+  std::vector<XPt2D> ring = {{0, 0}, {1, 1}};
+  EXPECT_FALSE(PairingEngine::CleanRing(ring));
+  EXPECT_EQ(ring.size(), 2u);
+}
+
+TEST(CleanRingTest, DropsPointsNearTheLastKeptOne) {
+  std::vector<XPt2D> ring = {{0, 0},   {0.005, 0.01}, {10, 0},    {10.01, 0.0},
+                             {10, 10}, {0, 10},       {0, 10.02}, {0, 0}};
+  ASSERT_TRUE(PairingEngine::CleanRing(ring));
+  // 0.01 in both coordinates is still the same point; 0.02 is not.
+  const std::vector<XPt2D> want = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10.02}, {0, 0}};
+  ASSERT_EQ(ring.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(ring[i], want[i]) << "point " << i;
+}
+
+TEST(CleanRingTest, RingCollapsingBelowThreePointsFails) {
+  std::vector<XPt2D> ring = {{0, 0}, {0.001, 0}, {5, 5}, {5.001, 5}};
+  EXPECT_FALSE(PairingEngine::CleanRing(ring));
+  EXPECT_EQ(ring.size(), 2u);
+}
+
+TEST(BisectorAngleTest, Directions) {
+  // Corner (0, 0) of the counter-clockwise square: bisector at 45 degrees.
+  EXPECT_NEAR(PairingEngine::BisectorAngle({0, 10}, {0, 0}, {10, 0}), kPi / 4, 1e-12);
+  // Corner (10, 10): bisector pointing down-left, below the x axis side.
+  EXPECT_NEAR(PairingEngine::BisectorAngle({10, 0}, {10, 10}, {0, 10}), 5 * kPi / 4, 1e-12);
+  // Straight through: the edges are opposite, no direction.
+  EXPECT_TRUE(std::isnan(PairingEngine::BisectorAngle({-1, 0}, {0, 0}, {1, 0})));
+}
+
+TEST(FindHomologousTest, MovedSquare) {
+  PairingEngine e(10, 10, 0.1);
+  Prepare(e, kSquare, kMoved, 1, 2);
+  EXPECT_EQ(e.FindHomologous(), 4u);
+  EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 1, 2, 3}));
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 1, 2, 3}));
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(e.HomologousBefore()[k], kSquare[k]);
+    EXPECT_EQ(e.HomologousAfter()[k], kMoved[k]);
+  }
+}
+
+TEST(FindHomologousTest, VertexInTheMiddleOfAnEdgeIsSkipped) {
+  PairingEngine e(0.001, 10, 0.1);
+  Prepare(e, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, kMoved, 1, 2);
+  EXPECT_EQ(e.FindHomologous(), 4u);
+  EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 2, 3, 4}));
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 1, 2, 3}));
+}
+
+TEST(FindHomologousTest, ReversedAfterRingIsFilteredToTwoPairs) {
+  PairingEngine e(10, 10, 0.1);
+  Prepare(e, kSquare, kMovedReversed, 1, 2);
+  EXPECT_EQ(e.FindHomologous(), 4u);
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 3, 2, 1}));
+  EXPECT_FALSE(e.FilterOrder());
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 2, 1}));
+  EXPECT_FALSE(e.FilterOrder());
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 2}));
+  EXPECT_TRUE(e.FilterOrder());
+  ASSERT_EQ(e.HomologousBefore().size(), 2u);
+  EXPECT_EQ(e.HomologousBefore()[0], XPt2D(0, 0));
+  EXPECT_EQ(e.HomologousAfter()[0], XPt2D(1, 2));
+  EXPECT_EQ(e.HomologousBefore()[1], XPt2D(10, 10));
+  EXPECT_EQ(e.HomologousAfter()[1], XPt2D(11, 12));
+  EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 2}));
+}
+
+struct LimitCase {
+  std::string name;
+  double predicted_shift;  // prediction P' = P + (shift, 0)
+  double after_shift;      // after corners = P + (shift, 0)
+  std::size_t pairs;
+};
+
+class SearchLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SearchLimitTest, PairsWithinTheLimit) {
+  const LimitCase& c = GetParam();
+  PairingEngine e(10, 10, 0.1);
+  Prepare(e, kSquare, Shifted(kSquare, c.after_shift, 0), c.predicted_shift, 0);
+  EXPECT_EQ(e.FindHomologous(), c.pairs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SearchLimitTest,
+                         ::testing::Values(
+                             // Prediction 0.1 m off, after corner 0.5 m from it: the limit is 1.0.
+                             LimitCase{"HalfMetreWithinFloorOfOne", 0.1, 0.6, 4},
+                             LimitCase{"BeyondFloorOfOne", 0.1, 1.2, 0},
+                             // Prediction 1 m off: the limit is 3 m.
+                             LimitCase{"ThreeTimesPredictionShift", 1.0, 3.5, 4},
+                             LimitCase{"BeyondThreeTimesPredictionShift", 1.0, 4.1, 0}),
+                         [](const ::testing::TestParamInfo<LimitCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+// A triangle with its corner at the origin whose bisector points at the given
+// direction; edges 10 m long at +/- 45 degrees from it.
+std::vector<XPt2D> Wedge(double direction) {
+  const double a = kPi / 4;
+  const XPt2D next(10 * std::cos(direction - a), 10 * std::sin(direction - a));
+  const XPt2D prev(10 * std::cos(direction + a), 10 * std::sin(direction + a));
+  return {{0, 0}, next, prev, {0, 0}};
+}
+
+TEST(FindHomologousTest, BisectorDifferenceIsNotWrapped) {
+  const std::vector<XPt2D> before = Wedge(0.05), after = Wedge(6.25);
+  ASSERT_NEAR(PairingEngine::BisectorAngle(before[2], before[0], before[1]), 0.05, 1e-9);
+  ASSERT_NEAR(PairingEngine::BisectorAngle(after[2], after[0], after[1]), 6.25, 1e-9);
+
+  // 0.083 rad apart across 0, but the difference is taken as 6.2.
+  PairingEngine strict(10, 10, 0.1);
+  Prepare(strict, before, after, 0, 0);
+  strict.FindHomologous();
+  for (const int32_t b : strict.BeforeIndices())
+    EXPECT_NE(b, 0);
+
+  PairingEngine loose(10, 6.21 * 180 / kPi, 0.1);
+  Prepare(loose, before, after, 0, 0);
+  ASSERT_GE(loose.FindHomologous(), 1u);
+  EXPECT_EQ(loose.BeforeIndices()[0], 0);
+  EXPECT_EQ(loose.AfterIndices()[0], 0);
+}
+
+TEST(FindHomologousTest, NonFiniteAffinityFindsNothing) {
+  PairingEngine e(10, 10, 0.1);
+  e.BeforeRing() = kSquare;
+  e.AfterRing() = kMoved;
+  // Fit on a zero-width rectangle, as a degenerate before part gives.
+  const std::vector<XPt2D> source = {{3, 0}, {3, 5}, {3, 5}, {3, 0}};
+  ASSERT_TRUE(e.Affinity().Estimate({{1, 2}, {1, 12}, {11, 12}, {11, 2}}, source));
+  ASSERT_FALSE(e.Affinity().IsFinite());
+  EXPECT_EQ(e.FindHomologous(), 0u);
+}
+
+TEST(FilterOrderTest, OneDescentAmongAscents) {
+  PairingEngine e(10, 10, 0.1);
+  const std::vector<XPt2D> pts = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+  e.SetHomologous(pts, pts, {0, 1, 2, 3, 4}, {0, 1, 3, 2, 4});
+  EXPECT_FALSE(e.FilterOrder());
+  EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 1, 3, 4}));
+  EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 1, 2, 4}));
+  EXPECT_EQ(e.HomologousBefore()[3], XPt2D(4, 0));
+  EXPECT_TRUE(e.FilterOrder());
+}
+
+TEST(FilterOrderTest, WalkStartsAtTheSmallestIndex) {
+  PairingEngine e(10, 10, 0.1);
+  const std::vector<XPt2D> pts(4);
+  // Rotated sequence: from the smallest (position 2) it runs 0, 1, 5, 7.
+  e.SetHomologous(pts, pts, {0, 1, 2, 3}, {5, 7, 0, 1});
+  EXPECT_TRUE(e.FilterOrder());
+  e.SetHomologous({XPt2D()}, {XPt2D()}, {0}, {9});
+  EXPECT_TRUE(e.FilterOrder());
+}
+
+}  // namespace
