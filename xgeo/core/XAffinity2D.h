@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 #include "xgeo/core/XPt2D.h"
+
+class XError;
+class XParserXML;
 
 // Planar affine transformation with six coefficients:
 //   x' = Tx + R11 * x + R12 * y
@@ -20,6 +25,10 @@ class XAffinity2D {
 
   XAffinity2D() = default;
   virtual ~XAffinity2D() = default;
+  // Element affinity2d with children Tx, Ty, R11, R12, R21, R22, written in
+  // fixed notation with 2 decimals.
+  virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
+  virtual bool XmlWrite(std::ostream* out) const;
   XAffinity2D(const XAffinity2D&) = default;
   XAffinity2D& operator=(const XAffinity2D&) = default;
 
