@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "xgeo/core/XPt2D.h"
+
+class XGeoVector;
+
+// The mover's CSV log: a header, then for every feature processed the lines
+// "Objet entrant" / "Objet sortant" with its index, each followed by the
+// duplicate vertices found before and after the move. Lines end with CR LF and
+// are flushed one by one.
+
+// Name of the log file inside the output directory.
+inline constexpr const char* kMoverLogName = "TavroMover_log.csv";
+
+// Program version, printed in the banner and first line of the log.
+inline constexpr const char* kMoverVersion = "1.3";
+
+// Path of the log for an output directory.
+std::string MoverLogPath(const std::string& output_directory);
+
+// Creates (truncates) the log, sets its 3-decimal number format and writes its
+// two header lines. False when the file cannot be created.
+[[nodiscard]] bool OpenMoverLog(std::ofstream& log, const std::string& path);
+
+// Writes one line of text followed by CR LF, and flushes.
+void WriteLogLine(std::ostream& log, const std::string& text);
+
+// "0, 0, Objet entrant <index>" and "0, 0, Objet sortant <index>".
+void WriteFeatureEntering(std::ostream& log, uint32_t index);
+void WriteFeatureLeaving(std::ostream& log, uint32_t index);
+
+// One "x,y,Doublon" line for every vertex closer than tolerance to the vertex
+// before it in the same part. The positions are those of points when given
+// (one per vertex), else the feature's own vertices. False, with nothing
+// written, when the feature's geometry is not loaded.
+bool ReportDuplicates(XGeoVector* feature, std::ostream& log, double tolerance,
+                      const std::vector<XPt2D>* points);

@@ -1,0 +1,119 @@
+#include "mover/XPolygonInterpolator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> Flat(const std::vector<XPt2D>& pts) {
+  std::vector<double> out;
+  for (const XPt2D& p : pts) {
+    out.push_back(p.x);
+    out.push_back(p.y);
+  }
+  return out;
+}
+
+const std::vector<XPt2D> kSquare = {XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10), XPt2D(0, 10)};
+// Only the corner (10, 10) moves, to (12, 10).
+const std::vector<XPt2D> kStretched = {XPt2D(0, 0), XPt2D(10, 0), XPt2D(12, 10), XPt2D(0, 10)};
+
+XPt2D Interpolate(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+                  const XPt2D& q) {
+  XPolygonInterpolator interpolator(0.01);
+  const std::vector<double> b = Flat(before);
+  const std::vector<double> a = Flat(after);
+  return interpolator.Interpolate(b.data(), a.data(), static_cast<unsigned>(before.size()), q);
+}
+
+struct TranslationCase {
+  std::string name;
+  XPt2D q;
+};
+
+class TranslatedSquareTest : public ::testing::TestWithParam<TranslationCase> {};
+
+TEST_P(TranslatedSquareTest, EveryInsidePointMovesByTheTranslation) {
+  std::vector<XPt2D> after;
+  for (const XPt2D& p : kSquare)
+    after.emplace_back(p.x + 1, p.y + 2);
+  const XPt2D d = Interpolate(kSquare, after, GetParam().q);
+  EXPECT_DOUBLE_EQ(d.x, 1.0);
+  EXPECT_DOUBLE_EQ(d.y, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TranslatedSquareTest,
+                         ::testing::Values(TranslationCase{"Centre", XPt2D(5, 5)},
+                                           TranslationCase{"NearCorner", XPt2D(0.5, 0.25)},
+                                           TranslationCase{"OffCentre", XPt2D(7.5, 2)},
+                                           TranslationCase{"OnEdge", XPt2D(10, 3)}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(XPolygonInterpolatorTest, CentreOfStretchedSquareMovesByHalfTheCorner) {
+  const XPt2D d = Interpolate(kSquare, kStretched, XPt2D(5, 5));
+  EXPECT_NEAR(d.x, 0.5, 1e-12);
+  EXPECT_NEAR(d.y, 0.0, 1e-12);
+}
+
+TEST(XPolygonInterpolatorTest, PointOnAnEdgeTakesTheLinearValue) {
+  XPolygonInterpolator interpolator(0.01);
+  const std::vector<double> b = Flat(kSquare);
+  const std::vector<double> a = Flat(kStretched);
+  const XPt2D d = interpolator.Interpolate(b.data(), a.data(), 4, XPt2D(10, 5));
+  EXPECT_DOUBLE_EQ(d.x, 1.0);
+  EXPECT_DOUBLE_EQ(d.y, 0.0);
+}
+
+TEST(XPolygonInterpolatorTest, ClosedRingGivesTheSameResultAsOpenRing) {
+  std::vector<XPt2D> before = kSquare;
+  std::vector<XPt2D> after = kStretched;
+  before.push_back(before.front());
+  after.push_back(after.front());
+  for (const XPt2D& q : {XPt2D(5, 5), XPt2D(2, 8), XPt2D(9, 1)}) {
+    const XPt2D open = Interpolate(kSquare, kStretched, q);
+    const XPt2D closed = Interpolate(before, after, q);
+    EXPECT_DOUBLE_EQ(open.x, closed.x) << q.x << " " << q.y;
+    EXPECT_DOUBLE_EQ(open.y, closed.y) << q.x << " " << q.y;
+  }
+}
+
+TEST(XPolygonInterpolatorTest, ZeroLengthEdgeIsSkipped) {
+  XPolygonInterpolator interpolator(0.01);
+  EXPECT_EQ(interpolator.EdgeIntegrals(XPt2D(3, 3), XPt2D(4, 4), XPt2D(3.005, 3), XPt2D(9, 9),
+                                       XPt2D(0, 0)),
+            XPolygonInterpolator::EdgeResult::Skipped);
+}
+
+TEST(XPolygonInterpolatorTest, PointOnTheLineBeyondTheEdgeIsSkipped) {
+  XPolygonInterpolator interpolator(0.01);
+  EXPECT_EQ(
+      interpolator.EdgeIntegrals(XPt2D(0, 0), XPt2D(0, 0), XPt2D(10, 0), XPt2D(0, 0), XPt2D(15, 0)),
+      XPolygonInterpolator::EdgeResult::Skipped);
+  EXPECT_EQ(interpolator.EdgeIntegrals(XPt2D(0, 0), XPt2D(0, 0), XPt2D(10, 0), XPt2D(12, 0),
+                                       XPt2D(2.5, 0)),
+            XPolygonInterpolator::EdgeResult::OnEdge);
+  EXPECT_DOUBLE_EQ(interpolator.OnEdgeDisplacement().x, 0.5);
+}
+
+TEST(XPolygonInterpolatorTest, EveryEdgeSkippedGivesNoDisplacement) {
+  // A ring collapsed onto one point: no edge has a length, no weight at all.
+  const std::vector<XPt2D> before = {XPt2D(1, 1), XPt2D(1, 1), XPt2D(1, 1)};
+  const std::vector<XPt2D> after = {XPt2D(3, 3), XPt2D(3, 3), XPt2D(3, 3)};
+  const XPt2D d = Interpolate(before, after, XPt2D(5, 5));
+  EXPECT_EQ(d.x, 0.0);
+  EXPECT_EQ(d.y, 0.0);
+}
+
+TEST(XPolygonInterpolatorTest, ResultIsAWeightedMeanOfTheBoundary) {
+  // Only the corner (10, 10) moves: points nearer to it move more, and never
+  // more than the corner itself.
+  const XPt2D near = Interpolate(kSquare, kStretched, XPt2D(9, 9));
+  const XPt2D far = Interpolate(kSquare, kStretched, XPt2D(1, 1));
+  EXPECT_GT(near.x, far.x);
+  EXPECT_GT(far.x, 0.0);
+  EXPECT_LT(near.x, 2.0);
+}
+
+}  // namespace

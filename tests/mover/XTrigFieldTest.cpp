@@ -1,0 +1,124 @@
+#include "mover/XTrigField.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "MoverTestFeatures.h"
+#include "xgeo/model/XGeoClass.h"
+
+namespace {
+
+using mover_test::PairList;
+using mover_test::Shifted;
+using mover_test::Square;
+
+XPt2D MoveWith(PairList& pairs, const XPt2D& q, double margin = 25.0) {
+  XTrigField field;
+  field.Features() = pairs.Flat();
+  return field.Move(q, margin);
+}
+
+TEST(XTrigFieldTest, FewerThanTwoFeaturesLeavesThePoint) {
+  XTrigField field;
+  const XPt2D r = field.Move(XPt2D(3, 4), 25);
+  EXPECT_EQ(r, XPt2D(3, 4));
+}
+
+TEST(XTrigFieldTest, TranslatedPairMovesInsidePointsByTheTranslation) {
+  PairList pairs;
+  pairs.Add(Square(0, 0, 10), Shifted(Square(0, 0, 10), 1, 2));
+  const XPt2D r = MoveWith(pairs, XPt2D(3, 2));
+  EXPECT_DOUBLE_EQ(r.x, 4.0);
+  EXPECT_DOUBLE_EQ(r.y, 4.0);
+}
+
+TEST(XTrigFieldTest, PointAtAKnownVertexSnapsToItsAfterPosition) {
+  PairList pairs;
+  pairs.Add(Square(0, 0, 10), {XPt2D(0, 0), XPt2D(10, 0), XPt2D(13, 14), XPt2D(0, 10)});
+  const XPt2D r = MoveWith(pairs, XPt2D(10.005, 9.996));
+  EXPECT_EQ(r, XPt2D(13, 14));
+}
+
+TEST(XTrigFieldTest, EquidistantCornersGiveThePlainMean) {
+  // Corners on the unit circle around q, at 90, 210 and 330 degrees.
+  const double c = std::sqrt(3.0) / 2.0;
+  const std::vector<XPt2D> before = {XPt2D(5, 6), XPt2D(5 - c, 4.5), XPt2D(5 + c, 4.5)};
+  const std::vector<XPt2D> after = {XPt2D(5 + 3, 6), XPt2D(5 - c, 4.5 + 0.6),
+                                    XPt2D(5 + c, 4.5 - 0.3)};
+  PairList pairs;
+  pairs.Add(before, after);
+  const XPt2D r = MoveWith(pairs, XPt2D(5, 5));
+  EXPECT_NEAR(r.x, 5 + 1.0, 1e-9);
+  EXPECT_NEAR(r.y, 5 + 0.1, 1e-9);
+}
+
+TEST(XTrigFieldTest, PointOnATriangulationEdgeStaysPut) {
+  // A flat rhombus: its short diagonal (x = 5) is an edge of the triangulation.
+  const std::vector<XPt2D> before = {XPt2D(0, 0), XPt2D(5, -3), XPt2D(10, 0), XPt2D(5, 3)};
+  PairList pairs;
+  pairs.Add(before, Shifted(before, 1, 1));
+  EXPECT_EQ(MoveWith(pairs, XPt2D(5, 1)), XPt2D(5, 1));
+  // Just off the edge the point is inside a triangle and moves.
+  const XPt2D r = MoveWith(pairs, XPt2D(5.5, 1));
+  EXPECT_DOUBLE_EQ(r.x, 6.5);
+}
+
+TEST(XTrigFieldTest, SharedBeforeVertexKeepsTheFirstPairsDisplacement) {
+  PairList pairs;
+  // First pair: no displacement at all.
+  const std::vector<XPt2D> t1 = {XPt2D(0, 0), XPt2D(10, 0), XPt2D(0, 10)};
+  pairs.Add(t1, t1);
+  // Second pair shares the before vertex (0, 0) but moves it.
+  pairs.Add({XPt2D(0, 0), XPt2D(-10, 0), XPt2D(0, -10)},
+            {XPt2D(2, 2), XPt2D(-10, 0), XPt2D(0, -10)});
+  EXPECT_EQ(MoveWith(pairs, XPt2D(2, 2)), XPt2D(2, 2));
+
+  // In the other order the moved vertex wins and the point moves.
+  PairList reversed;
+  reversed.Add({XPt2D(0, 0), XPt2D(-10, 0), XPt2D(0, -10)},
+               {XPt2D(2, 2), XPt2D(-10, 0), XPt2D(0, -10)});
+  reversed.Add(t1, t1);
+  const XPt2D r = MoveWith(reversed, XPt2D(2, 2));
+  EXPECT_GT(r.x, 2.0);
+}
+
+TEST(XTrigFieldTest, PairsFarFromThePointOrWithDifferentCountsAreIgnored) {
+  PairList pairs;
+  // Far away (beyond the margin): would move the point by (5, 5).
+  pairs.Add(Square(1000, 1000, 10), Shifted(Square(1000, 1000, 10), 5, 5));
+  // Different vertex counts: ignored too.
+  pairs.Add(Square(0, 0, 10), {XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10)});
+  EXPECT_EQ(MoveWith(pairs, XPt2D(3, 2)), XPt2D(3, 2));
+  // With a margin that reaches it, the far pair counts; the point is outside
+  // its triangles, so it still stays put.
+  EXPECT_EQ(MoveWith(pairs, XPt2D(3, 2), 2000), XPt2D(3, 2));
+}
+
+TEST(XTrigFieldTest, LoadedStateIsLeftAsFound) {
+  PairList pairs;
+  pairs.Add(Square(0, 0, 10), Shifted(Square(0, 0, 10), 1, 2));
+  (void)MoveWith(pairs, XPt2D(3, 2));
+  for (XGeoVector* f : pairs.Flat())
+    EXPECT_TRUE(f->IsLoaded());
+}
+
+TEST(XTrigFieldTest, AddClassesKeepsPolygonsOfThreeVerticesOrMore) {
+  XGeoClass parcels;
+  XGeoClass sheets;
+  auto big = mover_test::MakePolygon(Square(0, 0, 10));
+  auto line = std::make_unique<XGeoLine2D>();
+  line->SetPoints({XPt2D(0, 0), XPt2D(1, 1)});
+  auto sheet = mover_test::MakePolygon(Square(0, 0, 100));
+  parcels.AddFeature(big.get());
+  parcels.AddFeature(line.get());
+  sheets.AddFeature(sheet.get());
+  XTrigField field;
+  field.AddClasses(&parcels, &sheets);
+  ASSERT_EQ(field.Features().size(), 2u);
+  EXPECT_EQ(field.Features()[0], big.get());
+  EXPECT_EQ(field.Features()[1], sheet.get());
+}
+
+}  // namespace
