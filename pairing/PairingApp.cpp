@@ -1,7 +1,82 @@
 #include "pairing/PairingApp.h"
 
-int RunPairing(const std::vector<std::string>& /*args*/, std::istream& /*in*/, std::ostream& out,
-               std::ostream& /*err*/) {
-  out << "TarvoPairing version 1.6\n";
-  return 0;
+#include "pairing/CommandLine.h"
+#include "pairing/PairingDriver.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+std::vector<CommandOption> PairingOptions(PairingSettings* s) {
+  return {{"--i", &s->before_file},
+          {"--o", &s->after_file},
+          {"--r", &s->result_name},
+          {"--a", &s->before_link},
+          {"--b", &s->after_link},
+          {"--w", &s->polygon_answer},
+          {"--proj", &s->projection},
+          {"--alig", &s->max_alignment_angle},
+          {"--diff", &s->max_angle_difference},
+          {"--size", &s->min_vector_size}};
+}
+
+std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
+  return {{"Nom du fichier avant : ", &s->before_file},
+          {"Nom de l'attribut lien : ", &s->before_link},
+          {"Nom du fichier apres : ", &s->after_file},
+          {"Nom de l'attribut lien : ", &s->after_link},
+          {"Nom du fichier de sortie (sans point ni extension) : ", &s->result_name},
+          {"Ecriture des polygones [o/n] : ", &s->polygon_answer},
+          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection},
+          {"Angle maximum d'alignement (en degres : 10) : ", &s->max_alignment_angle},
+          {"Difference angulaire maximale (en degres : 10) : ", &s->max_angle_difference},
+          {"Taille minimale des vecteurs de deformation (en m : 0.1) : ", &s->min_vector_size}};
+}
+
+const std::vector<std::string>& PairingUsageItems() {
+  static const std::vector<std::string> items = {"TarvoPairing ",
+                                                 "\t--i fichier_avant ",
+                                                 "\t--o fichier_apres ",
+                                                 "\t--r fichier_resultat (sans extension) ",
+                                                 "\t--a attribut_lien_avant",
+                                                 "\t--b attribut_lien_apres",
+                                                 "\t--w ecriture_polygones",
+                                                 "\t--proj projection",
+                                                 "\t--alig max_angle_alignement",
+                                                 "\t--diff max_diff_angle",
+                                                 "\t--size min_vector_size"};
+  return items;
+}
+
+bool HasRequiredSettings(const PairingSettings& s) {
+  return !s.before_file.empty() && !s.after_file.empty() && !s.result_name.empty() &&
+         !s.before_link.empty() && !s.after_link.empty();
+}
+
+// Only the one-letter answers count, whole-string.
+bool IsYes(const std::string& answer) {
+  return answer == "O" || answer == "o" || answer == "y" || answer == "Y";
+}
+
+}  // namespace
+
+bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                         std::ostream& err, PairingSettings* settings) {
+  WriteBanner(out, "TarvoPairing", PAIRING_VERSION);
+  const bool read =
+      ReadSettings(args, PairingOptions(settings), PairingPrompts(settings), in, out, err);
+  if (!read || !HasRequiredSettings(*settings)) {
+    WriteUsage(out, PairingUsageItems(), XProjectionProgram::Pairing);
+    return false;
+  }
+  settings->write_polygons = IsYes(settings->polygon_answer);
+  // An unknown name leaves the projection in force as it is, silently.
+  SelectProjection(settings->projection);
+  return true;
+}
+
+int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  PairingSettings settings;
+  if (!ReadPairingSettings(args, in, out, err, &settings)) return USAGE_EXIT_STATUS;
+  return RunPairingDriver(settings, out, err);
 }

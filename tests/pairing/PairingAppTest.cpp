@@ -1,0 +1,298 @@
+#include "pairing/PairingApp.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+const char kBanner[] = "TarvoPairing version 1.6\n";
+
+const char kPrompts[] =
+    "Nom du fichier avant : "
+    "Nom de l'attribut lien : "
+    "Nom du fichier apres : "
+    "Nom de l'attribut lien : "
+    "Nom du fichier de sortie (sans point ni extension) : "
+    "Ecriture des polygones [o/n] : "
+    "Projection (L93, CC42, CC43, RGR92...) : "
+    "Angle maximum d'alignement (en degres : 10) : "
+    "Difference angulaire maximale (en degres : 10) : "
+    "Taille minimale des vecteurs de deformation (en m : 0.1) : ";
+
+std::string Usage() {
+  std::string usage =
+      "TarvoPairing \n"
+      "\t--i fichier_avant \n"
+      "\t--o fichier_apres \n"
+      "\t--r fichier_resultat (sans extension) \n"
+      "\t--a attribut_lien_avant\n"
+      "\t--b attribut_lien_apres\n"
+      "\t--w ecriture_polygones\n"
+      "\t--proj projection\n"
+      "\t--alig max_angle_alignement\n"
+      "\t--diff max_diff_angle\n"
+      "\t--size min_vector_size\n"
+      "Projections disponibles :\n";
+  for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {
+    usage += line + "\n";
+  }
+  return usage;
+}
+
+// The five required settings, as option pairs.
+const std::vector<std::string> kRequired = {"--i",      "avant.shp", "--o", "apres.shp", "--r",
+                                            "resultat", "--a",       "ID",  "--b",       "ID"};
+
+std::vector<std::string> Command(const std::vector<std::string>& user_args) {
+  std::vector<std::string> args = {"TarvoPairing"};
+  args.insert(args.end(), user_args.begin(), user_args.end());
+  return args;
+}
+
+std::vector<std::string> Complete(const std::vector<std::string>& more) {
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The projection in force is process-wide: every test starts from the
+// initial index and leaves it there.
+class PairingCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+struct UsageCase {
+  const char* label;
+  std::vector<std::string> user_args;
+};
+
+class PairingUsageTest : public ::testing::TestWithParam<UsageCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+TEST_P(PairingUsageTest, PrintsUsageAndExitsMinusOne) {
+  std::istringstream in("avant.shp ID apres.shp ID resultat o L93 10 10 0.1");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunPairing(Command(GetParam().user_args), in, out, err), -1);
+  EXPECT_EQ(out.str(), kBanner + Usage());
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(XGeoPref::Projection, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairing, PairingUsageTest,
+    ::testing::Values(
+        UsageCase{"HelpAlone", {"--h"}}, UsageCase{"HelpWithValue", {"--h", "x"}},
+        UsageCase{"ShortHelpWithValue", {"-h", "x"}},
+        UsageCase{"ThreeUserArguments", {"--i", "a.shp", "--o"}},
+        UsageCase{"HelpAfterCompleteSettings", Complete({"--h", "x"})},
+        UsageCase{"OddCountAfterCompleteSettings", Complete({"--proj"})},
+        UsageCase{"MissingBeforeFile",
+                  {"--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}},
+        UsageCase{"MissingAfterFile",
+                  {"--i", "avant.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}},
+        UsageCase{"MissingResultName",
+                  {"--i", "avant.shp", "--o", "apres.shp", "--a", "ID", "--b", "ID"}},
+        UsageCase{"MissingBeforeLink",
+                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--b", "ID"}},
+        UsageCase{"MissingAfterLink",
+                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID"}},
+        UsageCase{"EmptyResultNameOverwrites", Complete({"--r", ""})},
+        UsageCase{
+            "UpperCaseRequiredOption",
+            {"--I", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}}),
+    cli_test::LabelName());
+
+TEST_F(PairingCommandLineTest, EndOfInputAsksTenPromptsThenUsage) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunPairing({"TarvoPairing"}, in, out, err), -1);
+  EXPECT_EQ(out.str(), std::string(kBanner) + kPrompts + Usage());
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PairingCommandLineTest, PartialAnswersStillEndWithUsage) {
+  std::istringstream in("avant.shp ID apres.shp");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunPairing({"TarvoPairing"}, in, out, err), -1);
+  EXPECT_EQ(out.str(), std::string(kBanner) + kPrompts + Usage());
+}
+
+TEST_F(PairingCommandLineTest, PromptAnswersFillEverySettingInPromptOrder) {
+  std::istringstream in("avant.shp IDA\napres.mif IDB\nresultat o CC42 5 6.5 0.25\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings({"TarvoPairing"}, in, out, err, &s));
+  EXPECT_EQ(out.str(), std::string(kBanner) + kPrompts);
+  EXPECT_EQ(s.before_file, "avant.shp");
+  EXPECT_EQ(s.before_link, "IDA");
+  EXPECT_EQ(s.after_file, "apres.mif");
+  EXPECT_EQ(s.after_link, "IDB");
+  EXPECT_EQ(s.result_name, "resultat");
+  EXPECT_EQ(s.polygon_answer, "o");
+  EXPECT_TRUE(s.write_polygons);
+  EXPECT_EQ(s.projection, "CC42");
+  EXPECT_EQ(XGeoPref::Projection, 7);
+  EXPECT_EQ(s.max_alignment_angle, 5.0);
+  EXPECT_EQ(s.max_angle_difference, 6.5);
+  EXPECT_EQ(s.min_vector_size, 0.25);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PairingCommandLineTest, PromptsLeaveUnansweredNumbersAtTheirDefaults) {
+  std::istringstream in("avant.shp IDA apres.mif IDB resultat n L93");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings({"TarvoPairing"}, in, out, err, &s));
+  EXPECT_FALSE(s.write_polygons);
+  EXPECT_EQ(s.max_alignment_angle, 10.0);
+  EXPECT_EQ(s.max_angle_difference, 10.0);
+  EXPECT_EQ(s.min_vector_size, 0.1);
+  EXPECT_EQ(XGeoPref::Projection, 6);
+}
+
+TEST_F(PairingCommandLineTest, OptionsFillEverySetting) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(
+      Command({"--i",    "a.shp", "--o",    "b.mif", "--r",    "res",    "--a",
+               "LA",     "--b",   "LB",     "--w",   "Y",      "--proj", "RGR92",
+               "--alig", "12.5",  "--diff", "3",     "--size", "0.5"}),
+      in, out, err, &s));
+  EXPECT_EQ(out.str(), kBanner);
+  EXPECT_EQ(s.before_file, "a.shp");
+  EXPECT_EQ(s.after_file, "b.mif");
+  EXPECT_EQ(s.result_name, "res");
+  EXPECT_EQ(s.before_link, "LA");
+  EXPECT_EQ(s.after_link, "LB");
+  EXPECT_EQ(s.polygon_answer, "Y");
+  EXPECT_TRUE(s.write_polygons);
+  EXPECT_EQ(s.projection, "RGR92");
+  EXPECT_EQ(XGeoPref::Projection, 72);
+  EXPECT_EQ(s.max_alignment_angle, 12.5);
+  EXPECT_EQ(s.max_angle_difference, 3.0);
+  EXPECT_EQ(s.min_vector_size, 0.5);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PairingCommandLineTest, OptionDefaults) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(Command(kRequired), in, out, err, &s));
+  EXPECT_EQ(s.polygon_answer, "");
+  EXPECT_FALSE(s.write_polygons);
+  EXPECT_EQ(s.projection, "L93");
+  EXPECT_EQ(s.max_alignment_angle, 10.0);
+  EXPECT_EQ(s.max_angle_difference, 10.0);
+  EXPECT_EQ(s.min_vector_size, 0.1);
+}
+
+TEST_F(PairingCommandLineTest, NonNumericAngleGivesZeroWithWarning) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(Command(Complete({"--alig", "abc"})), in, out, err, &s));
+  EXPECT_EQ(s.max_alignment_angle, 0.0);
+  EXPECT_EQ(s.max_angle_difference, 10.0);
+  EXPECT_NE(err.str().find("--alig"), std::string::npos);
+  EXPECT_EQ(out.str(), kBanner);
+}
+
+struct AnswerCase {
+  const char* label;
+  std::vector<std::string> pairs;
+  bool write_polygons;
+};
+
+class PolygonAnswerTest : public ::testing::TestWithParam<AnswerCase> {
+ protected:
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+TEST_P(PolygonAnswerTest, OnlyOneLetterYesAnswersWritePolygons) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(Command(Complete(GetParam().pairs)), in, out, err, &s));
+  EXPECT_EQ(s.write_polygons, GetParam().write_polygons);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairing, PolygonAnswerTest,
+    ::testing::Values(
+        AnswerCase{"UpperO", {"--w", "O"}, true}, AnswerCase{"LowerO", {"--w", "o"}, true},
+        AnswerCase{"LowerY", {"--w", "y"}, true}, AnswerCase{"UpperY", {"--w", "Y"}, true},
+        AnswerCase{"Oui", {"--w", "Oui"}, false}, AnswerCase{"Yes", {"--w", "yes"}, false},
+        AnswerCase{"No", {"--w", "n"}, false}, AnswerCase{"Empty", {"--w", ""}, false},
+        AnswerCase{"Absent", {}, false}, AnswerCase{"UpperCaseOptionIgnored", {"--W", "o"}, false},
+        AnswerCase{"LaterPairWins", {"--w", "o", "--w", "n"}, false}),
+    cli_test::LabelName());
+
+struct ProjectionCase {
+  const char* label;
+  std::vector<std::string> pairs;
+  int32_t index;
+};
+
+class ProjectionOptionTest : public ::testing::TestWithParam<ProjectionCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+TEST_P(ProjectionOptionTest, SelectsProjectionInForce) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(Command(Complete(GetParam().pairs)), in, out, err, &s));
+  EXPECT_EQ(XGeoPref::Projection, GetParam().index);
+  EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairing, ProjectionOptionTest,
+    ::testing::Values(ProjectionCase{"DefaultIsL93", {}, 6},
+                      ProjectionCase{"LowerCaseKeepsL2E", {"--proj", "l93"}, 5},
+                      ProjectionCase{"EmptyKeepsL2E", {"--proj", ""}, 5},
+                      ProjectionCase{"UnknownKeepsL2E", {"--proj", "Lambert93"}, 5},
+                      ProjectionCase{"Etrs89Tm30", {"--proj", "ETRS89TM30"}, 18},
+                      ProjectionCase{"Geographic", {"--proj", "RGF93"}, 0},
+                      ProjectionCase{"DefaultClauseEntry", {"--proj", "RGNC1991UTM59"}, 115},
+                      ProjectionCase{"LaterPairWins", {"--proj", "CC42", "--proj", "L1"}, 1}),
+    cli_test::LabelName());
+
+TEST_F(PairingCommandLineTest, CompleteSettingsGoToTheDriver) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  // The exit status is the driver's own; here only the hand-over matters.
+  RunPairing(Command(Complete({"--proj", "CC50"})), in, out, err);
+  EXPECT_EQ(out.str().rfind(kBanner, 0), 0u);
+  EXPECT_EQ(out.str().find("Projections disponibles :"), std::string::npos);
+  EXPECT_EQ(XGeoPref::Projection, 15);
+}
+
+}  // namespace

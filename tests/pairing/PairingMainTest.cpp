@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
+  std::string output;
+  const int status =
+      xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' --h < /dev/null 2> /dev/null", &output);
+  EXPECT_EQ(ExitCode(status), 255);
+  const std::vector<std::string> lines = cli_test::Lines(output);
+  ASSERT_EQ(lines.size(), 1u + 12u + 43u);
+  EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
+  EXPECT_EQ(lines[1], "TarvoPairing ");
+  EXPECT_EQ(lines[12], "Projections disponibles :");
+  EXPECT_EQ(lines[13], "\tWGS84 (RGF93) : RGF93");
+  EXPECT_EQ(lines[19], "\tLambert 93 : L93");
+  EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
+  EXPECT_EQ(output.find('\r'), std::string::npos);
+}
+
+TEST(PairingMainTest, EmptyStandardInputAsksPromptsThenUsageAndExits255) {
+  std::string output;
+  const int status = xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' < /dev/null 2>&1", &output);
+  EXPECT_EQ(ExitCode(status), 255);
+  const std::vector<std::string> lines = cli_test::Lines(output);
+  ASSERT_EQ(lines.size(), 1u + 12u + 43u);
+  // The prompts have no end of line: the usage starts right behind the last one.
+  EXPECT_EQ(lines[1].rfind("Nom du fichier avant : Nom de l'attribut lien : ", 0), 0u);
+  EXPECT_NE(lines[1].find("(en m : 0.1) : TarvoPairing "), std::string::npos);
+}
+
+TEST(PairingMainTest, AnswersFromStandardInputAreRead) {
+  std::string output;
+  // The exit status then is the driver's own.
+  xgeo_test::RunCommand(
+      "printf 'avant.shp ID apres.shp ID resultat o L93 10 10 0.1\\n' | '" TARVO_PAIRING_EXE
+      "' 2>/dev/null",
+      &output);
+  EXPECT_EQ(output.find("Projections disponibles :"), std::string::npos);
+}
+
+}  // namespace
