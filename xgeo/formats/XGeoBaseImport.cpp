@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "xgeo/core/XPath.h"
+#include "xgeo/formats/XMifMid.h"
 #include "xgeo/formats/XShapefile.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
@@ -39,4 +40,12 @@ XGeoClass* XGeoBase::OpenShapefile(const char* path) {
   const bool has_table = map->OpenTable();
   if (has_table) attributes = map->TableAttributes();
   return RegisterMap(*this, path, std::move(map), has_table ? &attributes : nullptr);
+}
+
+XGeoClass* XGeoBase::OpenMifMid(const char* path) {
+  if (path == nullptr) return nullptr;
+  auto map = std::make_unique<XMifMid>();
+  if (!map->Open(path)) return nullptr;
+  const std::vector<XGeoAttribut> attributes = map->ColumnAttributes();
+  return RegisterMap(*this, path, std::move(map), &attributes);
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "xgeo/model/XGeoAttribut.h"
+#include "xgeo/model/XGeoMap.h"
+
+// The map of one MIF/MID pair. Open parses the header and walks the objects
+// once, keeping per feature its frame, counts and the offset of its
+// coordinates in the .mif; LoadGeom parses them again. Attribute rows are
+// read from the .mid on demand, front to back, with a one-row cache.
+//
+// Every object of the .mif (point, line, pline, region, arc, text, rect,
+// roundrect, ellipse, multipoint, collection, none) takes its .mid row in
+// order, as every writer of the format does; only points, lines, plines and
+// regions make features, and a feature's row index is the position of its
+// object among all objects.
+class XMifMid : public XGeoMap {
+ public:
+  XMifMid() = default;
+  ~XMifMid() override;
+
+  [[nodiscard]] bool Open(const std::string& path);
+  // Replaces the list by column name, value, ... of row index.
+  [[nodiscard]] bool ReadRow(int32_t index, std::vector<std::string>& list);
+  // The row as ReadRow reads it, without touching the row cache.
+  [[nodiscard]] bool PeekRow(int32_t index, std::vector<std::string>& list);
+  // One attribute per column, by the column type table.
+  std::vector<XGeoAttribut> ColumnAttributes() const;
+
+  uint16_t Version() const { return version_; }
+  char Delimiter() const { return delimiter_; }
+  const std::vector<std::string>& ColumnNames() const { return column_names_; }
+  const std::vector<std::string>& ColumnTypes() const { return column_types_; }
+  const std::string& Path() const { return path_; }
+  // Number of objects of the .mif, feature or not (one .mid row each).
+  int32_t ObjectCount() const { return object_count_; }
+  // The .mif stream, for the features' LoadGeom.
+  std::ifstream& MifStream() { return mif_; }
+
+ private:
+  bool ReadHeader();
+  bool ReadColumns();
+  void WalkObjects();
+  bool ReadObject(const std::string& word, char next);
+  bool ReadRowFromFile(int32_t index, std::vector<std::string>& list);
+  void SplitRow(const std::string& line, std::vector<std::string>& list) const;
+
+  uint16_t version_ = 0;
+  std::vector<std::string> column_names_;
+  std::vector<std::string> column_types_;
+  char delimiter_ = '\t';
+  std::string path_;
+  std::ifstream mif_;
+  std::ifstream mid_;
+  int32_t next_line_ = 0;
+  std::vector<std::string> row_cache_;
+  int32_t row_cache_index_ = -1;
+  int32_t object_count_ = 0;
+};
+
+// Schema type, width and decimals of a MIF column type text.
+XGeoAttribut MifColumnAttribut(const std::string& name, const std::string& type_text);
