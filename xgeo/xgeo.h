@@ -30,6 +30,8 @@
 
 // formats
 #include "xgeo/formats/XDBaseFile.h"
+#include "xgeo/formats/XMifMid.h"
+#include "xgeo/formats/XMifMidVector.h"
 #include "xgeo/formats/XShapefile.h"
 #include "xgeo/formats/XShapefileVector.h"
 
