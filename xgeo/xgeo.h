@@ -51,3 +51,7 @@
 #include "xgeo/projections/XWebMercator.h"
 
 // xml
+#include "xgeo/xml/XNodeXML.h"
+#include "xgeo/xml/XParserXML.h"
+#include "xgeo/xml/XmlLoader.h"
+#include "xgeo/xml/XmlText.h"
