@@ -1,7 +1,63 @@
 #include "mover/MoverApp.h"
 
-int RunMover(const std::vector<std::string>& /*args*/, std::istream& /*in*/, std::ostream& out,
-             std::ostream& /*err*/) {
-  out << "TarvoMover\n";
-  return 0;
+#include "mover/MoverDriver.h"
+#include "mover/MoverLog.h"
+#include "pairing/CommandLine.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+std::vector<CommandOption> MoverOptions(MoverSettings* s) {
+  return {{"--p", &s->parcel_file},
+          {"--f", &s->sheet_file},
+          {"--i", &s->input_file},
+          {"--o", &s->output_directory},
+          {"--proj", &s->projection}};
+}
+
+std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
+  return {{"Nom du fichier parcelle : ", &s->parcel_file},
+          {"Nom du fichier feuille : ", &s->sheet_file},
+          {"Nom du fichier a tranformer : ", &s->input_file},
+          {"Nom du repertoire de sortie : ", &s->output_directory},
+          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection}};
+}
+
+const std::vector<std::string>& MoverUsageItems() {
+  static const std::vector<std::string> items = {"TarvoMover ",
+                                                 "\t--p fichier_parcelle ",
+                                                 "\t--f fichier_feuille ",
+                                                 "\t--i fichier_a_traiter ",
+                                                 "\t--o repertoire_resultat",
+                                                 "\t--proj projection"};
+  return items;
+}
+
+bool HasRequiredSettings(const MoverSettings& s) {
+  return !s.parcel_file.empty() && !s.sheet_file.empty() && !s.input_file.empty() &&
+         !s.output_directory.empty();
+}
+
+}  // namespace
+
+bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err, MoverSettings* settings) {
+  WriteBanner(out, "TarvoMover", kMoverVersion);
+  const bool read =
+      ReadSettings(args, MoverOptions(settings), MoverPrompts(settings), in, out, err);
+  if (!read || !HasRequiredSettings(*settings)) {
+    WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
+    return false;
+  }
+  // An unknown name leaves the projection in force as it is, silently.
+  SelectProjection(settings->projection);
+  return true;
+}
+
+int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+  MoverSettings settings;
+  if (!ReadMoverSettings(args, in, out, err, &settings)) return USAGE_EXIT_STATUS;
+  MoverDriver driver(settings, out, err);
+  return driver.Run();
 }

@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "mover/MoverSettings.h"
+
 // The whole TarvoMover program, callable in-process: args[0] is the program
 // name. Returns the exit status.
 int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err);
+
+// Everything before the driver: banner, settings from the options or the
+// prompts, and the projection in force. Returns false after printing the
+// usage (incomplete settings or help asked).
+[[nodiscard]] bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in,
+                                     std::ostream& out, std::ostream& err, MoverSettings* settings);

@@ -66,9 +66,17 @@ void MoverWriter::WriteLine(std::ofstream& out, const std::string& text) {
 
 bool MoverWriter::Open(XGeoClass* cls, const std::string& output_directory) {
   const auto mode = std::ios::out | std::ios::binary | std::ios::trunc;
+  failed_path_.clear();
   mif_.open(MifPath(cls, output_directory), mode);
+  if (!mif_.good()) {
+    failed_path_ = MifPath(cls, output_directory);
+    return false;
+  }
   mid_.open(MidPath(cls, output_directory), mode);
-  if (!mif_.good() || !mid_.good()) return false;
+  if (!mid_.good()) {
+    failed_path_ = MidPath(cls, output_directory);
+    return false;
+  }
 
   class_ = cls;
   // Geographic coordinates (degrees) need more decimals than metres.

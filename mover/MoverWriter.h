@@ -26,6 +26,9 @@ class MoverWriter {
   // vertex, in vertex order).
   bool Write(XGeoVector* feature, const std::vector<XPt2D>& moved);
 
+  // The file that Open could not create (empty after a successful Open).
+  const std::string& FailedPath() const { return failed_path_; }
+
   // Paths of the pair for a class and an output directory.
   static std::string MifPath(XGeoClass* cls, const std::string& output_directory);
   static std::string MidPath(XGeoClass* cls, const std::string& output_directory);
@@ -39,6 +42,7 @@ class MoverWriter {
   std::ofstream mif_;
   std::ofstream mid_;
   XGeoClass* class_ = nullptr;  // not owned
+  std::string failed_path_;
 };
 
 // A colour as MapInfo wants it: the lowest and the third byte exchanged, the

@@ -1,0 +1,151 @@
+#include "mover/MoverDriver.h"
+
+#include "mover/MovePoint.h"
+#include "mover/MoverLog.h"
+#include "mover/ParcelSelection.h"
+#include "mover/XPolygonInterpolator.h"
+#include "mover/XTrigField.h"
+#include "pairing/OpenGeoFile.h"
+#include "xgeo/core/XWait.h"
+#include "xgeo/model/XGeoBase.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+// Vertices closer than this to the previous one are logged as duplicates.
+constexpr double kDuplicateTolerance = 0.01;
+// Tolerance of the parcel interpolation (edge length and on-edge test).
+constexpr double kInterpolationTolerance = 0.01;
+
+}  // namespace
+
+MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
+    : settings_(settings), out_(out), err_(err) {}
+
+MoverDriver::~MoverDriver() = default;
+
+int MoverDriver::Run() {
+  if (!OpenInputs()) return MOVER_EXIT_FAILURE;
+  if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
+  parcels_ = PolygonPairList(parcel_class_);
+  if (!BuildSheetList()) {
+    err_ << "Chargement des feuilles impossibles\n";
+    return MOVER_EXIT_FAILURE;
+  }
+
+  const std::vector<XGeoVector*>& features = input_class_->Features();
+  const uint32_t count = static_cast<uint32_t>(features.size());
+  out_ << "Traitement\n";
+  XWaitConsole wait(out_);
+  wait.SetRange(0, static_cast<int>(count));
+  wait.SetPos(1);
+
+  interpolator_ = std::make_unique<XPolygonInterpolator>(kInterpolationTolerance);
+  field_ = std::make_unique<XTrigField>();
+  field_->AddClasses(parcel_class_, sheet_class_);
+
+  for (uint32_t h = 0; h < count; ++h) {
+    wait.StepIt();
+    if (!ProcessFeature(h, features[h])) return MOVER_EXIT_FAILURE;
+  }
+
+  UnloadSelection();
+  for (XGeoVector* sheet : sheets_)
+    sheet->Unload();
+  out_ << "Traitement termine de " << count << " objets : " << written_ << " objets ecrits\n";
+  out_.flush();
+  return MOVER_EXIT_OK;
+}
+
+XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
+  XGeoClass* cls = OpenGeoFile(base, path);
+  if (cls == nullptr) err_ << "Ouverture impossible de " << path << "\n";
+  return cls;
+}
+
+bool MoverDriver::OpenInputs() {
+  parcel_base_ = std::make_unique<XGeoBase>();
+  sheet_base_ = std::make_unique<XGeoBase>();
+  input_base_ = std::make_unique<XGeoBase>();
+  parcel_class_ = OpenInput(*parcel_base_, settings_.parcel_file);
+  if (parcel_class_ == nullptr) return false;
+  sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
+  if (sheet_class_ == nullptr) return false;
+  input_class_ = OpenInput(*input_base_, settings_.input_file);
+  return input_class_ != nullptr;
+}
+
+bool MoverDriver::OpenOutputs() {
+  // Outputs that cannot be created end the run before any feature is moved,
+  // rather than letting every write be lost.
+  const std::string log_path = MoverLogPath(settings_.output_directory);
+  if (!OpenMoverLog(log_, log_path)) {
+    err_ << "Creation impossible de " << log_path << "\n";
+    return false;
+  }
+  if (!writer_.Open(input_class_, settings_.output_directory)) {
+    err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool MoverDriver::BuildSheetList() {
+  for (XGeoVector* sheet : PolygonPairList(sheet_class_)) {
+    sheets_.push_back(sheet);
+    if (!sheet->IsLoaded() && !sheet->LoadGeom2D()) return false;
+  }
+  return true;
+}
+
+void MoverDriver::UnloadSelection() {
+  for (XGeoVector* f : selection_)
+    f->Unload();
+  selection_.clear();
+}
+
+bool MoverDriver::SelectParcels(uint32_t index, XGeoVector* feature) {
+  for (const std::size_t k : SelectPairs(parcels_, feature->Frame())) {
+    XGeoVector* before = parcels_[2 * k];
+    XGeoVector* after = parcels_[2 * k + 1];
+    selection_.push_back(before);
+    selection_.push_back(after);
+    const bool before_ok = before->IsLoaded() || before->LoadGeom2D();
+    const bool after_ok = after->IsLoaded() || after->LoadGeom2D();
+    if (!before_ok || !after_ok) {
+      err_ << "Impossible de charger les objets parcelles pour l'objet " << index << "\n";
+      err_ << k << "objets parcelles charges\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
+  if (!feature->LoadGeom()) {
+    // Not written: said here so that the feature is not lost unnoticed.
+    err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
+    return true;
+  }
+  WriteFeatureEntering(log_, index);
+  (void)ReportDuplicates(feature, log_, kDuplicateTolerance, nullptr);
+
+  UnloadSelection();
+  if (!SelectParcels(index, feature)) return false;
+
+  moved_.clear();
+  const uint32_t nb_pt = feature->NbPt();
+  for (uint32_t i = 0; i < nb_pt; ++i) {
+    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_));
+  }
+
+  WriteFeatureLeaving(log_, index);
+  if (feature->IsLoaded() && feature->NbPart() >= 1) {
+    (void)ReportDuplicates(feature, log_, kDuplicateTolerance, &moved_);
+  }
+  (void)writer_.Write(feature, moved_);
+  feature->Unload();
+  ++written_;
+  return true;
+}

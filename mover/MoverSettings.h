@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Settings of one TarvoMover run, from the options or the prompts.
+struct MoverSettings {
+  std::string parcel_file;       // --p: before/after parcel polygon pairs
+  std::string sheet_file;        // --f: before/after sheet polygon pairs
+  std::string input_file;        // --i: the file to transform
+  std::string output_directory;  // --o
+  std::string projection = "L93";
+};

@@ -1,0 +1,324 @@
+#include "mover/MoverApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/FormatBuilders.h"
+#include "support/TestSupport.h"
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+using xgeo_test::FixturePath;
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+std::string Data(const std::string& name) {
+  return FixturePath("mover/data/" + name);
+}
+std::string Expected(const std::string& name) {
+  return ReadFileBytes(FixturePath("mover/expected/" + name));
+}
+
+struct RunResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunProgram(const std::vector<std::string>& user_args, const std::string& input = "") {
+  std::vector<std::string> args = {"TarvoMover"};
+  args.insert(args.end(), user_args.begin(), user_args.end());
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  RunResult r;
+  r.status = RunMover(args, in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+const char* const kBanner = "TarvoMover version 1.3\n";
+const char* const kLogHeader = "1.3\r\nX,Y,Message\r\n";
+
+// The projection in force is process-wide: every test starts from the
+// initial value and leaves it so.
+class MoverAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+
+  std::vector<std::string> SampleArgs(const std::string& input = "objets.mif") const {
+    return {"--p",    Data("parcelles_poly.mif"),
+            "--f",    Data("feuilles_poly.mif"),
+            "--i",    Data(input),
+            "--o",    out.Path().string(),
+            "--proj", "L93"};
+  }
+  std::string Out(const std::string& name) const { return ReadFileBytes(out.File(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(out.File(name)); }
+
+  TempDir out;
+};
+
+TEST_F(MoverAppTest, SampleRunGivesTheExpectedFiles) {
+  const RunResult r = RunProgram(SampleArgs());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, Expected("console.txt"));
+  EXPECT_EQ(Out("objets.mif"), Expected("objets.mif"));
+  EXPECT_EQ(Out("objets.mid"), Expected("objets.mid"));
+  EXPECT_EQ(Out("TavroMover_log.csv"), Expected("TavroMover_log.csv"));
+}
+
+TEST_F(MoverAppTest, SampleRunMovesByTheRules) {
+  ASSERT_EQ(RunProgram(SampleArgs()).status, 0);
+  const std::string mif = Out("objets.mif");
+  // Inside the translated parcel: moved by (1, 2).
+  EXPECT_NE(mif.find("POINT 6.00 7.00\r\n"), std::string::npos);
+  // Inside the stretched parcel: half the corner's move at the centre line.
+  EXPECT_NE(mif.find("POINT 25.50 5.00\r\n"), std::string::npos);
+  // Outside the sheet: unchanged.
+  EXPECT_NE(mif.find("POINT 100.00 100.00\r\n"), std::string::npos);
+  // Snapped to the after sheet corner and to the after parcel corner.
+  EXPECT_NE(mif.find("POINT -49.00 -48.00\r\n"), std::string::npos);
+  EXPECT_NE(mif.find("POINT 11.00 12.00\r\n"), std::string::npos);
+  // A building with a courtyard, inside the translated parcel.
+  EXPECT_NE(mif.find("REGION 2\r\n5\r\n3.00 4.00\r\n9.00 4.00\r\n"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, PromptsGiveTheSameRun) {
+  const std::vector<std::string> a = SampleArgs();
+  const std::string answers = a[1] + "\n" + a[3] + "\n" + a[5] + "\n" + a[7] + "\nL93\n";
+  const RunResult r = RunProgram({}, answers);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(kBanner) + "Nom du fichier parcelle : Nom du fichier feuille : " +
+                       "Nom du fichier a tranformer : Nom du repertoire de sortie : " +
+                       "Projection (L93, CC42, CC43, RGR92...) : " +
+                       Expected("console.txt").substr(std::string(kBanner).size()));
+  EXPECT_EQ(Out("objets.mif"), Expected("objets.mif"));
+}
+
+TEST_F(MoverAppTest, EmptyFileToTransformWritesTheHeaderOnly) {
+  const RunResult r = RunProgram(SampleArgs("vide.mif"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, std::string(kBanner) +
+                       "Traitement\nTraitement termine de 0 objets : 0 objets ecrits\n");
+  EXPECT_EQ(Out("vide.mif"), "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" +
+                                 ProjectionCoordSys(FindProjection("L93")) + "\r\n");
+  EXPECT_EQ(Out("vide.mid"), "");
+  EXPECT_EQ(Out("TavroMover_log.csv"), kLogHeader);
+}
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class MoverUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(MoverUsageTest, PrintsTheUsageAndFails) {
+  const RunResult r = RunProgram(GetParam().args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, kBanner + Expected("usage.txt"));
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoverUsageTest,
+    ::testing::Values(UsageCase{"HelpWithValue", {"--h", "x"}}, UsageCase{"HelpAlone", {"--h"}},
+                      UsageCase{"ShortHelpAfterAPair", {"--p", "a.mif", "-h", "x"}},
+                      UsageCase{"MissingOutputDirectory",
+                                {"--p", "a.mif", "--f", "b.mif", "--i", "c.shp"}},
+                      UsageCase{"UpperCaseOptionIgnored",
+                                {"--P", "a.mif", "--f", "b.mif", "--i", "c.shp", "--o", "d"}}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+TEST(MoverPromptTest, NoArgumentAndNoInputAsksThenPrintsTheUsage) {
+  const RunResult r = RunProgram({}, "");
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, std::string(kBanner) +
+                       "Nom du fichier parcelle : Nom du fichier feuille : Nom du fichier a "
+                       "tranformer : Nom du repertoire de sortie : Projection (L93, CC42, CC43, "
+                       "RGR92...) : " +
+                       Expected("usage.txt"));
+}
+
+TEST_F(MoverAppTest, UnknownProjectionKeepsTheOneInForce) {
+  std::vector<std::string> args = SampleArgs();
+  args.back() = "l93";
+  ASSERT_EQ(RunProgram(args).status, 0);
+  const std::string mif = Out("objets.mif");
+  EXPECT_EQ(mif.find(ProjectionCoordSys(FindProjection("L93"))), std::string::npos);
+  EXPECT_NE(mif.find(ProjectionCoordSys(5) + "\r\n"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, UnopenableInputIsNamedAndNothingIsCreated) {
+  std::vector<std::string> args = SampleArgs();
+  args[5] = "b.tab";
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Ouverture impossible de b.tab\n");
+  EXPECT_FALSE(Exists("TavroMover_log.csv"));
+
+  args = SampleArgs();
+  args[1] = Data("absent.mif");
+  const RunResult missing = RunProgram(args);
+  EXPECT_EQ(missing.status, -1);
+  EXPECT_EQ(missing.err, "Ouverture impossible de " + Data("absent.mif") + "\n");
+  EXPECT_FALSE(Exists("TavroMover_log.csv"));
+}
+
+TEST_F(MoverAppTest, LogThatCannotBeCreatedStopsTheRun) {
+  std::vector<std::string> args = SampleArgs();
+  const std::string dir = out.File("absent");
+  args[7] = dir;
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Creation impossible de " + dir + "/TavroMover_log.csv\n");
+  EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
+  // A folder where the MIF file should be.
+  std::filesystem::create_directory(out.File("objets.mif"));
+  const RunResult r = RunProgram(SampleArgs());
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Creation impossible de " + out.Path().string() + "/objets.mif\n");
+  EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+  EXPECT_EQ(Out("TavroMover_log.csv"), kLogHeader);
+}
+
+const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";
+
+TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
+  // The second object's coordinates are cut short.
+  WriteFileBytes(out.File("t.mif"),
+                 std::string(kSmallHeader) + "Point 5 5\r\nPline 5\r\n1 1\r\n2 2\r\n");
+  WriteFileBytes(out.File("t.mid"), "1\r\n2\r\n");
+  std::vector<std::string> args = SampleArgs();
+  args[5] = out.File("t.mif");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 : objet non traite\n");
+  EXPECT_NE(r.out.find("Traitement termine de 2 objets : 1 objets ecrits\n"), std::string::npos);
+  EXPECT_EQ(Out("TavroMover_log.csv"),
+            std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n0, 0, Objet sortant 0\r\n");
+}
+
+TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
+  WriteFileBytes(out.File("f.mif"), std::string(kSmallHeader) +
+                                        "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+                                        "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
+  std::vector<std::string> args = SampleArgs();
+  args[3] = out.File("f.mif");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n");
+  EXPECT_EQ(Out("TavroMover_log.csv"), kLogHeader);
+  EXPECT_EQ(Out("objets.mif").find("POINT"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
+  WriteFileBytes(out.File("p.mif"), std::string(kSmallHeader) +
+                                        "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+                                        "Region 1\r\n5\r\n1 1\r\n9 0\r\n9 9\r\n");
+  std::vector<std::string> args = SampleArgs();
+  args[1] = out.File("p.mif");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err,
+            "Impossible de charger les objets parcelles pour l'objet 0\n0objets parcelles "
+            "charges\n");
+  EXPECT_EQ(Out("TavroMover_log.csv"), std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n");
+}
+
+TEST_F(MoverAppTest, InputsWithTheSameNameStayApart) {
+  // Parcels and sheets from two files of one name in one folder: each input
+  // keeps its own features.
+  std::filesystem::create_directory(out.File("in"));
+  for (const char* ext : {".mif", ".mid"}) {
+    std::filesystem::copy_file(Data(std::string("parcelles_poly") + ext),
+                               out.File(std::string("in/poly") + ext));
+  }
+  xgeo_test::ShpBuilder shp(5);
+  const std::vector<xgeo_test::ShpPoint> ring = {
+      {-50, -50, 0}, {-50, 60, 0}, {80, 60, 0}, {80, -50, 0}, {-50, -50, 0}};
+  const std::vector<xgeo_test::ShpPoint> moved = {
+      {-49, -48, 0}, {-49, 62, 0}, {81, 63, 0}, {81, -48, 0}, {-49, -48, 0}};
+  shp.AddRecord(xgeo_test::PolyContent(5, {0}, ring));
+  shp.AddRecord(xgeo_test::PolyContent(5, {0}, moved));
+  WriteFileBytes(out.File("in/poly.shp"), shp.Bytes());
+  std::vector<std::string> args = SampleArgs();
+  args[1] = out.File("in/poly.mif");
+  args[3] = out.File("in/poly.shp");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Same parcels, and sheets with the same corners in another vertex order:
+  // the same moved points as the sample run.
+  const std::string mif = Out("objets.mif");
+  EXPECT_NE(mif.find("POINT 6.00 7.00\r\n"), std::string::npos);
+  EXPECT_NE(mif.find("POINT 25.50 5.00\r\n"), std::string::npos);
+  EXPECT_NE(mif.find("POINT 100.00 100.00\r\n"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, ShapefileToTransformKeepsItsTableColumns) {
+  xgeo_test::ShpBuilder shp(1);
+  shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+  shp.AddRecord(xgeo_test::PointContent(1, 100, 100));
+  WriteFileBytes(out.File("puits.SHP"), shp.Bytes());
+  WriteFileBytes(out.File("puits.dbf"),
+                 xgeo_test::BuildDbf({{"NOM", 'C', 30, 0}, {"SURF", 'N', 10, 3}},
+                                     {xgeo_test::Pad("Source", 30) + xgeo_test::RPad("12.500", 10),
+                                      xgeo_test::Pad("Puits", 30) + xgeo_test::RPad("", 10)}));
+  std::vector<std::string> args = SampleArgs();
+  args[5] = out.File("puits.SHP");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Out("puits.mif"),
+            "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" +
+                ProjectionCoordSys(FindProjection("L93")) +
+                "\r\nCOLUMNS 2\r\nNOM char (30)\r\nSURF decimal (10,3)\r\nDATA\r\n"
+                "POINT 6.00 7.00\r\n\tSYMBOL (0, 16647165, 2)\r\n"
+                "POINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n");
+  const std::string mid = Out("puits.mid");
+  EXPECT_EQ(mid.substr(0, mid.find("\r\n")), "Source\t12.500");
+}
+
+// GDAL reads the moved layer back with every feature and attribute.
+TEST_F(MoverAppTest, GdalReadsTheMovedLayer) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  ASSERT_EQ(RunProgram(SampleArgs()).status, 0);
+  std::string before;
+  std::string after;
+  const std::string query = " -q -al -geom=NO ";
+  ASSERT_EQ(xgeo_test::RunCommand("ogrinfo" + query + "'" + Data("objets.mif") + "'", &before), 0);
+  ASSERT_EQ(xgeo_test::RunCommand("ogrinfo" + query + "'" + out.File("objets.mif") + "'", &after),
+            0);
+  const auto attribute_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("(String) =") != std::string::npos ||
+          line.find("(Integer) =") != std::string::npos || line.rfind("OGRFeature", 0) == 0) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  };
+  const std::vector<std::string> a = attribute_lines(before);
+  const std::vector<std::string> b = attribute_lines(after);
+  EXPECT_EQ(a.size(), 12u * 3u);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "mover/ParcelSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MoverTestFeatures.h"
+#include "xgeo/model/XGeoClass.h"
+
+namespace {
+
+struct OverlapCase {
+  std::string name;
+  XFrame other;
+  bool overlap;
+};
+
+class FramesOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(FramesOverlapTest, ComparesTheFramesOnly) {
+  const XFrame feature(0, 0, 10, 10);
+  EXPECT_EQ(FramesOverlap(feature, GetParam().other), GetParam().overlap);
+  EXPECT_EQ(FramesOverlap(GetParam().other, feature), GetParam().overlap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramesOverlapTest,
+                         ::testing::Values(OverlapCase{"Inside", XFrame(2, 2, 3, 3), true},
+                                           OverlapCase{"TouchingCorner", XFrame(10, 10, 12, 12),
+                                                       true},
+                                           OverlapCase{"TouchingSide", XFrame(-5, 3, 0, 4), true},
+                                           OverlapCase{"Right", XFrame(10.01, 0, 12, 10), false},
+                                           OverlapCase{"Below", XFrame(0, -5, 10, -0.01), false},
+                                           OverlapCase{"Around", XFrame(-1, -1, 11, 11), true}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(ParcelSelectionTest, ShortFeaturesAreDroppedBeforePairing) {
+  XGeoClass cls(nullptr, "p");
+  std::vector<std::unique_ptr<XGeoPoly2D>> polys;
+  const auto add = [&](std::vector<XPt2D> pts) {
+    polys.push_back(mover_test::MakePolygon(pts));
+    cls.AddFeature(polys.back().get());
+  };
+  add(mover_test::Square(0, 0, 10));    // pair 0, before
+  add({XPt2D(0, 0), XPt2D(1, 1)});      // dropped: 2 vertices
+  add(mover_test::Square(1, 1, 10));    // pair 0, after
+  add(mover_test::Square(50, 50, 10));  // pair 1, before
+  add(mover_test::Square(51, 51, 10));  // pair 1, after
+  add(mover_test::Square(90, 90, 10));  // unpaired
+  const std::vector<XGeoVector*> list = PolygonPairList(&cls);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(PairCount(list), 2u);
+  EXPECT_EQ(list[1], polys[2].get());
+
+  // The unpaired last polygon is never selected, even where it lies.
+  EXPECT_EQ(SelectPairs(list, XFrame(95, 95, 96, 96)), std::vector<std::size_t>{});
+  EXPECT_EQ(SelectPairs(list, XFrame(5, 5, 55, 55)), (std::vector<std::size_t>{0, 1}));
+  // Only the before polygon's frame counts.
+  EXPECT_EQ(SelectPairs(list, XFrame(10.5, 10.5, 10.6, 10.6)), std::vector<std::size_t>{});
+}
+
+}  // namespace
