@@ -5,6 +5,9 @@
 #include "pairing/PairingSettings.h"
 
 // Runs the pairing with complete settings (the projection in force already
-// selected). Console text goes to out, fatal messages to err. Returns the exit
-// status.
+// selected): opens the before and after files, the outputs and the log,
+// pairs every before feature with the after feature of the same link value,
+// and reports progress and the count on out. Fatal messages go to err.
+// Returns 0 after a complete run, -1 when an input cannot be opened or an
+// output or the log cannot be created (nothing is processed then).
 int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::ostream& err);

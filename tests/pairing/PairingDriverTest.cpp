@@ -1,0 +1,254 @@
+#include "pairing/PairingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pairing/PairingApp.h"
+#include "support/TestSupport.h"
+#include "tests/pairing/TinyShapefile.h"
+#include "xgeo/projections/XGeoPref.h"
+
+namespace {
+
+using tarvo_test::Ring;
+using tarvo_test::TinyFeature;
+using xgeo_test::FixturePath;
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+
+// Runs in a temporary folder so that the log's command line holds the short
+// relative names given on the command line.
+class PairingRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_dir_ = std::filesystem::current_path();
+    saved_projection_ = XGeoPref::Projection;
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_dir_);
+    XGeoPref::Projection = saved_projection_;
+  }
+
+  int Run(const std::vector<std::string>& user_args) {
+    std::vector<std::string> args = {"TarvoPairing"};
+    args.insert(args.end(), user_args.begin(), user_args.end());
+    std::istringstream in;
+    out_.str("");
+    err_.str("");
+    return RunPairing(args, in, out_, err_);
+  }
+
+  // Compares a produced file with the expected one under tests/pairing/data.
+  ::testing::AssertionResult SameAsExpected(const std::string& produced,
+                                            const std::string& expected) {
+    const std::string got = ReadFileBytes(produced);
+    const std::string want = ReadFileBytes(FixturePath("pairing/data/" + expected));
+    if (want.empty()) return ::testing::AssertionFailure() << "no expected file " << expected;
+    if (got == want) return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+      ++i;
+    return ::testing::AssertionFailure()
+           << produced << " differs from " << expected << " at byte " << i << ": got \""
+           << got.substr(i > 20 ? i - 20 : 0, 60) << "\", expected \""
+           << want.substr(i > 20 ? i - 20 : 0, 60) << "\"";
+  }
+
+  TempDir dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+
+ private:
+  std::filesystem::path saved_dir_;
+  int32_t saved_projection_ = 0;
+};
+
+// Square of side s with its lower left corner at (x, y), clockwise as
+// shapefile outer rings are.
+Ring Square(double x, double y, double s) {
+  return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}};
+}
+
+constexpr double kX = 700000;
+constexpr double kY = 6600000;
+
+// Before: parcels 1, 2, 3 (no partner), 2 again (duplicate), 4, and 5 in
+// two parts.
+std::vector<TinyFeature> BeforeParcels() {
+  return {
+      {"1", {Square(kX, kY, 10)}},      {"2", {Square(kX + 20, kY, 10)}},
+      {"3", {Square(kX + 40, kY, 10)}}, {"2", {Square(kX + 20, kY, 10)}},
+      {"4", {Square(kX + 60, kY, 10)}}, {"5", {Square(kX + 80, kY, 10), Square(kX + 100, kY, 10)}}};
+}
+
+// After: a first parcel 1 that the second one replaces, parcel 2 with an
+// extra vertex on its bottom edge, and parcel 4 collapsed to a sliver.
+std::vector<TinyFeature> AfterParcels() {
+  return {{"1", {Square(kX + 500, kY + 500, 10)}},
+          {"2",
+           {{{kX + 20.3, kY - 0.2},
+             {kX + 20.3, kY + 9.8},
+             {kX + 30.3, kY + 9.8},
+             {kX + 30.3, kY - 0.2},
+             {kX + 25.3, kY - 0.2},
+             {kX + 20.3, kY - 0.2}}}},
+          {"4", {{{kX + 60, kY}, {kX + 60.005, kY}, {kX + 60, kY + 0.005}, {kX + 60, kY}}}},
+          {"1", {Square(kX + 1, kY + 2, 10)}},
+          // Parts in the other order; in the second one only the upper right
+          // corner moves, so the other vectors are too short to be written.
+          {"5",
+           {{{kX + 100, kY},
+             {kX + 100, kY + 10},
+             {kX + 110.3, kY + 10.3},
+             {kX + 110, kY},
+             {kX + 100, kY}},
+            Square(kX + 80.5, kY, 10)}}};
+}
+
+const std::vector<std::string> kDefaultOptions = {"--a", "ID",     "--b", "ID",  "--w",
+                                                  "o",   "--proj", "L93", "--r", "res"};
+
+std::vector<std::string> Options(const std::string& before, const std::string& after) {
+  std::vector<std::string> args = {"--i", before, "--o", after};
+  args.insert(args.end(), kDefaultOptions.begin(), kDefaultOptions.end());
+  return args;
+}
+
+const char kConsoleSixParcels[] =
+    "TarvoPairing version 1.6\n"
+    "Creation de la table des identifiants\n"
+    "Traitement\n"
+    "\r16%\r33%\r50%\r66%\r83%\r100%\n"
+    "Traitement termine de 6 objets\n";
+
+TEST_F(PairingRunTest, ShapefilesEndToEnd) {
+  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
+  EXPECT_EQ(out_.str(), kConsoleSixParcels);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_TRUE(SameAsExpected("res_vec.mif", "shp/res_vec.mif"));
+  EXPECT_TRUE(SameAsExpected("res_vec.mid", "shp/res_vec.mid"));
+  EXPECT_TRUE(SameAsExpected("res_poly.mif", "shp/res_poly.mif"));
+  EXPECT_TRUE(SameAsExpected("res_poly.mid", "shp/res_poly.mid"));
+  EXPECT_TRUE(SameAsExpected("res.log", "shp/res.log"));
+}
+
+TEST_F(PairingRunTest, EmptyBeforeFile) {
+  tarvo_test::WriteTinyShapefile("avant.shp", "ID", {});
+  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
+  EXPECT_EQ(out_.str(),
+            "TarvoPairing version 1.6\n"
+            "Creation de la table des identifiants\n"
+            "Traitement\n"
+            "\n"
+            "Traitement termine de 0 objets\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ReadFileBytes("res.log"),
+            "1.6\r\nTarvoPairing --i avant.shp --o apres.shp --r res --a ID --b ID --w o "
+            "--alig 10.000000 --diff 10.000000 --size 0.100000\r\n");
+  const std::string vec = ReadFileBytes("res_vec.mif");
+  EXPECT_EQ(vec.substr(vec.size() - 6), "DATA\r\n");
+  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");
+}
+
+TEST_F(PairingRunTest, PolygonsOffAndOptionsInTheLog) {
+  tarvo_test::WriteTinyShapefile("avant.SHP", "NUM", BeforeParcels());
+  tarvo_test::WriteTinyShapefile("apres.shp", "REF", AfterParcels());
+  // Upper-case extension still opens as a shapefile; "Oui" is not a yes.
+  EXPECT_EQ(Run({"--i", "avant.SHP", "--o", "apres.shp", "--r", "res", "--a", "NUM", "--b", "REF",
+                 "--w", "Oui", "--alig", "12.5", "--diff", "0", "--size", "0.2"}),
+            0);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_FALSE(std::filesystem::exists("res_poly.mif"));
+  EXPECT_FALSE(std::filesystem::exists("res_poly.mid"));
+  const std::string log = ReadFileBytes("res.log");
+  EXPECT_EQ(log.substr(0, log.find("\r\n", 5) + 2),
+            "1.6\r\nTarvoPairing --i avant.SHP --o apres.shp --r res --a NUM --b REF --w Oui "
+            "--alig 12.500000 --diff 0.000000 --size 0.200000\r\n");
+  // A zero angle difference refuses every candidate.
+  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");
+  EXPECT_NE(log.find("Pas de points homologues pour 1\r\n"), std::string::npos) << log;
+}
+
+struct FailureCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string err;
+};
+
+class PairingFailureTest : public PairingRunTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PairingFailureTest, FrenchMessageAndNothingProcessed) {
+  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  std::filesystem::create_directory("blocked.log");
+  std::filesystem::create_directory("poly_poly.mif");
+  EXPECT_EQ(Run(GetParam().args), -1);
+  EXPECT_EQ(err_.str(), GetParam().err);
+  EXPECT_EQ(out_.str(), "TarvoPairing version 1.6\n");
+  EXPECT_FALSE(std::filesystem::exists("res.log"));
+  EXPECT_FALSE(std::filesystem::exists("res_vec.mif"));
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& result) {
+  args.insert(args.end(), {"--r", result, "--a", "ID", "--b", "ID", "--w", "o"});
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PairingFailureTest,
+    ::testing::Values(
+        FailureCase{"UnknownExtension", With({"--i", "avant.tab", "--o", "apres.shp"}, "res"),
+                    "Ouverture impossible de avant.tab\n"},
+        FailureCase{"MissingBeforeFile", With({"--i", "absent.shp", "--o", "apres.shp"}, "res"),
+                    "Ouverture impossible de absent.shp\n"},
+        FailureCase{"MissingAfterFile", With({"--i", "avant.shp", "--o", "absent.mif"}, "res"),
+                    "Ouverture impossible de absent.mif\n"},
+        FailureCase{"NoExtension", With({"--i", "avant.shp", "--o", "apres"}, "res"),
+                    "Ouverture impossible de apres\n"},
+        FailureCase{"OutputFolderMissing",
+                    With({"--i", "avant.shp", "--o", "apres.shp"}, "nowhere/res"),
+                    "Creation impossible de nowhere/res_vec.mif\n"},
+        FailureCase{"PolygonOutputBlocked", With({"--i", "avant.shp", "--o", "apres.shp"}, "poly"),
+                    "Creation impossible de poly_poly.mif\n"},
+        FailureCase{"LogBlocked", With({"--i", "avant.shp", "--o", "apres.shp"}, "blocked"),
+                    "Creation impossible de blocked.log\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
+
+TEST_F(PairingRunTest, LogThatCannotBeCreatedStopsBeforeAnyPair) {
+  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  std::filesystem::create_directory("res.log");
+  EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), -1);
+  EXPECT_EQ(err_.str(), "Creation impossible de res.log\n");
+  // The outputs were created with their headers only: no pair reached them.
+  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");
+  EXPECT_EQ(ReadFileBytes("res_poly.mid"), "");
+}
+
+TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {
+  std::filesystem::create_directories("before/x");
+  std::filesystem::create_directories("after/x");
+  tarvo_test::WriteTinyShapefile("before/x/p.shp", "ID", {{"1", {Square(kX, kY, 10)}}});
+  tarvo_test::WriteTinyShapefile("after/x/p.shp", "ID", {{"1", {Square(kX + 1, kY + 2, 10)}}});
+  EXPECT_EQ(Run(Options("before/x/p.shp", "after/x/p.shp")), 0);
+  EXPECT_EQ(out_.str(),
+            "TarvoPairing version 1.6\n"
+            "Creation de la table des identifiants\n"
+            "Traitement\n"
+            "\r100%\n"
+            "Traitement termine de 1 objets\n");
+  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "1\t0\t0\r\n1\t0\t1\r\n1\t0\t2\r\n1\t0\t3\r\n");
+  const std::string log = ReadFileBytes("res.log");
+  EXPECT_EQ(log.find("duplique"), std::string::npos) << log;
+}
+
+}  // namespace
