@@ -1,8 +1,35 @@
 #!/usr/bin/env bash
-# Builds the two programs and runs them on the bundled sample.
+# Quick start: builds both programs and runs them on the sample of examples/.
+#   1. TarvoPairing pairs the "before" and "after" parcels (link attribute IDU)
+#      and writes the deformation vectors and the paired parcel polygons;
+#   2. TarvoMover moves buildings, a road, a fence, a line and wells along that
+#      deformation, within the sheet of examples/feuilles.mif.
+# Usage: scripts/demo.sh [output-folder]   (default: examples/output)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target TarvoPairing TarvoMover
-"$build/pairing/TarvoPairing" --h || true
+build=$root/build-demo
+out=${1:-$root/examples/output}
+sample=$root/examples
+
+# A build of its own, without the tests, so that only a compiler, CMake and
+# pugixml are needed.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DXGEO_BUILD_TESTS=OFF \
+  -DXGEO_BENCH=OFF > /dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target TarvoPairing TarvoMover \
+  > /dev/null
+
+mkdir -p "$out"
+echo "== TarvoPairing"
+"$build/pairing/TarvoPairing" --i "$sample/parcelles_avant.mif" --o "$sample/parcelles_apres.mif" \
+  --r "$out/parcelles" --a IDU --b IDU --w o --proj L93 < /dev/null
+echo
+echo "== TarvoMover"
+"$build/mover/TarvoMover" --p "$out/parcelles_poly.mif" --f "$sample/feuilles.mif" \
+  --i "$sample/objets.mif" --o "$out" --proj L93 < /dev/null
+echo
+echo "Results in $out:"
+echo "  parcelles_vec.mif/.mid    deformation vectors (TarvoPairing)"
+echo "  parcelles_poly.mif/.mid   paired parcel polygons (TarvoPairing)"
+echo "  parcelles.log             pairing log"
+echo "  objets.mif/.mid           the moved objects (TarvoMover)"
+echo "  TavroMover_log.csv        mover log"
