@@ -73,8 +73,9 @@ bool IsObjectKeyword(const std::string& w) {
   return false;
 }
 
-// The parts a collection announces belong to it: they are read here and
-// make no feature. A top-level object keyword before all parts came ends
+// The parts a collection announces (regions, plines, multipoints, and the
+// lines and points some writers put there) belong to it: they are read here
+// and make no feature. A top-level object keyword before all parts came ends
 // the collection early (the keyword is read again as the next object).
 void SkipCollection(std::istream& in, uint32_t parts) {
   uint32_t done = 0;
@@ -97,6 +98,10 @@ void SkipCollection(std::istream& in, uint32_t parts) {
     } else if (w == "multipoint") {
       uint32_t n = 0;
       if (!ReadMifCount(in, n) || !ScanPairs(in, n, s)) return;
+      ++done;
+    } else if (w == "line" || w == "point") {
+      // Written as parts by some tools (GDAL reads them so).
+      if (!ScanPairs(in, w == "line" ? 2 : 1, s)) return;
       ++done;
     } else if (IsObjectKeyword(w)) {
       in.seekg(mark);
