@@ -143,7 +143,9 @@ bool XDBaseFile::ReadRecord(int32_t index, std::vector<std::string>& list) {
   bool complete = in->good();
   char buffer[kFieldBuffer];
   for (const XDBaseFieldDescriptor& field : fields_) {
-    std::memset(buffer, 0, sizeof buffer);
+    // Zeros after the bytes read: the text ends there, and the binary kinds
+    // read at most 8 bytes.
+    std::memset(buffer, 0, std::size_t{field.length} + 8);
     in->read(buffer, field.length);
     if (in->gcount() != field.length) complete = false;
     list.push_back(field.name);
