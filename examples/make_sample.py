@@ -137,7 +137,7 @@ def main(folder):
                      '    Pen (1,2,0)'], ['ligne', 9]))
     # Wells: inside a parcel, on the sheet margin, and far outside the sheet
     # (left where it is).
-    for k, p in enumerate([(X0 + 60, Y0 + 75), (X0 - 10, Y0 - 10), (X0 - 500, Y0 - 500)]):
+    for k, p in enumerate([(X0 + 60, Y0 + 75), (X0 - 10, Y0 - 6), (X0 - 500, Y0 - 500)]):
         objects.append((['Point %s' % fmt(p), '    Symbol (35,0,12)'], ['puits', 10 + k]))
     write(folder, 'objets', [('NATURE', 'Char(20)'), ('NUM', 'Integer')], objects)
 

@@ -1,5 +1,7 @@
 #include "mover/MoverApp.h"
 
+#include "pairing/PairingApp.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -291,6 +293,42 @@ TEST_F(MoverAppTest, ShapefileToTransformKeepsItsTableColumns) {
                 "POINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n");
   const std::string mid = Out("puits.mid");
   EXPECT_EQ(mid.substr(0, mid.find("\r\n")), "Source\t12.500");
+}
+
+// The quick-start chain: the pairing program's polygon output is the
+// mover's parcel file.
+TEST_F(MoverAppTest, MovesTheSampleAlongThePairingOutput) {
+  const std::string sample = FixturePath("../examples/");
+  std::istringstream no_input;
+  std::ostringstream pairing_out;
+  std::ostringstream pairing_err;
+  const int pairing = RunPairing(
+      {"TarvoPairing", "--i", sample + "parcelles_avant.mif", "--o", sample + "parcelles_apres.mif",
+       "--r", out.File("parcelles"), "--a", "IDU", "--b", "IDU", "--w", "o", "--proj", "L93"},
+      no_input, pairing_out, pairing_err);
+  ASSERT_EQ(pairing, 0) << pairing_err.str();
+  ASSERT_TRUE(Exists("parcelles_poly.mif"));
+
+  const RunResult r =
+      RunProgram({"--p", out.File("parcelles_poly.mif"), "--f", sample + "feuilles.mif", "--i",
+                  sample + "objets.mif", "--o", out.Path().string(), "--proj", "L93"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Traitement termine de 12 objets : 12 objets ecrits\n"), std::string::npos);
+  const std::string mif = Out("objets.mif");
+  // The well far outside the sheet stays; the one in the sheet's margin moves.
+  EXPECT_NE(mif.find("POINT 651500.00 6861500.00\r\n"), std::string::npos);
+  EXPECT_EQ(mif.find("POINT 651990.00 6861994.00\r\n"), std::string::npos);
+  std::size_t records = 0;
+  for (const char* kind : {"\nPOINT ", "\nPLINE", "\nREGION "}) {
+    for (std::size_t at = mif.find(kind); at != std::string::npos; at = mif.find(kind, at + 1)) {
+      ++records;
+    }
+  }
+  EXPECT_EQ(records, 12u);
+  // The log reaches the last feature.
+  const std::string log = Out("TavroMover_log.csv");
+  EXPECT_NE(log.find("0, 0, Objet sortant 11\r\n"), std::string::npos);
 }
 
 // GDAL reads the moved layer back with every feature and attribute.
