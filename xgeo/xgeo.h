@@ -16,6 +16,7 @@
 #include "xgeo/model/XGeoAttribut.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoDescription.h"
 #include "xgeo/model/XGeoLayer.h"
 #include "xgeo/model/XGeoLine.h"
 #include "xgeo/model/XGeoLoadGuard.h"
@@ -27,6 +28,7 @@
 #include "xgeo/model/XGeoSchema.h"
 #include "xgeo/model/XGeoText.h"
 #include "xgeo/model/XGeoVector.h"
+#include "xgeo/model/XGeoWalk.h"
 
 // formats
 #include "xgeo/formats/XDBaseFile.h"

@@ -13,16 +13,13 @@
 #include "xgeo/model/XGeoPoint.h"
 #include "xgeo/model/XGeoText.h"
 #include "xgeo/model/XGeoVector.h"
+#include "xgeo/model/XGeoWalk.h"
 
 namespace {
 
 // The frame widened by d on every side, edges included.
 bool InWidenedFrame(const XFrame& f, const XPt2D& p, double d) {
   return p.x >= f.xmin - d && p.x <= f.xmax + d && p.y >= f.ymin - d && p.y <= f.ymax + d;
-}
-
-bool InFrame(const XFrame& f, const XPt2D& p) {
-  return InWidenedFrame(f, p, 0.0);
 }
 
 // Nearness of p to the segment pairs (k, k + 1) for k in [first, last - 1).
@@ -77,7 +74,7 @@ bool XGeoMLine2D::IsNear(const XPt2D& p, double d) {
   XGeoLoadGuard load(this);
   if (!load.Ok()) return false;
   for (uint32_t i = 0; i < NbPart(); ++i) {
-    if (NearSegments(*this, Part(i), PartEnd(i), p, d, true)) return true;
+    if (NearSegments(*this, Part(i), xgeo_walk::PartEnd(*this, i), p, d, true)) return true;
   }
   return false;
 }
@@ -116,7 +113,7 @@ bool XGeoMPoly3D::IsNear(const XPt2D& p, double d) {
 // along x.
 bool XGeoVector::Contains(const XPt2D& p) {
   if (!IsClosed()) return false;
-  if (!InFrame(frame, p)) return false;
+  if (!xgeo_walk::InFrame(frame, p)) return false;
   XGeoLoadGuard load(this);
   if (!load.Ok()) return false;
   const uint32_t nb_part = NbPart();
@@ -132,7 +129,7 @@ bool XGeoVector::Contains(const XPt2D& p) {
     restart = false;
     count = 0;
     for (uint32_t i = 0; i < nb_part && !restart; ++i) {
-      const uint32_t end = PartEnd(i);
+      const uint32_t end = xgeo_walk::PartEnd(*this, i);
       for (uint32_t j = Part(i); j + 1 < end; ++j) {
         const XPt2D a = Pt(j);
         if (a == p) return true;
@@ -159,7 +156,7 @@ bool XGeoVector::Contains(const XPt2D& p) {
 
 // The first vertex within tol wins, not the nearest one.
 bool XGeoVector::FindPoint(const XPt2D& p, uint32_t& index, double tol) {
-  if (!InFrame(frame, p)) return false;
+  if (!xgeo_walk::InFrame(frame, p)) return false;
   XGeoLoadGuard load(this, XGeoLoadGuard::TwoD);
   if (!load.Ok()) return false;
   const uint32_t n = NbPt();
@@ -174,7 +171,7 @@ bool XGeoVector::FindPoint(const XPt2D& p, uint32_t& index, double tol) {
 }
 
 bool XGeoVector::IsEndPoint(const XPt2D& p) {
-  if (!InFrame(frame, p)) return false;
+  if (!xgeo_walk::InFrame(frame, p)) return false;
   XGeoLoadGuard load(this, XGeoLoadGuard::TwoD);
   if (!load.Ok()) return false;
   const uint32_t n = NbPt();

@@ -117,7 +117,3 @@ bool XGeoVector::Reserved3() {
 int XGeoVector::Reserved4() {
   return 0;
 }
-
-uint32_t XGeoVector::PartEnd(uint32_t i) const {
-  return i + 1 < NbPart() ? Part(i + 1) : NbPt();
-}

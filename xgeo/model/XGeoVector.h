@@ -106,8 +106,6 @@ class XGeoVector : public XGeoObject {
   virtual int Reserved4();                                                // 89
 
  protected:
-  // End of part i: the start of part i + 1, or NbPt for the last part.
-  uint32_t PartEnd(uint32_t i) const;
   // The frame as a point feature reads it: (xmin, ymax).
   XPt2D FramePoint() const { return XPt2D(frame.xmin, frame.ymax); }
 };
