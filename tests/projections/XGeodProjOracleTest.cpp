@@ -13,13 +13,17 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "projections/GeodTestSystems.h"
 #include "support/TestSupport.h"
+#include "xgeo/projections/XGaussLaborde.h"
 #include "xgeo/projections/XGeodDispatcher.h"
+#include "xgeo/projections/XLambertCone.h"
+#include "xgeo/projections/XTransverseMercator.h"
 
 namespace {
 
@@ -271,6 +275,89 @@ TEST_P(ProjOracleTest, AgreesWithCs2cs) {
     EXPECT_LE(worst, allowance) << geod_test::SystemName(f) << " -> " << geod_test::SystemName(t);
   }
 }
+
+// The projections of the local datums alone, on their own ellipsoids: the
+// datum changes above could hide a projection error within their allowance.
+struct LocalProjection {
+  const char* name;
+  int32_t system;
+  std::function<XPt2D(double, double)> direct;   // radians -> metres
+  std::function<XPt2D(double, double)> inverse;  // metres -> radians
+};
+
+std::vector<LocalProjection> LocalProjections() {
+  const XEllipsoid intl{6378388.0, 0.006722670022};
+  const XEllipsoid clarke_ign{6378249.2, 0.006803487646};
+  const XEllipsoid clarke66{6378206.4, 0.006768657997};
+  const XEllipsoid grs80{6378137.0, 0.0066943800229};
+  const double deg = kDegToRad;
+  const XGaussLaborde gl = GaussLabordeParameters(intl, 55.53333333333333 * deg,
+                                                  -0.36855536037946923, 160000.0, 50000.0);
+  const XLambertCone nea74 =
+      LambertSecantParameters(intl, 166.4425 * deg, -22.26972222222222 * deg,
+                              -22.244722222222222 * deg, -22.29472222222222 * deg, 8.313, -2.354);
+  const XLambertCone lambert_nc =
+      LambertSecantParameters(grs80, 166 * deg, -21.5 * deg, -20.666666666666664 * deg,
+                              -22.333333333333332 * deg, 400000, 300000);
+  const XLambertCone l2e = LambertTangentParameters(
+      clarke_ign, 0.04079234433203481, 0.8168140899333463, 0.99987742, 600000.0, 2200000.0);
+  const XTransverseMercator ign72 =
+      TransverseMercatorParameters(intl, 165 * deg, 0.0, 0.9996, 500000.0, 10000000.0);
+  const XTransverseMercator spm =
+      TransverseMercatorParameters(clarke66, -57 * deg, 0.0, 0.9996, 500000.0, 0.0);
+  const auto cone = [](const XLambertCone& c) {
+    return std::make_pair([c](double l, double p) { return LambertDirect(c, l, p); },
+                          [c](double x, double y) { return LambertInverse(c, x, y, 1e-11); });
+  };
+  const auto tm = [](const XTransverseMercator& t) {
+    return std::make_pair(
+        [t](double l, double p) { return TransverseMercatorDirect(t, l, p); },
+        [t](double x, double y) { return TransverseMercatorInverse(t, x, y, 1e-11); });
+  };
+  return {
+      {"PitonDesNeigesGaussLaborde", 71,
+       [gl](double l, double p) { return GaussLabordeDirect(gl, l, p); },
+       [gl](double x, double y) { return GaussLabordeInverse(gl, x, y, 1e-11); }},
+      {"Nea74Lambert", 111, cone(nea74).first, cone(nea74).second},
+      {"LambertNc", 112, cone(lambert_nc).first, cone(lambert_nc).second},
+      {"LambertIIExtended", 5, cone(l2e).first, cone(l2e).second},
+      {"Ign72Utm58", 110, tm(ign72).first, tm(ign72).second},
+      {"Spm1950Utm21", 81, tm(spm).first, tm(spm).second},
+  };
+}
+
+class LocalProjectionTest : public ::testing::TestWithParam<LocalProjection> {};
+
+TEST_P(LocalProjectionTest, AgreesWithCs2cs) {
+  XGEO_REQUIRE_TOOL("cs2cs");
+  xgeo_test::TempDir dir;
+  const LocalProjection& lp = GetParam();
+  const Family family = lp.system == 5 ? Family::Mainland : geod_test::SystemOf(lp.system).family;
+  const std::string projection = Projection(lp.system, family);
+  std::string geographic = "+proj=longlat " + projection.substr(projection.find("+a="));
+  const std::vector<std::pair<double, double>> grid =
+      geod_test::Grid(geod_test::SystemOf(lp.system).area, 5);
+  std::vector<std::array<double, 3>> input;
+  for (const auto& [lon, lat] : grid)
+    input.push_back({lon, lat, 0.0});
+  std::vector<std::pair<double, double>> reference;
+  ASSERT_TRUE(RunCs2cs(geographic, projection, input, reference, dir));
+  double worst = 0.0;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const XPt2D p = lp.direct(grid[i].first * kDegToRad, grid[i].second * kDegToRad);
+    worst = std::max(worst, std::hypot(p.x - reference[i].first, p.y - reference[i].second));
+    const XPt2D g = lp.inverse(reference[i].first, reference[i].second);
+    EXPECT_NEAR(g.x, grid[i].first * kDegToRad, 1e-10);
+    EXPECT_NEAR(g.y, grid[i].second * kDegToRad, 1e-10);
+  }
+  std::printf("PROJ projection %s: max deviation %.3f mm\n", lp.name, worst * 1000.0);
+  EXPECT_LE(worst, kMillimetre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projections, LocalProjectionTest, ::testing::ValuesIn(LocalProjections()),
+                         [](const ::testing::TestParamInfo<LocalProjection>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 std::vector<int32_t> SystemIndices() {
   std::vector<int32_t> indices;
