@@ -59,6 +59,9 @@ class PairingRunTest : public ::testing::Test {
            << want.substr(i > 20 ? i - 20 : 0, 60) << "\"";
   }
 
+  void ExpectSixParcelRun(const std::string& before, const std::string& after,
+                          const std::string& expected_log);
+
   TempDir dir_;
   std::ostringstream out_;
   std::ostringstream err_;
@@ -126,17 +129,69 @@ const char kConsoleSixParcels[] =
     "\r16%\r33%\r50%\r66%\r83%\r100%\n"
     "Traitement termine de 6 objets\n";
 
+// Runs the six parcels from the two given files (already written) and
+// compares the console, the exit status and all five outputs; the four
+// MIF/MID files are the same whatever the input format.
+void PairingRunTest::ExpectSixParcelRun(const std::string& before, const std::string& after,
+                                        const std::string& expected_log) {
+  EXPECT_EQ(Run(Options(before, after)), 0);
+  EXPECT_EQ(out_.str(), kConsoleSixParcels);
+  EXPECT_EQ(err_.str(), "");
+  for (const char* name : {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid"})
+    EXPECT_TRUE(SameAsExpected(name, std::string("shp/") + name));
+  if (!expected_log.empty()) {
+    EXPECT_TRUE(SameAsExpected("res.log", expected_log));
+  }
+}
+
 TEST_F(PairingRunTest, ShapefilesEndToEnd) {
   tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
   tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
-  EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
-  EXPECT_EQ(out_.str(), kConsoleSixParcels);
-  EXPECT_EQ(err_.str(), "");
-  EXPECT_TRUE(SameAsExpected("res_vec.mif", "shp/res_vec.mif"));
-  EXPECT_TRUE(SameAsExpected("res_vec.mid", "shp/res_vec.mid"));
-  EXPECT_TRUE(SameAsExpected("res_poly.mif", "shp/res_poly.mif"));
-  EXPECT_TRUE(SameAsExpected("res_poly.mid", "shp/res_poly.mid"));
-  EXPECT_TRUE(SameAsExpected("res.log", "shp/res.log"));
+  ExpectSixParcelRun("avant.shp", "apres.shp", "shp/res.log");
+}
+
+TEST_F(PairingRunTest, MifMidEndToEnd) {
+  tarvo_test::WriteTinyMifMid("avant.mif", "ID", BeforeParcels());
+  tarvo_test::WriteTinyMifMid("apres.MIF", "ID", AfterParcels());
+  ExpectSixParcelRun("avant.mif", "apres.MIF", "mif/res.log");
+}
+
+TEST_F(PairingRunTest, ShapefileAndMifOfTheSameNameStayApart) {
+  // One folder, one base name: with a shared class each side would also see
+  // the other's six features (twelve objects, every key duplicated).
+  tarvo_test::WriteTinyShapefile("p.shp", "ID", BeforeParcels());
+  tarvo_test::WriteTinyMifMid("p.mif", "ID", AfterParcels());
+  ExpectSixParcelRun("p.shp", "p.mif", "");
+}
+
+// Number of lines of text that start with the given word.
+std::size_t CountRecords(const std::string& text, const std::string& word) {
+  std::size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    count += line.rfind(word, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+std::size_t OgrFeatureCount(const std::string& path) {
+  std::string output;
+  if (xgeo_test::RunCommand("ogrinfo -ro -al -so " + path + " 2>&1", &output) != 0) return 0;
+  const std::string label = "Feature Count: ";
+  const std::size_t at = output.find(label);
+  return at == std::string::npos ? 0 : std::stoul(output.substr(at + label.size()));
+}
+
+TEST_F(PairingRunTest, GdalReadsTheSameNumberOfFeatures) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
+  const std::size_t vectors = CountRecords(ReadFileBytes("res_vec.mif"), "PLINE");
+  const std::size_t regions = CountRecords(ReadFileBytes("res_poly.mif"), "REGION");
+  EXPECT_EQ(vectors, 13u);
+  EXPECT_EQ(regions, 8u);
+  EXPECT_EQ(OgrFeatureCount("res_vec.mif"), vectors);
+  EXPECT_EQ(OgrFeatureCount("res_poly.mif"), regions);
 }
 
 TEST_F(PairingRunTest, EmptyBeforeFile) {

@@ -1,0 +1,121 @@
+// Parcel pairs per second and peak memory of a whole TarvoPairing run on
+// generated shapefiles of two sizes, ten times apart: a grid of parcels with
+// six vertices each (two of them in the middle of an edge), and their after
+// version under a smooth known deformation. Each size runs in a child process
+// so that its peak resident size is its own. The number of vectors written
+// is checked against the four true corners of every parcel.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "pairing/PairingApp.h"
+#include "tests/pairing/TinyShapefile.h"
+
+namespace {
+
+using tarvo_test::Ring;
+using tarvo_test::TinyFeature;
+
+constexpr double kSide = 20.0;
+using tarvo_bench::kX0;
+using tarvo_bench::kY0;
+
+// Clockwise parcel of 18 m with a vertex in the middle of its bottom and top
+// edges.
+Ring Parcel(double x, double y) {
+  const double s = kSide - 2;
+  return {{x, y},         {x, y + s}, {x + s / 2, y + s}, {x + s, y + s}, {x + s, y},
+          {x + s / 2, y}, {x, y}};
+}
+
+Ring Moved(const Ring& ring) {
+  Ring out;
+  for (const XPt2D& p : ring)
+    out.push_back(tarvo_bench::After(p));
+  return out;
+}
+
+std::size_t CountLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::size_t count = 0;
+  for (std::string line; std::getline(in, line);)
+    ++count;
+  return count;
+}
+
+int RunSize(int n) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tarvo-pairing-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<TinyFeature> before, after;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const Ring ring = Parcel(kX0 + i * kSide + 1, kY0 + j * kSide + 1);
+      const std::string key = std::to_string(i * n + j);
+      before.push_back({key, {ring}});
+      after.push_back({key, {Moved(ring)}});
+    }
+  }
+  // The after file in reverse order, so that the id table is really used.
+  std::vector<TinyFeature> after_reversed(after.rbegin(), after.rend());
+  tarvo_test::WriteTinyShapefile((dir / "avant.shp").string(), "ID", before, 10);
+  tarvo_test::WriteTinyShapefile((dir / "apres.shp").string(), "ID", after_reversed, 10);
+
+  const std::string result = (dir / "res").string();
+  const std::vector<std::string> args = {"TarvoPairing",
+                                         "--i",
+                                         (dir / "avant.shp").string(),
+                                         "--o",
+                                         (dir / "apres.shp").string(),
+                                         "--r",
+                                         result,
+                                         "--a",
+                                         "ID",
+                                         "--b",
+                                         "ID",
+                                         "--w",
+                                         "o",
+                                         "--proj",
+                                         "L93"};
+  std::istringstream in;
+  std::ostringstream out, err;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunPairing(args, in, out, err);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+
+  const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+  const std::size_t vectors = CountLines(result + "_vec.mid");
+  const std::size_t log_lines = CountLines(result + ".log");
+  std::printf(
+      "pairing parcels=%zu seconds=%.3f pairs_per_second=%.0f peak_rss_kib=%ld vectors=%zu "
+      "expected_vectors=%zu log_lines=%zu status=%d\n",
+      pairs, seconds, static_cast<double>(pairs) / seconds, usage.ru_maxrss, vectors, 4 * pairs,
+      log_lines, status);
+  std::fflush(stdout);
+  std::filesystem::remove_all(dir);
+  return status == 0 && vectors == 4 * pairs && log_lines == 2 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Grid sides of 32 and 100 parcels: about 1000 and 10000 parcel pairs (ten
+  // times); other sides may be given as arguments.
+  const int small = argc > 1 ? std::atoi(argv[1]) : 32;
+  const int large = argc > 2 ? std::atoi(argv[2]) : 100;
+  return tarvo_bench::RunEachSizeInChild({small, large}, RunSize) == 0 ? 0 : 1;
+}
