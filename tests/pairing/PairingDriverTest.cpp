@@ -306,4 +306,38 @@ TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {
   EXPECT_EQ(log.find("duplique"), std::string::npos) << log;
 }
 
+// The REGION records of a polygon MIF file, each as its text lines.
+std::vector<std::string> RegionRecords(const std::string& mif) {
+  std::vector<std::string> records;
+  const std::size_t data = mif.find("DATA\r\n");
+  if (data == std::string::npos) return records;
+  std::size_t at = data + 6;
+  while (at < mif.size()) {
+    const std::size_t next = mif.find("REGION ", at + 1);
+    records.push_back(mif.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next == std::string::npos ? mif.size() : next;
+  }
+  return records;
+}
+
+TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
+  // 389 real parcels (6 holes) and the MIF/MID that GDAL wrote from them, in
+  // one folder under one base name: every parcel pairs with itself.
+  const std::string base =
+      xgeo_test::SharedDataPath("real/dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93");
+  EXPECT_EQ(Run({"--i", base + ".shp", "--o", base + ".mif", "--r", "res", "--a", "IDU", "--b",
+                 "IDU", "--w", "o"}),
+            0);
+  EXPECT_EQ(err_.str(), "");
+  const std::string out = out_.str();
+  EXPECT_EQ(out.substr(out.rfind("\r100%")), "\r100%\nTraitement termine de 389 objets\n");
+  EXPECT_EQ(CountRecords(ReadFileBytes("res.log"), ""), 2u);  // the two header lines only
+  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");                // no displacement above 0.1 m
+  const std::vector<std::string> regions = RegionRecords(ReadFileBytes("res_poly.mif"));
+  ASSERT_EQ(regions.size(), 778u);
+  for (std::size_t k = 0; k + 1 < regions.size(); k += 2)
+    EXPECT_EQ(regions[k], regions[k + 1]) << "pair " << k / 2;
+  EXPECT_EQ(CountRecords(ReadFileBytes("res_poly.mid"), ""), 778u);
+}
+
 }  // namespace
