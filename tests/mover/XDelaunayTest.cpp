@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mover/XTrigVector.h"
+#include "xgeo/model/XGeoLine.h"
 
 namespace {
 
@@ -188,6 +189,33 @@ TEST(XDelaunayTest, LargerCloudKeepsEveryPointInSomeTriangle) {
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), 1), 100);
   EXPECT_NEAR(area, 90.0 * 90.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XDelaunayItemTest, FeatureWithVerticesStandsAtItsFirstVertex) {
+  XGeoLine2D line;
+  line.SetPoints({XPt2D(4, 6), XPt2D(0, 0), XPt2D(9, 9)});
+  XTrigVector a(XPt2D(0, 0), XPt2D(0, 0));
+  XTrigVector b(XPt2D(8, 0), XPt2D(0, 0));
+  XDelaunay d;
+  d.Items() = {&line, &a, &b};
+  ASSERT_TRUE(d.Triangulate());
+  ASSERT_EQ(d.TriangleCount(), 1);
+  // Sorted by xmin: the line (xmin 0) ties with a; b comes last.
+  EXPECT_EQ(d.Items()[2], &b);
+  bool found = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (d.Items()[i] == &line) {
+      EXPECT_EQ(d.Points()[i], XPt2D(4, 6));
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+  // A feature that was loaded stays loaded.
+  EXPECT_TRUE(line.IsLoaded());
 }
 
 }  // namespace

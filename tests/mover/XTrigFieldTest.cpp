@@ -122,3 +122,29 @@ TEST(XTrigFieldTest, AddClassesKeepsPolygonsOfThreeVerticesOrMore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XTrigFieldLoadTest, PairWhoseBeforePolygonCannotLoadIsIgnored) {
+  // A polygon that knows its vertex count but has no file to load from.
+  XGeoPoly2D unloadable;
+  unloadable.nb_pt = 4;
+  unloadable.frame = XFrame(0, 0, 10, 10);
+  auto after = mover_test::MakePolygon(Shifted(Square(0, 0, 10), 7, 7));
+  XTrigField field;
+  field.Features() = {&unloadable, after.get()};
+  EXPECT_EQ(field.Move(XPt2D(3, 2), 25), XPt2D(3, 2));
+  EXPECT_FALSE(unloadable.IsLoaded());
+  EXPECT_TRUE(after->IsLoaded());
+
+  // With a usable pair behind it, only that pair counts.
+  auto before2 = mover_test::MakePolygon(Square(0, 0, 10));
+  auto after2 = mover_test::MakePolygon(Shifted(Square(0, 0, 10), 1, 2));
+  field.Features().push_back(before2.get());
+  field.Features().push_back(after2.get());
+  const XPt2D r = field.Move(XPt2D(3, 2), 25);
+  EXPECT_DOUBLE_EQ(r.x, 4.0);
+  EXPECT_DOUBLE_EQ(r.y, 4.0);
+}
+
+}  // namespace
