@@ -146,8 +146,9 @@ inline ::testing::AssertionResult SameGeometry(XGeoVector* f, const std::string&
     return ::testing::AssertionFailure()
            << got.size() << " vertices instead of " << expected.size() << " of " << wkt;
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (std::abs(got[i].first - expected[i].first) > 1e-9 ||
-        std::abs(got[i].second - expected[i].second) > 1e-9)
+    // ogrinfo prints 15 significant digits.
+    const auto far = [](double a, double b) { return std::abs(a - b) > 1e-12 * (1 + std::abs(b)); };
+    if (far(got[i].first, expected[i].first) || far(got[i].second, expected[i].second))
       return ::testing::AssertionFailure() << "vertex " << i << " (" << got[i].first << ", "
                                            << got[i].second << ") differs in " << wkt;
   }

@@ -365,3 +365,83 @@ TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
 }
 
 }  // namespace
+
+// Real shapefiles written by other tools: every feature made carries the
+// geometry and attribute texts ogrinfo reports for the same record, and
+// every record GDAL gives a geometry makes a feature. (MultiPatch files make
+// no feature here, GDAL reads them as polygons: they are left out.)
+class RealShapefileTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealShapefileTest, FeaturesMatchOgrInfo) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  const std::string path = xgeo_test::SharedDataPath(std::string("real/") + GetParam());
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample missing: " << path;
+  // Texts as stored (no recoding); the .shx is not needed here.
+  const auto expected =
+      OgrInfoFeatures(path, "--config SHAPE_ENCODING \"\" --config SHAPE_RESTORE_SHX YES");
+  XGeoBase base;
+  XGeoClass* cls = base.OpenShapefile(path.c_str());
+  ASSERT_NE(cls, nullptr);
+  std::map<long, XGeoVector*> ours;
+  for (XGeoVector* f : cls->Features())
+    ours[ShapeRecord(f)] = f;
+  for (const auto& [fid, feature] : expected) {
+    const bool made = ours.count(fid) == 1;
+    const bool empty = feature.wkt.empty() || feature.wkt.find("EMPTY") != std::string::npos;
+    if (!made) {
+      EXPECT_TRUE(empty) << "record " << fid << " made no feature: " << feature.wkt;
+      continue;
+    }
+    XGeoVector* f = ours[fid];
+    SCOPED_TRACE("record " + std::to_string(fid));
+    if (!empty) {
+      EXPECT_TRUE(xgeo_test::SameGeometry(f, feature.wkt));
+    }
+    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature));
+  }
+  EXPECT_LE(ours.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherTools, RealShapefileTest,
+    ::testing::Values(
+        "dgfip-edigeo-luxiol-cornillon/batiments_25354_l93.shp",
+        "dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93.shp",
+        "etalab-cadastre-91216-2022/parcelles_91216_l93.shp", "gdal-autotest-shp/Stacks.shp",
+        "gdal-autotest-shp/arcm_with_m.shp", "gdal-autotest-shp/bigoffset.shp",
+        "gdal-autotest-shp/emptymultipoly.shp", "gdal-autotest-shp/multipointz_non_constant_z.shp",
+        "gdal-autotest-shp/multipolygon_as_invalid_polygon.shp", "gdal-autotest-shp/pointnan.shp",
+        "gdal-autotest-shp/pointzm_with_one_valid_m.shp", "gdal-autotest-shp/poly.shp",
+        "gdal-autotest-shp/polygonm_with_m.shp", "gdal-autotest-shp/testpoly.shp",
+        "gdal-autotest-shp/testpointzm.shp", "mbostock-shapefile-tests/boolean-property.shp",
+        "mbostock-shapefile-tests/date-property.shp",
+        "mbostock-shapefile-tests/latin1-property.shp",
+        "mbostock-shapefile-tests/mixed-properties.shp", "mbostock-shapefile-tests/null.shp",
+        "mbostock-shapefile-tests/number-null-property.shp", "mbostock-shapefile-tests/pointm.shp",
+        "mbostock-shapefile-tests/polylinem.shp", "mbostock-shapefile-tests/utf8-property.shp",
+        "pyshp-tests/MyPolyZ.shp", "pyshp-tests/NullTest.shp",
+        "shapelib-shape-eg-data/3dpoints.shp", "shapelib-shape-eg-data/anno.shp",
+        "shapelib-shape-eg-data/brklinz.shp", "shapelib-shape-eg-data/masspntz.shp",
+        "shapelib-shape-eg-data/multipnt.shp", "shapelib-shape-eg-data/polygon.shp"),
+    [](const ::testing::TestParamInfo<const char*>& param_info) {
+      std::string name = param_info.param;
+      name = name.substr(name.find('/') + 1);
+      name = name.substr(0, name.find('.'));
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// Records that cannot hold what their header announces fail the import
+// cleanly (GDAL reads these two files its own way).
+TEST(RealShapefileDamageTest, InconsistentRecordsFailTheImport) {
+  for (const char* name : {"gdal-autotest-shp/buggymultipoly.shp",
+                           "gdal-autotest-shp/mixed_shape_type_non_conformant.shp"}) {
+    const std::string path = xgeo_test::SharedDataPath(std::string("real/") + name);
+    if (!std::filesystem::exists(path)) continue;
+    XGeoBase base;
+    EXPECT_EQ(base.OpenShapefile(path.c_str()), nullptr) << name;
+    EXPECT_TRUE(base.Maps().empty());
+  }
+}
