@@ -25,10 +25,12 @@ struct TinyFeature {
 namespace detail {
 
 inline void PutBE32(std::string& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+  for (int s = 24; s >= 0; s -= 8)
+    out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
 inline void PutLE32(std::string& out, uint32_t v) {
-  for (int s = 0; s <= 24; s += 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+  for (int s = 0; s <= 24; s += 8)
+    out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
 inline void PutLE16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -91,7 +93,8 @@ inline void WriteTinyShapefile(const std::string& shp_path, const std::string& f
       Box box;
       uint32_t count = 0;
       for (const Ring& r : f.parts) {
-        for (const XPt2D& p : r) box.Add(p);
+        for (const XPt2D& p : r)
+          box.Add(p);
         count += static_cast<uint32_t>(r.size());
       }
       PutLE32(content, 5);
@@ -117,12 +120,14 @@ inline void WriteTinyShapefile(const std::string& shp_path, const std::string& f
   }
   std::string shp;
   PutBE32(shp, 9994);
-  for (int i = 0; i < 5; ++i) PutBE32(shp, 0);
+  for (int i = 0; i < 5; ++i)
+    PutBE32(shp, 0);
   PutBE32(shp, static_cast<uint32_t>((100 + records.size()) / 2));
   PutLE32(shp, 1000);
   PutLE32(shp, 5);
   file_box.Put(shp);
-  for (int i = 0; i < 4; ++i) PutDouble(shp, 0.0);
+  for (int i = 0; i < 4; ++i)
+    PutDouble(shp, 0.0);
   WriteBytes(shp_path, shp + records);
 
   std::string dbf;
