@@ -106,6 +106,13 @@ unsigned long Generate(const std::string& dir, int n) {
   return vertices;
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 int RunSize(int n) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tarvo-mover-bench-" + std::to_string(getpid()));
@@ -125,16 +132,19 @@ int RunSize(int n) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
+  const double cpu_start = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   const int status = RunMover(args, in, out, err);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // CPU time too: on a shared machine the wall clock also counts waiting.
+  const double cpu = CpuSeconds() - cpu_start;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "mover parcels=%d features=%d vertices=%lu seconds=%.3f vertices_per_second=%.0f "
-      "peak_rss_kib=%ld status=%d\n",
-      n * n, 2 * n * n, vertices, seconds, vertices / seconds, usage.ru_maxrss, status);
+      "mover parcels=%d features=%d vertices=%lu seconds=%.3f cpu_seconds=%.3f "
+      "vertices_per_second=%.0f peak_rss_kib=%ld status=%d\n",
+      n * n, 2 * n * n, vertices, seconds, cpu, vertices / seconds, usage.ru_maxrss, status);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return status == 0 ? 0 : 1;
