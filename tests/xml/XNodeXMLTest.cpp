@@ -17,6 +17,7 @@ TEST(XNodeXMLTest, CopyIsDeep) {
   XNodeXML copy(original);
   original.ClearChildren();
   ASSERT_EQ(copy.NbChildren(), 2u);
+  EXPECT_EQ(copy.Children().front().Text(), "Cadastre");
   const XNodeXML& cls = copy.Children().back();
   EXPECT_EQ(cls.Name(), "xgeoclass");
   ASSERT_EQ(cls.NbChildren(), 1u);
@@ -58,7 +59,7 @@ TEST(XNodeXMLTest, EmptyMeansNoNameNoTextNoChild) {
   EXPECT_FALSE(with_child.IsEmpty());
 }
 
-TEST(XNodeXMLTest, VeryDeepTreeIsReleasedWithoutRecursion) {
+TEST(XNodeXMLTest, VeryDeepTreeIsCopiedAndReleasedWithoutRecursion) {
   XNodeXML root("level", "");
   XNodeXML* node = &root;
   for (int i = 0; i < 200000; ++i)
@@ -70,8 +71,15 @@ TEST(XNodeXMLTest, VeryDeepTreeIsReleasedWithoutRecursion) {
   node = &again;
   for (int i = 0; i < 200000; ++i)
     node = &node->AddChild(XNodeXML("level", ""));
-  // The destructor of `again` releases the whole chain at the end of scope.
-  EXPECT_EQ(again.NbChildren(), 1u);
+  const XNodeXML copy(again);
+  const XNodeXML* level = &copy;
+  int depth = 0;
+  while (level->NbChildren() == 1) {
+    level = &level->Children().front();
+    ++depth;
+  }
+  EXPECT_EQ(depth, 200000);
+  // The destructors release both chains at the end of the scope.
 }
 
 }  // namespace

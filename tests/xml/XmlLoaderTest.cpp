@@ -69,6 +69,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, XmlLoaderMalformedTest, ::testing::ValuesIn(kMal
                            return std::string(param_info.param.name);
                          });
 
+TEST(XmlLoaderTest, DocumentTypeEntitiesAreNotExpanded) {
+  // Entity definitions are not processed, so nested definitions cannot blow
+  // the text up: the reference stays as written.
+  std::string text = "<!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    const std::string prev = "&lol" + std::to_string(i - 1) + ";";
+    text += "<!ENTITY lol" + std::to_string(i) + " \"" + prev + prev + prev + prev + prev + prev +
+            prev + prev + prev + prev + "\">";
+  }
+  text += "]>\n<name>&lol9;</name>";
+  const XParserXML parser = Parse(text);
+  EXPECT_EQ(parser.ReadString("/name", 0), "&lol9;");
+}
+
 TEST(XmlLoaderTest, MessageGivesThePlace) {
   XParserXML parser;
   std::string error;

@@ -1,6 +1,7 @@
 #include "xgeo/xml/XNodeXML.h"
 
 #include <utility>
+#include <vector>
 
 XNodeXML::XNodeXML(std::string name, std::string text)
     : name_(std::move(name)), text_(std::move(text)) {}
@@ -9,7 +10,19 @@ XNodeXML::~XNodeXML() {
   ClearChildren();
 }
 
-XNodeXML::XNodeXML(const XNodeXML& other) = default;
+XNodeXML::XNodeXML(const XNodeXML& other) : name_(other.name_), text_(other.text_) {
+  // Level by level with a work list, so that the depth of the tree never
+  // turns into depth of the call stack.
+  std::vector<std::pair<const XNodeXML*, XNodeXML*>> work{{&other, this}};
+  while (!work.empty()) {
+    const auto [source, dest] = work.back();
+    work.pop_back();
+    for (const XNodeXML& child : source->children_) {
+      XNodeXML& copy = dest->children_.emplace_back(child.name_, child.text_);
+      work.emplace_back(&child, &copy);
+    }
+  }
+}
 
 XNodeXML& XNodeXML::operator=(const XNodeXML& other) {
   if (this == &other) return *this;
