@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "xgeo/model/XGeoAttribut.h"
 #include "xgeo/model/XGeoClass.h"
@@ -105,6 +106,17 @@ TEST(XGeoSchemaXmlTest, RoundTripKeepsOrderAndAppendsToExistingAttributes) {
   EXPECT_EQ(existing.Attributes()[0].name, "ID");
   EXPECT_EQ(existing.Attributes()[3].name, "SURF");
   EXPECT_EQ(existing.Name(), "Parcelles & co");
+}
+
+TEST(XGeoSchemaXmlTest, NameIsReadAtTheIndexGiven) {
+  XParserXML parser = Parse(
+      "<xgeoschema><name>first</name><name>second</name>"
+      "<xgeoattribut><name>A</name></xgeoattribut></xgeoschema>");
+  XGeoSchema schema;
+  ASSERT_TRUE(schema.XmlRead(&parser, 1, nullptr));
+  EXPECT_EQ(schema.Name(), "second");
+  ASSERT_EQ(schema.Attributes().size(), 1u);
+  EXPECT_EQ(schema.Attributes()[0].name, "A");
 }
 
 TEST(XGeoSchemaXmlTest, WrongElementIsReported) {
@@ -360,6 +372,11 @@ TEST(XGeoMapXmlTest, WritesItsNameAndEachFeature) {
   ASSERT_TRUE(map.XmlWrite(&out));
   EXPECT_EQ(out.str(), "<xgeomap>\r\n<name> parcelles&amp;bati </name>\r\n" + features.str() +
                            "</xgeomap>\r\n");
+  // The whole element is well-formed XML with one child per feature.
+  const XParserXML parser = Parse(out.str());
+  EXPECT_EQ(parser.ReadString("/xgeomap/name", 0), "parcelles&bati");
+  std::vector<XParserXML> found;
+  EXPECT_EQ(parser.FindAll("/xgeomap/xgeovector", found), 2u);
 }
 
 TEST(XGeoModelXmlTest, WritersReportAFailedStream) {
