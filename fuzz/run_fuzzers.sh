@@ -11,7 +11,7 @@ build=${1:?build dir}
 seconds=${2:?seconds}
 shift 2
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(dbase shapefile mifmid)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(dbase shapefile mifmid xml)
 src=$(cd "$(dirname "$0")" && pwd)
 for h in "${harnesses[@]}"; do
   cmake --build "$build" --target "fuzz_$h"
