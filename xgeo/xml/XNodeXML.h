@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <utility>
 
 // One element of an XML tree: its name, its character content and its child
 // elements in document order. A node owns its children; copies are deep.
