@@ -1,5 +1,7 @@
 #include "mover/MoverDriver.h"
 
+#include <algorithm>
+
 #include "mover/MovePoint.h"
 #include "mover/MoverLog.h"
 #include "mover/ParcelSelection.h"
@@ -29,6 +31,7 @@ int MoverDriver::Run() {
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
   parcels_ = PolygonPairList(parcel_class_);
+  if (!settings_.direct) parcel_grid_ = PairGrid(parcels_);
   if (!BuildSheetList()) {
     err_ << "Chargement des feuilles impossibles\n";
     return MOVER_EXIT_FAILURE;
@@ -44,6 +47,7 @@ int MoverDriver::Run() {
   interpolator_ = std::make_unique<XPolygonInterpolator>(kInterpolationTolerance);
   field_ = std::make_unique<XTrigField>();
   field_->AddClasses(parcel_class_, sheet_class_);
+  field_->SetDirect(settings_.direct);
 
   for (uint32_t h = 0; h < count; ++h) {
     wait.StepIt();
@@ -103,10 +107,31 @@ void MoverDriver::UnloadSelection() {
   for (XGeoVector* f : selection_)
     f->Unload();
   selection_.clear();
+  selected_.clear();
+}
+
+void MoverDriver::UnloadSelectionExcept(const std::vector<std::size_t>& pairs) {
+  // A parcel pair that stays selected keeps its vertices rather than being
+  // read again; pairs is in increasing order.
+  for (std::size_t s = 0; s + 1 < selection_.size(); s += 2) {
+    if (std::binary_search(pairs.begin(), pairs.end(), selected_[s / 2])) continue;
+    selection_[s]->Unload();
+    selection_[s + 1]->Unload();
+  }
+  selection_.clear();
 }
 
 bool MoverDriver::SelectParcels(uint32_t index, XGeoVector* feature) {
-  for (const std::size_t k : SelectPairs(parcels_, feature->Frame())) {
+  std::vector<std::size_t> pairs;
+  if (settings_.direct) {
+    UnloadSelection();
+    pairs = SelectPairs(parcels_, feature->Frame());
+  } else {
+    pairs = SelectPairs(parcels_, parcel_grid_, feature->Frame(), candidates_);
+    UnloadSelectionExcept(pairs);
+  }
+  selected_ = pairs;
+  for (const std::size_t k : pairs) {
     XGeoVector* before = parcels_[2 * k];
     XGeoVector* after = parcels_[2 * k + 1];
     selection_.push_back(before);
@@ -131,7 +156,6 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
   WriteFeatureEntering(log_, index);
   (void)ReportDuplicates(feature, log_, kDuplicateTolerance, nullptr);
 
-  UnloadSelection();
   if (!SelectParcels(index, feature)) return false;
 
   moved_.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mover/FrameGrid.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverWriter.h"
 #include "xgeo/core/XPt2D.h"
@@ -45,6 +46,7 @@ class MoverDriver {
   [[nodiscard]] bool ProcessFeature(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool SelectParcels(uint32_t index, XGeoVector* feature);
   void UnloadSelection();
+  void UnloadSelectionExcept(const std::vector<std::size_t>& pairs);
 
   const MoverSettings& settings_;
   std::ostream& out_;
@@ -65,6 +67,9 @@ class MoverDriver {
   std::unique_ptr<XPolygonInterpolator> interpolator_;
   std::unique_ptr<XTrigField> field_;
   std::vector<XGeoVector*> selection_;  // not owned: parcel pairs around the feature
+  FrameGrid parcel_grid_;               // before frames of the parcel pairs
+  std::vector<uint32_t> candidates_;
+  std::vector<std::size_t> selected_;
   std::vector<XPt2D> moved_;
   uint32_t written_ = 0;
 };

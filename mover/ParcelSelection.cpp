@@ -25,3 +25,22 @@ std::vector<std::size_t> SelectPairs(const std::vector<XGeoVector*>& list, const
   }
   return pairs;
 }
+
+FrameGrid PairGrid(const std::vector<XGeoVector*>& list) {
+  std::vector<XFrame> frames(PairCount(list));
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    frames[k] = list[2 * k]->Frame();
+  FrameGrid grid;
+  grid.Build(frames);
+  return grid;
+}
+
+std::vector<std::size_t> SelectPairs(const std::vector<XGeoVector*>& list, const FrameGrid& grid,
+                                     const XFrame& frame, std::vector<uint32_t>& candidates) {
+  std::vector<std::size_t> pairs;
+  grid.Query(frame, candidates);
+  for (const uint32_t k : candidates) {
+    if (FramesOverlap(frame, list[2 * k]->Frame())) pairs.push_back(k);
+  }
+  return pairs;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "mover/FrameGrid.h"
 #include "xgeo/core/XFrame.h"
 
 class XGeoClass;
@@ -24,3 +26,11 @@ bool FramesOverlap(const XFrame& a, const XFrame& b);
 // Indices of the pairs whose before polygon's frame overlaps the frame, in
 // increasing order: a linear scan over the frames, nothing loaded.
 std::vector<std::size_t> SelectPairs(const std::vector<XGeoVector*>& list, const XFrame& frame);
+
+// Grid over the before frames of the pairs of such a list (entry k: pair k).
+FrameGrid PairGrid(const std::vector<XGeoVector*>& list);
+
+// The same pairs as the linear scan, taken from the grid's candidates with the
+// same test; candidates is working room.
+std::vector<std::size_t> SelectPairs(const std::vector<XGeoVector*>& list, const FrameGrid& grid,
+                                     const XFrame& frame, std::vector<uint32_t>& candidates);

@@ -1,7 +1,10 @@
 #include "mover/XTrigField.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "mover/XDelaunay.h"
 #include "mover/XTrigVector.h"
@@ -13,6 +16,9 @@ namespace {
 
 // Below this distance the point is taken to be the known vertex itself.
 constexpr double kSnapDistance = 0.01;
+// Triangulations kept for reuse: enough for the points of a feature to find
+// theirs again as they go back and forth between neighbourhoods.
+constexpr std::size_t kPatchCache = 16;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -39,14 +45,77 @@ bool InTriangle(const XPt2D& q, const XPt2D& p1, const XPt2D& p2, const XPt2D& p
   return c23 * c12 > 0.0 && c23 * c31 > 0.0;
 }
 
+// Q moved by the inverse-distance mean of the displacements at the corners of
+// triangle t (summed last corner first).
+XPt2D MoveInTriangle(const XPt2D& q, const std::vector<XGeoVector*>& items,
+                     const XDelaunay::Triangle& t) {
+  const auto* v1 = static_cast<const XTrigVector*>(items[t.a]);
+  const auto* v2 = static_cast<const XTrigVector*>(items[t.b]);
+  const auto* v3 = static_cast<const XTrigVector*>(items[t.c]);
+  const double w1 = 1.0 / Distance(q, v1->Before());
+  const double w2 = 1.0 / Distance(q, v2->Before());
+  const double w3 = 1.0 / Distance(q, v3->Before());
+  const double sum = w1 + w2 + w3;
+  const double dx = (w3 * (v3->after_x - v3->Before().x) +
+                     (w2 * (v2->after_x - v2->Before().x) + w1 * (v1->after_x - v1->Before().x))) /
+                    sum;
+  const double dy = (w3 * (v3->after_y - v3->Before().y) +
+                     (w2 * (v2->after_y - v2->Before().y) + w1 * (v1->after_y - v1->Before().y))) /
+                    sum;
+  return XPt2D(q.x + dx, q.y + dy);
+}
+
+// The pair's before frame widened by the margin, unless it is empty.
+XFrame Widened(const XFrame& f, double margin) {
+  if (f.IsEmpty()) return f;
+  return XFrame(f.xmin - margin, f.ymin - margin, f.xmax + margin, f.ymax + margin);
+}
+
+bool Outside(const XPt2D& q, const XFrame& f) {
+  return q.x < f.xmin || q.y < f.ymin || q.x > f.xmax || q.y > f.ymax;
+}
+
+// Exact position key: the == of doubles, with +0 and -0 as one value. NaN
+// positions equal nothing and are never looked up.
+struct PositionKey {
+  uint64_t x, y;
+  bool operator==(const PositionKey& o) const { return x == o.x && y == o.y; }
+};
+struct PositionHash {
+  std::size_t operator()(const PositionKey& k) const {
+    return static_cast<std::size_t>(k.x * 0x9E3779B97F4A7C15ull ^ (k.y + (k.y << 17)));
+  }
+};
+PositionKey KeyOf(const XPt2D& p) {
+  const double x = p.x == 0.0 ? 0.0 : p.x;
+  const double y = p.y == 0.0 ? 0.0 : p.y;
+  PositionKey k{};
+  std::memcpy(&k.x, &x, sizeof x);
+  std::memcpy(&k.y, &y, sizeof y);
+  return k;
+}
+
 }  // namespace
+
+// The triangulation of the vertices of one list of contributing pairs.
+struct XTrigField::Patch {
+  std::vector<uint32_t> pairs;  // the key: pair numbers, in scan order
+  std::vector<XPt2D> before;    // every vertex, in scan order (for the snap)
+  std::vector<XPt2D> after;
+  std::vector<std::unique_ptr<XTrigVector>> vectors;  // owned; the items point here
+  XDelaunay delaunay;
+  FrameGrid triangles;  // frames of the triangles
+};
+
+XTrigField::XTrigField() = default;
+XTrigField::~XTrigField() = default;
 
 void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second) {
   AppendPolygons(first, features_);
   AppendPolygons(second, features_);
 }
 
-XPt2D XTrigField::Move(const XPt2D& q, double margin) {
+XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
   if (features_.size() < 2) return q;
 
   XDelaunay delaunay;
@@ -57,12 +126,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
     XGeoVector* before = features_[c];
     XGeoVector* after = features_[c + 1];
     if (before->NbPt() != after->NbPt()) continue;
-
-    XFrame f = before->Frame();
-    if (!f.IsEmpty()) {
-      f = XFrame(f.xmin - margin, f.ymin - margin, f.xmax + margin, f.ymax + margin);
-    }
-    if (q.x < f.xmin || q.y < f.ymin || q.x > f.xmax || q.y > f.ymax) continue;
+    if (Outside(q, Widened(before->Frame(), margin))) continue;
 
     // Whatever is loaded here is unloaded again when the pair is done.
     const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
@@ -97,23 +161,101 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
   const std::vector<XDelaunay::Triangle>& tris = delaunay.Triangles();
   for (int32_t t = 0; t < delaunay.TriangleCount(); ++t) {
     const XDelaunay::Triangle& tri = tris[t];
-    if (!InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) continue;
-    const auto* v1 = static_cast<const XTrigVector*>(items[tri.a]);
-    const auto* v2 = static_cast<const XTrigVector*>(items[tri.b]);
-    const auto* v3 = static_cast<const XTrigVector*>(items[tri.c]);
-    const double w1 = 1.0 / Distance(q, v1->Before());
-    const double w2 = 1.0 / Distance(q, v2->Before());
-    const double w3 = 1.0 / Distance(q, v3->Before());
-    const double sum = w1 + w2 + w3;
-    const double dx =
-        (w3 * (v3->after_x - v3->Before().x) +
-         (w2 * (v2->after_x - v2->Before().x) + w1 * (v1->after_x - v1->Before().x))) /
-        sum;
-    const double dy =
-        (w3 * (v3->after_y - v3->Before().y) +
-         (w2 * (v2->after_y - v2->Before().y) + w1 * (v1->after_y - v1->Before().y))) /
-        sum;
-    return XPt2D(q.x + dx, q.y + dy);
+    if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
+  }
+  return q;
+}
+
+void XTrigField::BuildGrid(double margin) {
+  const std::size_t count = features_.size() / 2;
+  std::vector<XFrame> frames(count);
+  for (std::size_t c = 0; c < count; ++c)
+    frames[c] = Widened(features_[2 * c]->Frame(), margin);
+  grid_.Build(frames);
+  grid_margin_ = margin;
+}
+
+XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
+  for (std::size_t i = 0; i < patches_.size(); ++i) {
+    if (patches_[i]->pairs != pairs) continue;
+    std::rotate(patches_.begin(), patches_.begin() + static_cast<std::ptrdiff_t>(i),
+                patches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return *patches_.front();
+  }
+
+  auto patch = std::make_unique<Patch>();
+  patch->pairs = pairs;
+  std::vector<XGeoVector*>& items = patch->delaunay.Items();
+  std::unordered_set<PositionKey, PositionHash> known;
+  for (const uint32_t c : pairs) {
+    XGeoVector* before = features_[2 * c];
+    XGeoVector* after = features_[2 * c + 1];
+    const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
+    if (!before_load.Ok()) continue;
+    const XGeoLoadGuard after_load(after, XGeoLoadGuard::TwoD);
+    if (!after_load.Ok()) continue;
+    const unsigned nb = before->NbPt();
+    for (unsigned j = 0; j < nb; ++j) {
+      const XPt2D b = before->Pt(j);
+      const XPt2D a = after->Pt(j);
+      patch->before.push_back(b);
+      patch->after.push_back(a);
+      auto vector = std::make_unique<XTrigVector>(b, a);
+      // The first vertex at a position stays; a NaN position equals none.
+      const bool nan = std::isnan(b.x) || std::isnan(b.y);
+      if (nan || known.insert(KeyOf(b)).second) items.push_back(vector.get());
+      patch->vectors.push_back(std::move(vector));
+    }
+  }
+  (void)patch->delaunay.Triangulate();
+
+  const std::vector<XPt2D>& pts = patch->delaunay.Points();
+  const std::vector<XDelaunay::Triangle>& tris = patch->delaunay.Triangles();
+  std::vector<XFrame> frames(static_cast<std::size_t>(patch->delaunay.TriangleCount()));
+  for (std::size_t t = 0; t < frames.size(); ++t) {
+    const XPt2D& a = pts[tris[t].a];
+    const XPt2D& b = pts[tris[t].b];
+    const XPt2D& c = pts[tris[t].c];
+    frames[t] = XFrame(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                       std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
+  }
+  patch->triangles.Build(frames);
+
+  if (patches_.size() >= kPatchCache) patches_.pop_back();
+  patches_.insert(patches_.begin(), std::move(patch));
+  return *patches_.front();
+}
+
+XPt2D XTrigField::Move(const XPt2D& q, double margin) {
+  if (direct_) return MoveDirect(q, margin);
+  if (features_.size() < 2) return q;
+  if (!grid_.Built() || !(grid_margin_ == margin)) {
+    BuildGrid(margin);
+    patches_.clear();
+  }
+
+  // The pairs of the direct scan, found among the grid's candidates and
+  // kept in the same order.
+  grid_.Query(q, candidates_);
+  pairs_.clear();
+  for (const uint32_t c : candidates_) {
+    const XGeoVector* before = features_[2 * c];
+    if (before->NbPt() != features_[2 * c + 1]->NbPt()) continue;
+    if (!Outside(q, Widened(before->Frame(), margin))) pairs_.push_back(c);
+  }
+
+  const Patch& patch = FindPatch(pairs_);
+  for (std::size_t v = 0; v < patch.before.size(); ++v) {
+    if (Distance(q, patch.before[v]) < kSnapDistance) return patch.after[v];
+  }
+
+  const std::vector<XGeoVector*>& items = patch.delaunay.Items();
+  const std::vector<XPt2D>& pts = patch.delaunay.Points();
+  const std::vector<XDelaunay::Triangle>& tris = patch.delaunay.Triangles();
+  patch.triangles.Query(q, candidates_);
+  for (const uint32_t t : candidates_) {
+    const XDelaunay::Triangle& tri = tris[t];
+    if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
   }
   return q;
 }

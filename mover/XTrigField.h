@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "mover/FrameGrid.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoClass;
@@ -11,8 +14,19 @@ class XGeoVector;
 // lies inside a sheet but in no parcel: the vertices of the pairs around the
 // point are triangulated and the point moves by the inverse-distance mean of
 // the displacements at the corners of its triangle.
+//
+// Move finds the pairs around the point with a grid over their frames and
+// keeps the last triangulations it built, keyed by the exact list of pairs
+// that made them, so that the vertices sharing their pairs share one
+// triangulation; MoveDirect scans every pair and triangulates afresh for every
+// point. Both give the same position, bit for bit.
 class XTrigField {
  public:
+  XTrigField();
+  ~XTrigField();
+  XTrigField(const XTrigField&) = delete;
+  XTrigField& operator=(const XTrigField&) = delete;
+
   // Appends the features of the first class with 3 vertices or more, then
   // those of the second; positions 2c and 2c + 1 of the whole list form pair c
   // (before, after).
@@ -21,10 +35,27 @@ class XTrigField {
   // New position of q. Only pairs whose before frame, widened by margin,
   // contains q take part. Polygons are left in the loaded state they were in.
   XPt2D Move(const XPt2D& q, double margin);
+  XPt2D MoveDirect(const XPt2D& q, double margin);
 
+  // Makes Move the direct scan (the reference the indexed search is checked
+  // against).
+  void SetDirect(bool direct) { direct_ = direct; }
+
+  // The features may be changed only before the first Move.
   std::vector<XGeoVector*>& Features() { return features_; }
   const std::vector<XGeoVector*>& Features() const { return features_; }
 
  private:
+  struct Patch;
+
+  void BuildGrid(double margin);
+  Patch& FindPatch(const std::vector<uint32_t>& pairs);
+
   std::vector<XGeoVector*> features_;  // pointers not owned
+  bool direct_ = false;
+  FrameGrid grid_;  // widened before frames of the pairs
+  double grid_margin_ = 0.0;
+  std::vector<uint32_t> candidates_;
+  std::vector<uint32_t> pairs_;
+  std::vector<std::unique_ptr<Patch>> patches_;  // most recently used first
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "xgeo/core/XFrame.h"
+#include "xgeo/core/XPt2D.h"
+
+// A uniform grid over a list of frames, to find the few frames near a point or
+// a frame among many. Queries return candidates only: every frame that can
+// contain the point (or overlap the frame, touching included) is among them,
+// in increasing index, each once; the caller applies its own exact test to
+// them in that order, so that the result is the one of a scan over all frames.
+class FrameGrid {
+ public:
+  // Builds the grid over frames[i] for every i whose keep flag is set (all of
+  // them when keep is null). Frames with a non-finite value, and frames that
+  // would cover too many cells, are candidates of every query.
+  void Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep = nullptr);
+
+  // Candidates for the frames that overlap f (closed intervals), into out.
+  void Query(const XFrame& f, std::vector<uint32_t>& out) const;
+  void Query(const XPt2D& p, std::vector<uint32_t>& out) const {
+    Query(XFrame(p.x, p.y, p.x, p.y), out);
+  }
+
+  bool Built() const { return built_; }
+  std::size_t Size() const { return count_; }
+
+ private:
+  struct Range {
+    int32_t x0, y0, x1, y1;
+  };
+  Range Cells(double xmin, double ymin, double xmax, double ymax) const;
+  int32_t CellX(double x) const;
+  int32_t CellY(double y) const;
+
+  bool built_ = false;
+  std::size_t count_ = 0;  // number of frames given to Build
+  double x0_ = 0.0;
+  double y0_ = 0.0;
+  double cell_ = 1.0;
+  int32_t nx_ = 0;
+  int32_t ny_ = 0;
+  std::vector<uint32_t> start_;    // entries of cell c: [start_[c], start_[c + 1])
+  std::vector<uint32_t> entries_;  // frame indices, increasing within a cell
+  std::vector<uint32_t> always_;   // frame indices, increasing
+};
