@@ -53,6 +53,10 @@ class XDelaunay {
   // True when p lies inside or on the circle through p1, p2, p3.
   static bool CircumCircle(const XPt2D& p, const XPt2D& p1, const XPt2D& p2, const XPt2D& p3,
                            Circle& circle);
+  // The circle alone, and the test of a point against it: together the same
+  // arithmetic as CircumCircle, so that a triangle's circle is computed once.
+  static Circle CircleOf(const XPt2D& p1, const XPt2D& p2, const XPt2D& p3);
+  static bool InCircle(const XPt2D& p, const Circle& circle);
 
   int32_t TriangleCount() const { return triangle_count_; }
   const std::vector<Triangle>& Triangles() const { return triangles_; }
@@ -64,8 +68,10 @@ class XDelaunay {
     int32_t b = 0;
   };
 
-  bool InsertPoint(int32_t i, std::vector<uint8_t>& complete, std::vector<Edge>& edges,
-                   std::size_t& edge_room);
+  bool InsertPoint(int32_t i, std::vector<uint8_t>& complete, std::vector<uint64_t>& active,
+                   std::vector<Circle>& circles, std::vector<Edge>& edges, std::size_t& edge_room);
+  bool JoinHole(int32_t i, std::vector<uint8_t>& complete, std::vector<uint64_t>& active,
+                std::vector<Circle>& circles, const std::vector<Edge>& edges);
   void RemoveSuperTriangle(int32_t n);
 
   std::vector<XGeoVector*> items_;  // pointers not owned

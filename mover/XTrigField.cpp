@@ -19,6 +19,8 @@ constexpr double kSnapDistance = 0.01;
 // Triangulations kept for reuse: enough for the points of a feature to find
 // theirs again as they go back and forth between neighbourhoods.
 constexpr std::size_t kPatchCache = 16;
+// Pairs whose vertices are kept at most; the store is emptied when full.
+constexpr std::size_t kPairCache = 4096;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -104,7 +106,22 @@ struct XTrigField::Patch {
   std::vector<XPt2D> after;
   std::vector<std::unique_ptr<XTrigVector>> vectors;  // owned; the items point here
   XDelaunay delaunay;
-  FrameGrid triangles;  // frames of the triangles
+  FrameGrid triangles;  // frames of the triangles, built at the second query
+  unsigned queries = 0;
+
+  void BuildTriangleGrid() {
+    const std::vector<XPt2D>& pts = delaunay.Points();
+    const std::vector<XDelaunay::Triangle>& tris = delaunay.Triangles();
+    std::vector<XFrame> frames(static_cast<std::size_t>(delaunay.TriangleCount()));
+    for (std::size_t t = 0; t < frames.size(); ++t) {
+      const XPt2D& a = pts[tris[t].a];
+      const XPt2D& b = pts[tris[t].b];
+      const XPt2D& c = pts[tris[t].c];
+      frames[t] = XFrame(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                         std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
+    }
+    triangles.Build(frames);
+  }
 };
 
 XTrigField::XTrigField() = default;
@@ -175,6 +192,30 @@ void XTrigField::BuildGrid(double margin) {
   grid_margin_ = margin;
 }
 
+const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
+  const auto found = pair_vertices_.find(c);
+  if (found != pair_vertices_.end()) return found->second;
+  if (pair_vertices_.size() >= kPairCache) pair_vertices_.clear();
+
+  PairVertices& pair = pair_vertices_[c];
+  XGeoVector* before = features_[2 * c];
+  XGeoVector* after = features_[2 * c + 1];
+  // Whatever is loaded here is unloaded again when the pair is read.
+  const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
+  if (!before_load.Ok()) return pair;
+  const XGeoLoadGuard after_load(after, XGeoLoadGuard::TwoD);
+  if (!after_load.Ok()) return pair;
+  const unsigned nb = before->NbPt();
+  pair.before.reserve(nb);
+  pair.after.reserve(nb);
+  for (unsigned j = 0; j < nb; ++j) {
+    pair.before.push_back(before->Pt(j));
+    pair.after.push_back(after->Pt(j));
+  }
+  pair.loaded = true;
+  return pair;
+}
+
 XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
   for (std::size_t i = 0; i < patches_.size(); ++i) {
     if (patches_[i]->pairs != pairs) continue;
@@ -188,16 +229,11 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
   std::vector<XGeoVector*>& items = patch->delaunay.Items();
   std::unordered_set<PositionKey, PositionHash> known;
   for (const uint32_t c : pairs) {
-    XGeoVector* before = features_[2 * c];
-    XGeoVector* after = features_[2 * c + 1];
-    const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
-    if (!before_load.Ok()) continue;
-    const XGeoLoadGuard after_load(after, XGeoLoadGuard::TwoD);
-    if (!after_load.Ok()) continue;
-    const unsigned nb = before->NbPt();
-    for (unsigned j = 0; j < nb; ++j) {
-      const XPt2D b = before->Pt(j);
-      const XPt2D a = after->Pt(j);
+    const PairVertices& pair = VerticesOf(c);
+    if (!pair.loaded) continue;
+    for (std::size_t j = 0; j < pair.before.size(); ++j) {
+      const XPt2D b = pair.before[j];
+      const XPt2D a = pair.after[j];
       patch->before.push_back(b);
       patch->after.push_back(a);
       auto vector = std::make_unique<XTrigVector>(b, a);
@@ -208,18 +244,6 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     }
   }
   (void)patch->delaunay.Triangulate();
-
-  const std::vector<XPt2D>& pts = patch->delaunay.Points();
-  const std::vector<XDelaunay::Triangle>& tris = patch->delaunay.Triangles();
-  std::vector<XFrame> frames(static_cast<std::size_t>(patch->delaunay.TriangleCount()));
-  for (std::size_t t = 0; t < frames.size(); ++t) {
-    const XPt2D& a = pts[tris[t].a];
-    const XPt2D& b = pts[tris[t].b];
-    const XPt2D& c = pts[tris[t].c];
-    frames[t] = XFrame(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
-                       std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
-  }
-  patch->triangles.Build(frames);
 
   if (patches_.size() >= kPatchCache) patches_.pop_back();
   patches_.insert(patches_.begin(), std::move(patch));
@@ -244,7 +268,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
     if (!Outside(q, Widened(before->Frame(), margin))) pairs_.push_back(c);
   }
 
-  const Patch& patch = FindPatch(pairs_);
+  Patch& patch = FindPatch(pairs_);
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
     if (Distance(q, patch.before[v]) < kSnapDistance) return patch.after[v];
   }
@@ -252,6 +276,15 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
   const std::vector<XGeoVector*>& items = patch.delaunay.Items();
   const std::vector<XPt2D>& pts = patch.delaunay.Points();
   const std::vector<XDelaunay::Triangle>& tris = patch.delaunay.Triangles();
+  if (++patch.queries == 1) {
+    // Most triangulations serve one point: a scan is cheaper than a grid.
+    for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
+      const XDelaunay::Triangle& tri = tris[t];
+      if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
+    }
+    return q;
+  }
+  if (!patch.triangles.Built()) patch.BuildTriangleGrid();
   patch.triangles.Query(q, candidates_);
   for (const uint32_t t : candidates_) {
     const XDelaunay::Triangle& tri = tris[t];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mover/FrameGrid.h"
@@ -47,9 +48,15 @@ class XTrigField {
 
  private:
   struct Patch;
+  struct PairVertices {
+    bool loaded = false;  // false: a polygon of the pair could not be loaded
+    std::vector<XPt2D> before;
+    std::vector<XPt2D> after;
+  };
 
   void BuildGrid(double margin);
   Patch& FindPatch(const std::vector<uint32_t>& pairs);
+  const PairVertices& VerticesOf(uint32_t pair);
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
@@ -58,4 +65,7 @@ class XTrigField {
   std::vector<uint32_t> candidates_;
   std::vector<uint32_t> pairs_;
   std::vector<std::unique_ptr<Patch>> patches_;  // most recently used first
+  // Vertices of the pairs read lately, so that a pair shared by many
+  // triangulations is read from its file once.
+  std::unordered_map<uint32_t, PairVertices> pair_vertices_;
 };
