@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -476,6 +478,10 @@ TEST_F(XShapefileTest, FactoryMakesAGenericRecord) {
   std::unique_ptr<XShapefileRecord> record = map.NewRecord();
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Type(), 0);
+  // It holds no geometry of its own, so its short page says it cannot load.
+  std::ostringstream page;
+  EXPECT_TRUE(record->WriteHtml(&page));
+  EXPECT_EQ(page.str(), "<HTML> <BODY>Impossible de charger l'objet !</BODY> </HTML>");
 }
 
 }  // namespace

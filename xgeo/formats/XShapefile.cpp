@@ -7,8 +7,13 @@
 #include "xgeo/core/XEndian.h"
 #include "xgeo/core/XPath.h"
 #include "xgeo/formats/XShapefileVector.h"
+#include "xgeo/model/XGeoDescription.h"
 
 XShapefileRecord::~XShapefileRecord() = default;
+
+bool XShapefileRecord::WriteHtml(std::ostream* out) {
+  return WriteShapeRecordHtml(this, shape_type, out);
+}
 
 XShapefile::~XShapefile() = default;
 

@@ -27,6 +27,11 @@ class XShapefileRecord : public XGeoVector {
  public:
   XShapefileRecord() = default;
   ~XShapefileRecord() override;
+
+  // The shorter description page of a shapefile record, by its shape type.
+  bool WriteHtml(std::ostream* out) override;
+
+  int32_t shape_type = 0;
 };
 
 // The map of one .shp file. Open walks every record once and keeps, per
