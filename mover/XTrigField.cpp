@@ -128,6 +128,7 @@ XTrigField::XTrigField() = default;
 XTrigField::~XTrigField() = default;
 
 void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second) {
+  Invalidate();
   AppendPolygons(first, features_);
   AppendPolygons(second, features_);
 }
@@ -183,6 +184,12 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
   return q;
 }
 
+void XTrigField::Invalidate() {
+  grid_valid_ = false;
+  patches_.clear();
+  pair_vertices_.clear();
+}
+
 void XTrigField::BuildGrid(double margin) {
   const std::size_t count = features_.size() / 2;
   std::vector<XFrame> frames(count);
@@ -190,6 +197,7 @@ void XTrigField::BuildGrid(double margin) {
     frames[c] = Widened(features_[2 * c]->Frame(), margin);
   grid_.Build(frames);
   grid_margin_ = margin;
+  grid_valid_ = true;
 }
 
 const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
@@ -253,9 +261,9 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
 XPt2D XTrigField::Move(const XPt2D& q, double margin) {
   if (direct_) return MoveDirect(q, margin);
   if (features_.size() < 2) return q;
-  if (!grid_.Built() || !(grid_margin_ == margin)) {
+  if (!grid_valid_ || !(grid_margin_ == margin)) {
+    Invalidate();
     BuildGrid(margin);
-    patches_.clear();
   }
 
   // The pairs of the direct scan, found among the grid's candidates and

@@ -42,8 +42,12 @@ class XTrigField {
   // against).
   void SetDirect(bool direct) { direct_ = direct; }
 
-  // The features may be changed only before the first Move.
-  std::vector<XGeoVector*>& Features() { return features_; }
+  // Handing out the list for change drops the grid and the triangulations
+  // built from it; they are made again at the next Move.
+  std::vector<XGeoVector*>& Features() {
+    Invalidate();
+    return features_;
+  }
   const std::vector<XGeoVector*>& Features() const { return features_; }
 
  private:
@@ -54,6 +58,7 @@ class XTrigField {
     std::vector<XPt2D> after;
   };
 
+  void Invalidate();
   void BuildGrid(double margin);
   Patch& FindPatch(const std::vector<uint32_t>& pairs);
   const PairVertices& VerticesOf(uint32_t pair);
@@ -61,6 +66,7 @@ class XTrigField {
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
   FrameGrid grid_;  // widened before frames of the pairs
+  bool grid_valid_ = false;
   double grid_margin_ = 0.0;
   std::vector<uint32_t> candidates_;
   std::vector<uint32_t> pairs_;
