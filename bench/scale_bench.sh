@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Scale benchmark of both programs on generated département-like data
+# (bench/make_scale_data.py): for each size, TarvoPairing on the before/after
+# parcel shapefiles, then TarvoMover on its polygon output, the sheets and the
+# layer to transform. Prints wall and CPU time, parcel pairs per second, moved
+# vertices per second and peak memory (maximum resident size of the child).
+#
+# The direct algorithm (every parcel pair per feature, every field pair and a
+# fresh triangulation per point) is too slow for the whole layer at large
+# sizes: it is timed on a sample (every k-th feature of the layer, spread over
+# the whole area), beside the indexed run on the same sample, and both outputs
+# are compared byte for byte.
+#
+# Usage: bench/scale_bench.sh BUILD_DIR [SIZES...]   (default sizes: 10000 100000)
+#        SAMPLE=3000 sets the number of features of the direct sample.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: scale_bench.sh BUILD_DIR [SIZES...]}
+shift
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000)
+sample=${SAMPLE:-3000}
+pairing=$build/pairing/TarvoPairing
+mover=$build/mover/TarvoMover
+runner=$build/bench/bench_mover_run
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-scale.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Runs a command under /usr/bin/time; sets wall, cpu (user + system), rss_kib.
+timed() {
+  local log=$work/time.txt
+  /usr/bin/time -f "%e %U %S %M" -o "$log" "$@" < /dev/null > /dev/null
+  read -r wall user sys rss_kib < "$log"
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+}
+
+# Every k-th feature of a MIF/MID layer written by the generator; prints the
+# number of vertices of the sample.
+sample_layer() {
+  python3 - "$1" "$2" "$3" <<'EOF'
+import sys
+src, dst, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+lines = open(src + '.mif', 'rb').read().decode().split('\r\n')
+rows = open(src + '.mid', 'rb').read().decode().split('\r\n')[:-1]
+head = lines.index('Data') + 2
+records, i = [], head
+while i < len(lines) and lines[i]:
+    kind = lines[i].split()[0]
+    if kind == 'Region':
+        n = int(lines[i + 1]); rec = lines[i:i + 2 + n]; verts = n
+    elif kind == 'Pline':
+        n = int(lines[i].split()[1]); rec = lines[i:i + 1 + n]; verts = n
+    else:
+        rec = lines[i:i + 1]; verts = 1
+    records.append((rec, verts))
+    i += len(rec)
+step = max(1, len(records) // count)
+keep = list(range(0, len(records), step))[:count]
+out = lines[:head] + [l for k in keep for l in records[k][0]]
+open(dst + '.mif', 'wb').write(('\r\n'.join(out) + '\r\n').encode())
+open(dst + '.mid', 'wb').write(('\r\n'.join(rows[k] for k in keep) + '\r\n').encode())
+print(sum(records[k][1] for k in keep))
+EOF
+}
+
+printf '%-8s %-8s %9s %9s %12s %14s %10s\n' size program wall_s cpu_s pairs_per_s vertices_per_s peak_MiB
+for n in "${sizes[@]}"; do
+  d=$work/$n
+  mkdir -p "$d/out" "$d/direct" "$d/indexed"
+  info=$(python3 "$root/bench/make_scale_data.py" "$d" "$n")
+  parcels=$(sed 's/.*parcels=\([0-9]*\).*/\1/' <<< "$info")
+  vertices=$(sed 's/.*vertices=\([0-9]*\).*/\1/' <<< "$info")
+
+  timed "$pairing" --i "$d/parcelles_avant.shp" --o "$d/parcelles_apres.shp" --r "$d/out/parcelles" \
+    --a IDU --b IDU --w o --proj L93
+  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" pairing "$wall" "$cpu" \
+    "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
+    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+
+  timed "$mover" --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" --i "$d/objets.mif" \
+    --o "$d/out" --proj L93
+  printf '%-8s %-8s %9s %9s %12s %14.0f %10.1f\n' "$parcels" mover "$wall" "$cpu" - \
+    "$(awk -v n="$vertices" -v t="$wall" 'BEGIN { print n / t }')" \
+    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+  echo "         mover per vertex: $(awk -v n="$vertices" -v c="$cpu" 'BEGIN { printf "%.2f", c / n * 1e6 }') us CPU over $vertices vertices"
+
+  # The direct algorithm on a sample, beside the indexed one on the same sample.
+  sampled=$(sample_layer "$d/objets" "$d/sample" "$sample")
+  for mode in direct indexed; do
+    timed "$runner" "$mode" --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" \
+      --i "$d/sample.mif" --o "$d/$mode" --proj L93
+    printf '%-8s %-8s %9s %9s %12s %14.0f %10.1f\n' "$parcels" "$mode" "$wall" "$cpu" - \
+      "$(awk -v n="$sampled" -v t="$wall" 'BEGIN { print n / t }')" \
+      "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+    eval "${mode}_cpu=$cpu"
+  done
+  same=identical
+  for f in sample.mif sample.mid TavroMover_log.csv; do
+    cmp -s "$d/direct/$f" "$d/indexed/$f" || same=DIFFERENT
+  done
+  echo "         sample of $sampled vertices: direct $(awk -v n="$sampled" -v c="$direct_cpu" 'BEGIN { printf "%.2f", c / n * 1e6 }') us CPU per vertex," \
+    "indexed $(awk -v n="$sampled" -v c="$indexed_cpu" 'BEGIN { printf "%.2f", c / n * 1e6 }') us; outputs $same"
+  rm -rf "$d"
+done
