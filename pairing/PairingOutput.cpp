@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <locale>
 
+#include "pairing/FixedNumber.h"
 #include "pairing/PairingEngine.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
@@ -19,6 +20,14 @@ bool OpenText(std::ofstream& stream, const std::string& path) {
   stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
   stream.imbue(std::locale::classic());
   return stream.is_open();
+}
+
+// One "x y" coordinate line.
+void WritePoint(std::ofstream& mif, const XPt2D& p) {
+  WriteFixed(mif, p.x);
+  mif << ' ';
+  WriteFixed(mif, p.y);
+  mif << kEol;
 }
 
 void WriteHeader(std::ofstream& mif) {
@@ -73,8 +82,8 @@ bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
     // NUM keeps the pair's position, so short vectors leave gaps.
     if (!(std::sqrt(dx * dx + dy * dy) > min_vector_size_)) continue;
     vec_mif_ << "PLINE" << kEol << "2" << kEol;
-    vec_mif_ << b.x << ' ' << b.y << kEol;
-    vec_mif_ << a.x << ' ' << a.y << kEol;
+    WritePoint(vec_mif_, b);
+    WritePoint(vec_mif_, a);
     vec_mid_ << key << '\t' << part << '\t' << i << kEol;
   }
   return true;
@@ -86,7 +95,7 @@ void PairingEngine::WriteRegion(const std::vector<XPt2D>& points) {
   for (const int32_t size : polygon_sizes_) {
     poly_mif_ << size << kEol;
     for (int32_t k = 0; k < size && next < points.size(); ++k, ++next) {
-      poly_mif_ << points[next].x << ' ' << points[next].y << kEol;
+      WritePoint(poly_mif_, points[next]);
     }
   }
 }
