@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <ios>
 #include <string>
@@ -32,6 +33,12 @@ class XFile {
   // offset 0) when the file holds none or its stream is at end or failed.
   // Null when the file cannot be opened. Callers seek absolutely afterwards.
   [[nodiscard]] std::ifstream* Access();
+
+  // Positions the stream at pos. A position a little ahead, within what the
+  // stream holds in its buffer, is reached by skipping, which keeps the
+  // buffer: a seek drops it, so records read in file order would otherwise
+  // cost a read of the file each.
+  static void SeekTo(std::istream& in, uint64_t pos);
 
  private:
   friend class XFileManager;

@@ -139,7 +139,7 @@ bool XDBaseFile::ReadRecord(int32_t index, std::vector<std::string>& list) {
   // 64-bit arithmetic: no wrap-around for large tables.
   const uint64_t position =
       uint64_t{header_.header_length} + 1 + static_cast<uint64_t>(index) * header_.record_length;
-  in->seekg(static_cast<std::streamoff>(position));
+  XFile::SeekTo(*in, position);
   bool complete = in->good();
   char buffer[kFieldBuffer];
   for (const XDBaseFieldDescriptor& field : fields_) {

@@ -137,7 +137,7 @@ bool XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
   int32_t index = 0;
   while (pos < end) {
     if (pos + kRecordHeaderBytes > file_size) return false;
-    in.seekg(static_cast<std::streamoff>(pos));
+    XFile::SeekTo(in, pos);
     uint32_t number = 0;
     uint32_t length = 0;
     if (!ReadBE(in, number) || !ReadBE(in, length)) return false;

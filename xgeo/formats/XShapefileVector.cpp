@@ -28,7 +28,7 @@ std::ifstream* StreamAt(XShapefile* map, uint32_t offset) {
   if (map == nullptr) return nullptr;
   std::ifstream* in = map->File().Access();
   if (in == nullptr) return nullptr;
-  in->seekg(offset);
+  XFile::SeekTo(*in, offset);
   return in->good() ? in : nullptr;
 }
 
