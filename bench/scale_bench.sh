@@ -7,8 +7,8 @@
 #
 # The direct algorithm (every parcel pair per feature, every field pair and a
 # fresh triangulation per point) is too slow for the whole layer at large
-# sizes: it is timed on a sample (every k-th feature of the layer, spread over
-# the whole area), beside the indexed run on the same sample, and both outputs
+# sizes: it is timed on a sample (evenly spaced runs of consecutive features,
+# spread over the whole area), beside the indexed run on the same sample, and both outputs
 # are compared byte for byte.
 #
 # Usage: bench/scale_bench.sh BUILD_DIR [SIZES...]   (default sizes: 10000 100000)
@@ -34,8 +34,8 @@ timed() {
   cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
 }
 
-# Every k-th feature of a MIF/MID layer written by the generator; prints the
-# number of vertices of the sample.
+# Evenly spaced runs of features of a MIF/MID layer written by the generator;
+# prints the number of vertices of the sample.
 sample_layer() {
   python3 - "$1" "$2" "$3" <<'EOF'
 import sys
@@ -54,8 +54,11 @@ while i < len(lines) and lines[i]:
         rec = lines[i:i + 1]; verts = 1
     records.append((rec, verts))
     i += len(rec)
-step = max(1, len(records) // count)
-keep = list(range(0, len(records), step))[:count]
+# Runs of 30 consecutive features (buildings, street lines and points of ten
+# parcels), evenly spaced over the layer.
+run = 30
+stride = max(run, len(records) * run // max(count, 1))
+keep = [k for start in range(0, len(records), stride) for k in range(start, min(start + run, len(records)))][:count]
 out = lines[:head] + [l for k in keep for l in records[k][0]]
 open(dst + '.mif', 'wb').write(('\r\n'.join(out) + '\r\n').encode())
 open(dst + '.mid', 'wb').write(('\r\n'.join(rows[k] for k in keep) + '\r\n').encode())
