@@ -1,0 +1,179 @@
+// XDelaunay against a plain transcription of the insertion method (every
+// triangle tested against every point with its circle computed afresh, every
+// two edges of the hole compared): same triangles, in the same slots, with the
+// same corners in the same order. Point sets lean on the cases where the
+// shortcuts of XDelaunay act: points on a ring (holes of many edges), integer
+// grids (ties in x, four points on one circle).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mover/XDelaunay.h"
+#include "mover/XTrigVector.h"
+
+namespace {
+
+struct Tri {
+  int32_t a, b, c;
+};
+
+// The method step by step, on points already in insertion order.
+bool ReferenceTriangulate(std::vector<XPt2D> pts, std::vector<Tri>& out) {
+  const int32_t n = static_cast<int32_t>(pts.size());
+  double xmin = pts[0].x, xmax = xmin, ymin = pts[0].y, ymax = ymin;
+  for (const XPt2D& p : pts) {
+    xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+  }
+  const double dmax = std::max(xmax - xmin, ymax - ymin);
+  const double xmid = (xmax + xmin) * 0.5, ymid = (ymax + ymin) * 0.5;
+  pts.emplace_back(xmid - 20.0 * dmax, ymid - dmax);
+  pts.emplace_back(xmid, ymid + 20.0 * dmax);
+  pts.emplace_back(xmid + 20.0 * dmax, ymid - dmax);
+  const std::size_t room = 3 * static_cast<std::size_t>(n);
+  std::vector<Tri> tris(room);
+  std::vector<uint8_t> complete(room + 1, 0);
+  tris[0] = Tri{n, n + 1, n + 2};
+  int32_t count = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const XPt2D p = pts[static_cast<std::size_t>(i)];
+    std::vector<Tri> edges;  // a, b used
+    for (int32_t j = 0; j < count;) {
+      if (complete[j]) {
+        ++j;
+        continue;
+      }
+      const Tri t = tris[j];
+      XDelaunay::Circle c;
+      const bool inside = XDelaunay::CircumCircle(p, pts[t.a], pts[t.b], pts[t.c], c);
+      if (c.valid && c.xc < p.x && (p.x - c.xc) * (p.x - c.xc) > c.r2) complete[j] = 1;
+      if (!inside) {
+        ++j;
+        continue;
+      }
+      edges.push_back(Tri{t.a, t.b, 0});
+      edges.push_back(Tri{t.b, t.c, 0});
+      edges.push_back(Tri{t.c, t.a, 0});
+      --count;
+      tris[j] = tris[count];
+      complete[j] = complete[count];
+    }
+    for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
+      for (std::size_t k = j + 1; k < edges.size(); ++k) {
+        if (edges[j].a == edges[k].b && edges[j].b == edges[k].a) {
+          edges[j] = edges[k] = Tri{-1, -1, 0};
+        }
+        if (edges[j].a == edges[k].a && edges[j].b == edges[k].b) {
+          edges[j] = edges[k] = Tri{-1, -1, 0};
+        }
+      }
+    }
+    for (const Tri& e : edges) {
+      if (e.a < 0 || e.b < 0) continue;
+      if (static_cast<std::size_t>(count) == room) return false;
+      tris[count] = Tri{e.a, e.b, i};
+      complete[count] = 0;
+      ++count;
+    }
+  }
+  for (int32_t j = 0; j < count;) {
+    const Tri t = tris[j];
+    if (t.a >= n || t.b >= n || t.c >= n) {
+      --count;
+      tris[j] = tris[count];
+    } else {
+      ++j;
+    }
+  }
+  out.assign(tris.begin(), tris.begin() + count);
+  return true;
+}
+
+enum class Cloud { Ring, Grid, Mixed };
+
+struct Case {
+  const char* name;
+  Cloud cloud;
+  uint32_t seed;
+};
+
+std::vector<XPt2D> MakeCloud(const Case& c) {
+  std::mt19937 rng(c.seed);
+  const auto pick = [&](int lo, int hi) {
+    return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1));
+  };
+  std::vector<XPt2D> pts;
+  if (c.cloud != Cloud::Grid) {
+    // The outline of a 500 m sheet with a vertex every 25 m.
+    for (int k = 0; k < 20; ++k) {
+      pts.emplace_back(0.0, 25.0 * k);
+      pts.emplace_back(25.0 * k, 500.0);
+      pts.emplace_back(500.0, 500.0 - 25.0 * k);
+      pts.emplace_back(500.0 - 25.0 * k, 0.0);
+    }
+  }
+  const int inner = c.cloud == Cloud::Ring ? pick(5, 30) : pick(40, 150);
+  for (int k = 0; k < inner; ++k) {
+    if (c.cloud == Cloud::Mixed && k % 3 == 0) {
+      pts.emplace_back(pick(0, 4000) * 0.125, pick(0, 4000) * 0.125);
+    } else {
+      pts.emplace_back(50.0 * pick(0, 10), 50.0 * pick(0, 10));  // ties in x and y
+    }
+  }
+  // Each position once, as the field hands them over.
+  std::vector<XPt2D> unique;
+  for (const XPt2D& p : pts) {
+    bool seen = false;
+    for (const XPt2D& u : unique)
+      seen = seen || (u.x == p.x && u.y == p.y);
+    if (!seen) unique.push_back(p);
+  }
+  return unique;
+}
+
+class XDelaunayReferenceTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(XDelaunayReferenceTest, SameTrianglesInTheSameSlots) {
+  std::vector<std::unique_ptr<XTrigVector>> owned;
+  XDelaunay delaunay;
+  for (const XPt2D& p : MakeCloud(GetParam())) {
+    owned.push_back(std::make_unique<XTrigVector>(p, p));
+    delaunay.Items().push_back(owned.back().get());
+  }
+  const bool ok = delaunay.Triangulate();
+  // The reference runs on the points in the order XDelaunay sorted them.
+  const std::vector<XPt2D> sorted(delaunay.Points().begin(), delaunay.Points().end() - 3);
+  std::vector<Tri> expected;
+  ASSERT_EQ(ok, ReferenceTriangulate(sorted, expected));
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(delaunay.TriangleCount(), static_cast<int32_t>(expected.size()));
+  EXPECT_GT(expected.size(), 10u);
+  for (std::size_t t = 0; t < expected.size(); ++t) {
+    const XDelaunay::Triangle& got = delaunay.Triangles()[t];
+    EXPECT_TRUE(got.a == expected[t].a && got.b == expected[t].b && got.c == expected[t].c)
+        << "slot " << t;
+  }
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> all;
+  static const char* const kNames[] = {"ring1", "ring2",  "ring3",  "grid1",  "grid2",
+                                       "grid3", "mixed1", "mixed2", "mixed3", "mixed4"};
+  for (uint32_t k = 0; k < 10; ++k) {
+    const Cloud cloud = k < 3 ? Cloud::Ring : (k < 6 ? Cloud::Grid : Cloud::Mixed);
+    all.push_back({kNames[k], cloud, 77 + k});
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, XDelaunayReferenceTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
