@@ -102,6 +102,7 @@ PositionKey KeyOf(const XPt2D& p) {
 // The triangulation of the vertices of one list of contributing pairs.
 struct XTrigField::Patch {
   std::vector<uint32_t> pairs;  // the key: pair numbers, in scan order
+  uint64_t hash = 0;            // of the key, to pass over the others quickly
   std::vector<XPt2D> before;    // every vertex, in scan order (for the snap)
   std::vector<XPt2D> after;
   std::vector<std::unique_ptr<XTrigVector>> vectors;  // owned; the items point here
@@ -225,8 +226,11 @@ const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
 }
 
 XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const uint32_t c : pairs)
+    hash = (hash ^ c) * 1099511628211ull;
   for (std::size_t i = 0; i < patches_.size(); ++i) {
-    if (patches_[i]->pairs != pairs) continue;
+    if (patches_[i]->hash != hash || patches_[i]->pairs != pairs) continue;
     std::rotate(patches_.begin(), patches_.begin() + static_cast<std::ptrdiff_t>(i),
                 patches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return *patches_.front();
@@ -234,6 +238,7 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
 
   auto patch = std::make_unique<Patch>();
   patch->pairs = pairs;
+  patch->hash = hash;
   std::vector<XGeoVector*>& items = patch->delaunay.Items();
   std::unordered_set<PositionKey, PositionHash> known;
   for (const uint32_t c : pairs) {
