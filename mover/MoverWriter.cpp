@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <ios>
 
+#include "pairing/FixedNumber.h"
 #include "xgeo/model/XGeoAttribut.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoRepres.h"
@@ -136,7 +137,10 @@ void MoverWriter::WriteMidLine(XGeoVector* feature) {
 }
 
 void MoverWriter::WritePoint(const XPt2D& p) {
-  mif_ << p.x << " " << p.y << "\r\n";
+  WriteFixed(mif_, p.x);
+  mif_ << ' ';
+  WriteFixed(mif_, p.y);
+  mif_ << "\r\n";
   mif_.flush();
 }
 
@@ -159,8 +163,8 @@ bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
       const XFrame f = feature->Frame();
       p = XPt2D(f.xmin, f.ymax);
     }
-    mif_ << "POINT " << p.x << " " << p.y << "\r\n";
-    mif_.flush();
+    mif_ << "POINT ";
+    WritePoint(p);
     mif_ << "\tSYMBOL (" << symbol << ", " << color << ", " << size << ")\r\n";
     mif_.flush();
     return true;
