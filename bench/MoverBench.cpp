@@ -6,7 +6,6 @@
 // resident size is its own.
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,21 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "mover/MoverApp.h"
 #include "xgeo/core/XPt2D.h"
 
 namespace {
 
 constexpr double kSide = 20.0;
-constexpr double kX0 = 650000.0;
-constexpr double kY0 = 6860000.0;
-
-XPt2D After(const XPt2D& p) {
-  const double dx = p.x - kX0;
-  const double dy = p.y - kY0;
-  return XPt2D(p.x + 0.5 + 0.002 * dy + 0.3 * std::sin(dx / 70.0),
-               p.y - 0.4 + 0.001 * dx + 0.3 * std::cos(dy / 90.0));
-}
+using tarvo_bench::After;
+using tarvo_bench::kX0;
+using tarvo_bench::kY0;
 
 class MifWriter {
  public:
@@ -157,14 +151,6 @@ int main(int argc, char** argv) {
   // times); other sides may be given as arguments.
   const int small = argc > 1 ? std::atoi(argv[1]) : 32;
   const int large = argc > 2 ? std::atoi(argv[2]) : 100;
-  int failures = 0;
-  for (const int n : {small, large}) {
-    const pid_t pid = fork();
-    if (pid == 0) std::_Exit(RunSize(n));
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      ++failures;
-    }
-  }
+  const int failures = tarvo_bench::RunEachSizeInChild({small, large}, RunSize);
   return failures == 0 ? 0 : 1;
 }

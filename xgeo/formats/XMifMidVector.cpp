@@ -3,6 +3,7 @@
 #include <new>
 
 #include "xgeo/formats/XMifMidRead.h"
+#include "xgeo/model/XGeoLoadGuard.h"
 
 XMifMidPoint2D::~XMifMidPoint2D() = default;
 XMifMidLine2D::~XMifMidLine2D() = default;
@@ -42,18 +43,10 @@ bool ReadSections(std::istream& in, XGeoPartArray& parts, XGeoPtArray& pts) {
   return done == pts.nb_pt;
 }
 
-template <class F, class Loader>
-bool Reload(F& feature, Loader load) {
-  feature.Unload();
-  if (load()) return true;
-  feature.Unload();
-  return false;
-}
-
 }  // namespace
 
 bool XMifMidLine2D::LoadGeom() {
-  return Reload(*this, [this] {
+  return XGeoReload(*this, [this] {
     std::istream* in = MifAt(map, geom_offset);
     if (in == nullptr) return false;
     nb_pt = 2;
@@ -64,7 +57,7 @@ bool XMifMidLine2D::LoadGeom() {
 }
 
 bool XMifMidMLine2D::LoadGeom() {
-  return Reload(*this, [this] {
+  return XGeoReload(*this, [this] {
     std::istream* in = MifAt(map, geom_offset);
     return in != nullptr && ReadSections(*in, *this, *this);
   });
@@ -72,7 +65,7 @@ bool XMifMidMLine2D::LoadGeom() {
 
 // The polygon count is read again and must be the one the walk found.
 bool XMifMidMPoly2D::LoadGeom() {
-  return Reload(*this, [this] {
+  return XGeoReload(*this, [this] {
     std::istream* in = MifAt(map, geom_offset);
     uint32_t count = 0;
     if (in == nullptr || !ReadMifCount(*in, count) || count != nb_part) return false;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "xgeo/core/XEndian.h"
+#include "xgeo/model/XGeoLoadGuard.h"
 
 bool XShapefileVector::ReadShapeAttributes(std::vector<std::string>& list) const {
   list.clear();
@@ -90,16 +91,6 @@ bool LoadMultiPart(XShapefile* map, uint32_t offset, XGeoPartArray& parts, XGeoP
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);
 }
 
-// Every load starts from an unloaded feature and leaves it unloaded when it
-// fails.
-template <class F, class Loader>
-bool Reload(F& feature, Loader load) {
-  feature.Unload();
-  if (load()) return true;
-  feature.Unload();
-  return false;
-}
-
 }  // namespace
 
 XShapefilePoint2D::~XShapefilePoint2D() = default;
@@ -116,49 +107,53 @@ XShapefilePoly3D::~XShapefilePoly3D() = default;
 XShapefileMPoly3D::~XShapefileMPoly3D() = default;
 
 bool XShapefileMPoint2D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
 }
 bool XShapefileMPoint3D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, this); });
 }
 bool XShapefileMPoint3D::LoadGeom2D() {
-  return Reload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
 }
 
 bool XShapefileLine2D::LoadGeom() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
 }
 bool XShapefilePoly2D::LoadGeom() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
 }
 bool XShapefileLine3D::LoadGeom() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
 }
 bool XShapefileLine3D::LoadGeom2D() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
 }
 bool XShapefilePoly3D::LoadGeom() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
 }
 bool XShapefilePoly3D::LoadGeom2D() {
-  return Reload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
 }
 
 bool XShapefileMLine2D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMPoly2D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMLine3D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
+  return XGeoReload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
 }
 bool XShapefileMLine3D::LoadGeom2D() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMPoly3D::LoadGeom() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
+  return XGeoReload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
 }
 bool XShapefileMPoly3D::LoadGeom2D() {
-  return Reload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
 }

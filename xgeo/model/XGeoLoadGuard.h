@@ -28,3 +28,14 @@ class XGeoLoadGuard {
   bool was_loaded_;
   bool ok_;
 };
+
+// How every file format loads: start from an unloaded feature, run the
+// loader, and leave the feature unloaded when it fails, so that a failed load
+// never keeps half-filled arrays.
+template <class Feature, class Loader>
+bool XGeoReload(Feature& feature, Loader load) {
+  feature.Unload();
+  if (load()) return true;
+  feature.Unload();
+  return false;
+}
