@@ -15,7 +15,7 @@ using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
 
 std::string ReadFirstByte(XFile& file) {
-  std::ifstream* in = file.Access();
+  XFileStream* in = file.Access();
   if (in == nullptr) return "<none>";
   in->seekg(0);
   char c = 0;
@@ -29,7 +29,7 @@ TEST(XFileTest, AccessOpensAtOffsetZeroAndReopensAfterEnd) {
   XFile file;
   file.SetPath(dir.File("a.bin"));
   EXPECT_EQ(ReadFirstByte(file), "x");
-  std::ifstream* in = file.Access();
+  XFileStream* in = file.Access();
   ASSERT_NE(in, nullptr);
   char buf[8];
   in->read(buf, 8);  // past the end: the stream is no longer good

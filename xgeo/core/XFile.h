@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <ios>
 #include <string>
+
+#include "xgeo/core/XFileStream.h"
 
 class XFileManager;
 
@@ -23,7 +24,7 @@ class XFile {
   std::ios::openmode Mode() const { return mode_; }
 
   // The pool stream the file holds now, or null.
-  std::ifstream* Stream() const { return stream_; }
+  XFileStream* Stream() const { return stream_; }
   bool HoldsStream() const { return stream_ != nullptr; }
 
   // Closes and gives back the stream, and forgets every open-list entry.
@@ -32,18 +33,16 @@ class XFile {
   // The step every read starts with: a stream in good state, reopened (at
   // offset 0) when the file holds none or its stream is at end or failed.
   // Null when the file cannot be opened. Callers seek absolutely afterwards.
-  [[nodiscard]] std::ifstream* Access();
+  [[nodiscard]] XFileStream* Access();
 
-  // Positions the stream at pos. A position a little ahead, within what the
-  // stream holds in its buffer, is reached by skipping, which keeps the
-  // buffer: a seek drops it, so records read in file order would otherwise
-  // cost a read of the file each.
+  // Positions the stream at pos (a pool stream keeps its buffer when pos lies
+  // within it).
   static void SeekTo(std::istream& in, uint64_t pos);
 
  private:
   friend class XFileManager;
 
   std::string path_;
-  std::ifstream* stream_ = nullptr;  // not owned: a pool stream of XFileManager
+  XFileStream* stream_ = nullptr;  // not owned: a pool stream of XFileManager
   std::ios::openmode mode_ = std::ios::in | std::ios::binary;
 };

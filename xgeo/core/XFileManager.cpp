@@ -7,7 +7,7 @@
 XFileManager::XFileManager() : holder_(kCapacity, nullptr) {
   pool_.reserve(kCapacity);
   for (uint32_t i = 0; i < kCapacity; ++i)
-    pool_.push_back(std::make_unique<std::ifstream>());
+    pool_.push_back(std::make_unique<XFileStream>());
 }
 
 XFileManager::~XFileManager() {
@@ -22,12 +22,12 @@ XFileManager& XFileManager::Global() {
   return manager;
 }
 
-void XFileManager::CloseStream(std::ifstream& stream) {
+void XFileManager::CloseStream(XFileStream& stream) {
   if (stream.is_open()) stream.close();  // a failed close sets failbit itself
 }
 
 bool XFileManager::Open(XFile& file) {
-  std::ifstream* stream = file.stream_;
+  XFileStream* stream = file.stream_;
   if (stream != nullptr) {
     CloseStream(*stream);
   } else {
@@ -57,7 +57,7 @@ void XFileManager::EvictOldest() {
   while (!open_list_.empty()) {
     XFile* file = open_list_.back();
     open_list_.pop_back();
-    std::ifstream* stream = file->stream_;
+    XFileStream* stream = file->stream_;
     if (stream == nullptr) continue;
     CloseStream(*stream);
     for (std::size_t i = 0; i < kCapacity; ++i) {

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <list>
 #include <memory>
 #include <vector>
+
+#include "xgeo/core/XFileStream.h"
 
 class XFile;
 
@@ -43,9 +44,9 @@ class XFileManager {
 
  private:
   void EvictOldest();
-  static void CloseStream(std::ifstream& stream);
+  static void CloseStream(XFileStream& stream);
 
   std::list<XFile*> open_list_;  // not owned; newest entry at the front
-  std::vector<std::unique_ptr<std::ifstream>> pool_;
+  std::vector<std::unique_ptr<XFileStream>> pool_;
   std::vector<XFile*> holder_;  // not owned; the file attached to each pool stream, or null
 };

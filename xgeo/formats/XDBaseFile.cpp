@@ -87,7 +87,7 @@ XDBaseFieldKind DBaseFieldKindOf(char letter) {
 bool XDBaseFile::Open(const std::string& path) {
   name_ = path;
   file_.SetPath(path, std::ios::in | std::ios::binary);
-  std::ifstream* in = file_.Access();
+  XFileStream* in = file_.Access();
   if (in == nullptr) return false;
   in->seekg(0);
   if (!ReadHeader(*in)) return false;
@@ -134,7 +134,7 @@ bool XDBaseFile::ReadDescriptors(std::istream& in) {
 bool XDBaseFile::ReadRecord(int32_t index, std::vector<std::string>& list) {
   list.clear();
   if (index < 0) return false;
-  std::ifstream* in = file_.Access();
+  XFileStream* in = file_.Access();
   if (in == nullptr) return false;
   // 64-bit arithmetic: no wrap-around for large tables.
   const uint64_t position =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "xgeo/core/XFileStream.h"
 #include "xgeo/model/XGeoAttribut.h"
 #include "xgeo/model/XGeoMap.h"
 
@@ -39,7 +40,7 @@ class XMifMid : public XGeoMap {
   // Number of objects of the .mif, feature or not (one .mid row each).
   int32_t ObjectCount() const { return object_count_; }
   // The .mif stream, for the features' LoadGeom.
-  std::ifstream& MifStream() { return mif_; }
+  XFileStream& MifStream() { return mif_; }
 
  private:
   bool ReadHeader();
@@ -54,7 +55,7 @@ class XMifMid : public XGeoMap {
   std::vector<std::string> column_types_;
   char delimiter_ = '\t';
   std::string path_;
-  std::ifstream mif_;
+  XFileStream mif_;
   std::ifstream mid_;
   int32_t next_line_ = 0;
   std::vector<std::string> row_cache_;

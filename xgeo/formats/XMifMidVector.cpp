@@ -17,7 +17,7 @@ namespace {
 // stays so for every later load of the map.
 std::istream* MifAt(XMifMid* map, uint32_t offset) {
   if (map == nullptr) return nullptr;
-  std::ifstream& in = map->MifStream();
+  XFileStream& in = map->MifStream();
   if (in.fail() || !in.is_open()) return nullptr;
   in.clear();
   in.seekg(offset);

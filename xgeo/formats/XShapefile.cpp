@@ -103,7 +103,7 @@ bool XShapefile::Open(const std::string& path) {
   path_ = path;
   SetName(PathFileName(path));
   file_.SetPath(path, std::ios::in | std::ios::binary);
-  std::ifstream* in = file_.Access();
+  XFileStream* in = file_.Access();
   if (in == nullptr) return false;
   in->seekg(0, std::ios::end);
   const std::streamoff size = in->tellg();

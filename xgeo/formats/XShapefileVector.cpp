@@ -1,9 +1,9 @@
 #include "xgeo/formats/XShapefileVector.h"
 
-#include <fstream>
 #include <new>
 
 #include "xgeo/core/XEndian.h"
+#include "xgeo/core/XFileStream.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 
 bool XShapefileVector::ReadShapeAttributes(std::vector<std::string>& list) const {
@@ -25,9 +25,9 @@ namespace {
 
 // The map's stream, positioned at offset; null when the file cannot be
 // (re)opened.
-std::ifstream* StreamAt(XShapefile* map, uint32_t offset) {
+XFileStream* StreamAt(XShapefile* map, uint32_t offset) {
   if (map == nullptr) return nullptr;
-  std::ifstream* in = map->File().Access();
+  XFileStream* in = map->File().Access();
   if (in == nullptr) return nullptr;
   XFile::SeekTo(*in, offset);
   return in->good() ? in : nullptr;
@@ -66,7 +66,7 @@ bool ReadPartStarts(std::istream& in, XGeoPartArray& p, uint32_t nb_pt) {
 }
 
 bool LoadMultiPoint(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArray* z) {
-  std::ifstream* in = StreamAt(map, offset);
+  XFileStream* in = StreamAt(map, offset);
   if (in == nullptr || !ReadVertices(*in, pts)) return false;
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);
 }
@@ -74,7 +74,7 @@ bool LoadMultiPoint(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArr
 // A single-part class is made for a part count of 1: its only part must
 // start at vertex 0.
 bool LoadSinglePart(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArray* z) {
-  std::ifstream* in = StreamAt(map, offset);
+  XFileStream* in = StreamAt(map, offset);
   if (in == nullptr) return false;
   uint32_t start = 1;
   XEndian endian;
@@ -85,7 +85,7 @@ bool LoadSinglePart(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArr
 
 bool LoadMultiPart(XShapefile* map, uint32_t offset, XGeoPartArray& parts, XGeoPtArray& pts,
                    XGeoZArray* z) {
-  std::ifstream* in = StreamAt(map, offset);
+  XFileStream* in = StreamAt(map, offset);
   if (in == nullptr || !ReadPartStarts(*in, parts, pts.nb_pt)) return false;
   if (!ReadVertices(*in, pts)) return false;
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);

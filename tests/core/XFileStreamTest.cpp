@@ -1,0 +1,147 @@
+#include "xgeo/core/XFileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+// A file several buffers long whose bytes tell their offset apart.
+std::string PatternBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::mt19937 gen(7);
+  for (char& c : bytes)
+    c = static_cast<char>(gen() & 0xFF);
+  return bytes;
+}
+
+struct Step {
+  long long pos;  // seek target; -1: read on from where the stream is
+  int length;     // bytes read
+};
+
+// The same seeks and reads on an XFileStream and on an ifstream give the same
+// bytes, positions and states.
+void ExpectSameAsIfstream(const std::string& path, const std::vector<Step>& steps) {
+  XFileStream ours;
+  ours.open(path);
+  std::ifstream reference(path, std::ios::binary);
+  ASSERT_TRUE(ours.is_open());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (steps[i].pos >= 0) {
+      ours.seekg(steps[i].pos);
+      reference.seekg(steps[i].pos);
+    }
+    std::string a(static_cast<std::size_t>(steps[i].length), '\0');
+    std::string b = a;
+    ours.read(&a[0], steps[i].length);
+    reference.read(&b[0], steps[i].length);
+    ASSERT_EQ(ours.gcount(), reference.gcount());
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(ours.good(), reference.good());
+    ASSERT_EQ(ours.eof(), reference.eof());
+    ASSERT_EQ(static_cast<long long>(ours.tellg()), static_cast<long long>(reference.tellg()));
+    if (!ours.good()) {
+      ours.clear();
+      reference.clear();
+    }
+  }
+}
+
+constexpr long long kBuf = static_cast<long long>(XFileBuf::kBufferSize);
+
+class XFileStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFileBytes(path_, PatternBytes(kSize)); }
+  static constexpr long long kSize = 5 * kBuf + 123;
+  TempDir dir_;
+  std::string path_ = dir_.File("data.bin");
+};
+
+TEST_F(XFileStreamTest, ForwardRecordsWithinAndAcrossBuffers) {
+  std::vector<Step> steps;
+  for (long long pos = 0; pos + 300 < kSize; pos += 700)
+    steps.push_back({pos, 300});
+  ExpectSameAsIfstream(path_, steps);
+}
+
+TEST_F(XFileStreamTest, RecordsInReverseOrder) {
+  std::vector<Step> steps;
+  for (long long pos = kSize - 300; pos >= 0; pos -= 611)
+    steps.push_back({pos, 300});
+  steps.push_back({0, 10});
+  ExpectSameAsIfstream(path_, steps);
+}
+
+TEST_F(XFileStreamTest, EdgesOfTheBufferAndOfTheFile) {
+  ExpectSameAsIfstream(path_, {{kBuf - 1, 2},
+                               {kBuf, 1},
+                               {-1, 3 * kBuf},  // longer than a buffer
+                               {kBuf - 1, 1},
+                               {kSize - 5, 10},  // reaches the end: eof and fail
+                               {kSize, 1},
+                               {kSize + 1000, 1},  // a seek past the end then a read
+                               {kSize - 4096, 1},
+                               {0, 1}});
+}
+
+TEST_F(XFileStreamTest, RandomSeeksAndReads) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<long long> pos(-kBuf, kSize + 10);
+  std::uniform_int_distribution<int> length(1, 9000);
+  std::vector<Step> steps;
+  for (int i = 0; i < 2000; ++i) {
+    const long long p = pos(gen);
+    steps.push_back({p < 0 ? -1 : p, length(gen)});
+  }
+  ExpectSameAsIfstream(path_, steps);
+}
+
+TEST_F(XFileStreamTest, SeekFromTheEndAndLines) {
+  WriteFileBytes(path_, "first\r\nsecond\nthird");
+  XFileStream in;
+  in.open(path_);
+  in.seekg(-5, std::ios::end);
+  EXPECT_EQ(static_cast<long long>(in.tellg()), 14);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "third");
+  in.clear();
+  in.seekg(7);
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "second");
+  in.seekg(-3, std::ios::cur);
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "nd");
+}
+
+TEST(XFileStreamOpenTest, MissingFileAndSecondOpenFail) {
+  TempDir dir;
+  XFileStream in;
+  in.open(dir.File("missing.bin"));
+  EXPECT_FALSE(in.is_open());
+  EXPECT_TRUE(in.fail());
+  WriteFileBytes(dir.File("a.bin"), "abc");
+  in.clear();
+  in.open(dir.File("a.bin"));
+  ASSERT_TRUE(in.is_open());
+  EXPECT_TRUE(in.good());
+  in.open(dir.File("a.bin"));  // already open, as an ifstream refuses
+  EXPECT_TRUE(in.fail());
+  in.close();
+  EXPECT_FALSE(in.is_open());
+  in.clear();
+  in.seekg(0);
+  EXPECT_TRUE(in.fail());  // a closed stream cannot seek
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "xgeo/core/XFileStream.h"
+
+namespace {
+const std::streambuf::pos_type kFailed = std::streambuf::pos_type(std::streambuf::off_type(-1));
+}  // namespace
+
+XFileBuf::XFileBuf() {
+  // Must precede the first open to take effect.
+  file_.pubsetbuf(nullptr, 0);
+}
+
+bool XFileBuf::Open(const std::string& path, std::ios::openmode mode) {
+  if (file_.is_open() || file_.open(path, mode | std::ios::in) == nullptr) return false;
+  Discard(0);
+  return true;
+}
+
+bool XFileBuf::Close() {
+  Discard(0);
+  return file_.close() != nullptr;
+}
+
+void XFileBuf::Discard(uint64_t start) {
+  start_ = start;
+  char* base = buffer_.data();
+  setg(base, base, base);
+}
+
+XFileBuf::int_type XFileBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (!file_.is_open()) return traits_type::eof();
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  start_ += static_cast<uint64_t>(egptr() - eback());
+  char* base = buffer_.data();
+  const std::streamsize got = file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
+  if (got <= 0) {
+    setg(base, base, base);
+    return traits_type::eof();
+  }
+  setg(base, base, base + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+XFileBuf::pos_type XFileBuf::seekoff(off_type off, std::ios::seekdir dir,
+                                     std::ios::openmode which) {
+  if (!(which & std::ios::in) || !file_.is_open()) return kFailed;
+  if (dir == std::ios::beg) return seekpos(pos_type(off), which);
+  if (dir == std::ios::cur) {
+    const off_type here = static_cast<off_type>(start_) + (gptr() - eback());
+    return seekpos(pos_type(here + off), which);
+  }
+  // From the end: only the system knows where that is.
+  const pos_type reached = file_.pubseekoff(off, dir, std::ios::in);
+  if (reached == kFailed) return kFailed;
+  Discard(static_cast<uint64_t>(off_type(reached)));
+  return reached;
+}
+
+XFileBuf::pos_type XFileBuf::seekpos(pos_type pos, std::ios::openmode which) {
+  const off_type target = pos;
+  if (!(which & std::ios::in) || !file_.is_open() || target < 0) return kFailed;
+  const uint64_t at = static_cast<uint64_t>(target);
+  const uint64_t held = static_cast<uint64_t>(egptr() - eback());
+  if (at >= start_ && at - start_ <= held) {
+    setg(eback(), eback() + (at - start_), egptr());
+    return pos;
+  }
+  // Reading backwards (records visited in reverse file order): the buffer is
+  // filled with what precedes pos, so that the next records are in it too.
+  if (at < start_ && start_ - at <= kBufferSize && FillEndingAt(at)) return pos;
+  if (file_.pubseekpos(pos, std::ios::in) == kFailed) return kFailed;
+  Discard(at);
+  return pos;
+}
+
+bool XFileBuf::FillEndingAt(uint64_t at) {
+  constexpr uint64_t kAhead = 4096;  // kept after pos, for the record there
+  const uint64_t behind = kBufferSize - kAhead;
+  const uint64_t from = at > behind ? at - behind : 0;
+  if (file_.pubseekpos(pos_type(static_cast<off_type>(from)), std::ios::in) == kFailed)
+    return false;
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  char* base = buffer_.data();
+  const std::streamsize got = file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
+  if (got < 0 || static_cast<uint64_t>(got) < at - from) {
+    Discard(from + static_cast<uint64_t>(got < 0 ? 0 : got));
+    return false;
+  }
+  start_ = from;
+  setg(base, base + (at - from), base + got);
+  return true;
+}
+
+XFileStream::XFileStream() : std::istream(nullptr) {
+  rdbuf(&buf_);
+}
+
+void XFileStream::open(const std::string& path, std::ios::openmode mode) {
+  if (buf_.Open(path, mode)) {
+    clear();
+  } else {
+    setstate(std::ios::failbit);
+  }
+}
+
+void XFileStream::close() {
+  if (!buf_.Close()) setstate(std::ios::failbit);
+}

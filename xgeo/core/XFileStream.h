@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// Input buffer over a file that knows where it stands. A position query is
+// answered from the buffer, and a seek that lands inside what the buffer
+// holds moves within it, with no call to the system: records read in file
+// order, each after a seek to its own offset, cost one system read per
+// buffer of the file instead of a seek, a position query and a read each.
+class XFileBuf : public std::streambuf {
+ public:
+  static constexpr std::size_t kBufferSize = 32 * 1024;
+
+  XFileBuf();
+
+  bool Open(const std::string& path, std::ios::openmode mode);
+  bool IsOpen() const { return file_.is_open(); }
+  bool Close();
+
+ protected:
+  int_type underflow() override;
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override;
+  pos_type seekpos(pos_type pos, std::ios::openmode which) override;
+
+ private:
+  void Discard(uint64_t start);
+  bool FillEndingAt(uint64_t at);
+
+  std::filebuf file_;         // unbuffered: every read fills buffer_
+  std::vector<char> buffer_;  // allocated at the first read
+  uint64_t start_ = 0;        // file offset of the first byte of buffer_
+};
+
+// An input stream on an XFileBuf, with the open/close calls of an ifstream.
+class XFileStream : public std::istream {
+ public:
+  XFileStream();
+  XFileStream(const XFileStream&) = delete;
+  XFileStream& operator=(const XFileStream&) = delete;
+
+  // Sets failbit when the file cannot be opened (or the stream is open).
+  void open(const std::string& path, std::ios::openmode mode = std::ios::in | std::ios::binary);
+  bool is_open() const { return buf_.IsOpen(); }
+  // Sets failbit when closing fails.
+  void close();
+
+ private:
+  XFileBuf buf_;
+};
