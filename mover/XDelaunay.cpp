@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "xgeo/model/XGeoLoadGuard.h"
@@ -13,68 +14,15 @@ namespace {
 // as horizontal, whose perpendicular bisector has no finite slope.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
-// The edge buffer starts with room for 200 edges and grows by 100.
-constexpr std::size_t kEdgeRoomStart = 200;
-constexpr std::size_t kEdgeRoomStep = 100;
+// Up to this many edges, shared edges are found by comparing every two, as
+// the method states; above, by a hash table that pairs the copies the same way.
+constexpr std::size_t kPairwiseEdges = 8;
 
-void SetActive(std::vector<uint64_t>& active, int32_t slot, bool on) {
-  const uint64_t bit = uint64_t{1} << (slot & 63);
-  if (on) {
-    active[static_cast<std::size_t>(slot) >> 6] |= bit;
-  } else {
-    active[static_cast<std::size_t>(slot) >> 6] &= ~bit;
-  }
-}
+constexpr uint64_t kNoEdge = ~uint64_t{0};
 
-// Above this many edges in the buffer, shared edges are found by sorting
-// rather than by comparing every two.
-constexpr std::size_t kPairwiseEdges = 24;
-
-// The tagging of the pairwise comparison (every j < k, in order) without its
-// square cost: there, an untagged edge j is tagged with the first later
-// untagged copy of it in either direction, and a tagged edge matches nothing
-// more, so the copies of one edge pair up in buffer order (first with second,
-// third with fourth ...), an odd last copy staying.
-template <typename Edge>
-void TagSharedEdges(std::vector<Edge>& edges) {
-  struct Copy {
-    int32_t lo, hi;
-    uint32_t pos;
-  };
-  std::vector<Copy> copies(edges.size());
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    const Edge& e = edges[k];
-    copies[k] = Copy{std::min(e.a, e.b), std::max(e.a, e.b), static_cast<uint32_t>(k)};
-  }
-  std::sort(copies.begin(), copies.end(), [](const Copy& l, const Copy& r) {
-    if (l.lo != r.lo) return l.lo < r.lo;
-    if (l.hi != r.hi) return l.hi < r.hi;
-    return l.pos < r.pos;
-  });
-  for (std::size_t k = 0; k + 1 < copies.size();) {
-    if (copies[k].lo == copies[k + 1].lo && copies[k].hi == copies[k + 1].hi) {
-      edges[copies[k].pos] = Edge{-1, -1};
-      edges[copies[k + 1].pos] = Edge{-1, -1};
-      k += 2;
-    } else {
-      ++k;
-    }
-  }
-}
-
-// The first active slot at or after from, or end when there is none.
-int32_t NextActive(const std::vector<uint64_t>& active, int32_t from, int32_t end) {
-  if (from >= end) return end;
-  std::size_t word = static_cast<std::size_t>(from) >> 6;
-  uint64_t bits = active[word] & (~uint64_t{0} << (from & 63));
-  const std::size_t last = static_cast<std::size_t>(end - 1) >> 6;
-  while (bits == 0) {
-    if (++word > last) return end;
-    bits = active[word];
-  }
-  const int32_t slot =
-      static_cast<int32_t>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
-  return slot < end ? slot : end;
+// The two copies of an edge of the hole, either way round.
+bool SameEdge(int32_t a1, int32_t b1, int32_t a2, int32_t b2) {
+  return (a1 == b2 && b1 == a2) || (a1 == a2 && b1 == b2);
 }
 
 }  // namespace
@@ -90,13 +38,25 @@ void XDelaunay::FreeTables() {
 }
 
 void XDelaunay::PreparePoints() {
-  FreeTables();
+  // Tables of an earlier run are overwritten in place.
+  triangle_count_ = 0;
   const std::size_t n = items_.size();
-  points_.resize(n + 3);
-  triangles_.resize(3 * n);
+  points_.assign(n + 3, XPt2D());
+  triangles_.assign(3 * n, Triangle());
 
-  std::sort(items_.begin(), items_.end(),
-            [](XGeoVector* l, XGeoVector* r) { return l->Frame().xmin < r->Frame().xmin; });
+  // Sorted on the xmin of each frame read once: the comparisons, hence the
+  // order (ties included), are those of comparing the frames themselves.
+  struct Keyed {
+    double xmin;
+    XGeoVector* item;
+  };
+  std::vector<Keyed> keyed(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keyed[i] = Keyed{items_[i]->Frame().xmin, items_[i]};
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& l, const Keyed& r) { return l.xmin < r.xmin; });
+  for (std::size_t i = 0; i < n; ++i)
+    items_[i] = keyed[i].item;
 
   for (std::size_t i = 0; i < n; ++i) {
     XGeoVector* item = items_[i];
@@ -171,7 +131,7 @@ bool XDelaunay::CircumCircle(const XPt2D& p, const XPt2D& p1, const XPt2D& p2, c
   return InCircle(p, circle);
 }
 
-bool XDelaunay::Triangulate() {
+bool XDelaunay::Start() {
   if (items_.empty() ||
       items_.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 3)) {
     FreeTables();
@@ -179,16 +139,6 @@ bool XDelaunay::Triangulate() {
   }
   PreparePoints();
   const int32_t n = static_cast<int32_t>(items_.size());
-
-  std::vector<uint8_t> complete(triangles_.size() + 1, 0);
-  // Each slot's circumcircle, computed when its triangle is made and moved
-  // with it.
-  std::vector<Circle> circles(triangles_.size() + 1);
-  // One bit per slot below the triangle count that is not complete.
-  std::vector<uint64_t> active(triangles_.size() / 64 + 1, 0);
-  std::vector<Edge> edges;
-  std::size_t edge_room = kEdgeRoomStart;
-  edges.reserve(edge_room);
 
   double xmin = points_[0].x, xmax = xmin, ymin = points_[0].y, ymax = ymin;
   for (int32_t i = 1; i < n; ++i) {
@@ -208,13 +158,34 @@ bool XDelaunay::Triangulate() {
   points_[n + 2] = XPt2D(xmid + 20.0 * dmax, ymid - dmax);
   // The table has at least 3 slots since n >= 1.
   triangles_[0] = Triangle{n, n + 1, n + 2};
-  complete[0] = 0;
-  circles[0] = CircleOf(points_[n], points_[n + 1], points_[n + 2]);
-  SetActive(active, 0, true);
   triangle_count_ = 1;
+  return true;
+}
+
+// Which triangles hold the point, and which are complete, do not depend on
+// the order the slots are tested in: all are tested first, a word of 64 slots
+// at a time, skipping words of complete triangles. Then the hole is emptied as
+// the scan of the method does it: in increasing slot order, the last triangle
+// moved into each freed slot and that slot looked at again.
+//
+// A triangle is complete when its circle lies wholly to the left of the point.
+// Points come in increasing x, so no later point can fall in its circle: with
+// rounding too, since (x - xc)^2 only grows with x and the y term adds a
+// non-negative amount. Complete triangles are therefore never found to hold a
+// point, whether they are tested or skipped.
+bool XDelaunay::Triangulate() {
+  if (!Start()) return false;
+  const int32_t n = static_cast<int32_t>(items_.size());
+  const std::size_t slots = triangles_.size() + 1;
+  circle_x_.assign(slots, 0.0);
+  circle_y_.assign(slots, 0.0);
+  circle_r2_.assign(slots, -1.0);
+  active_.assign(slots, 0);
+  inside_.assign(slots, 0);
+  SetSlot(0, triangles_[0]);
 
   for (int32_t i = 0; i < n; ++i) {
-    if (!InsertPoint(i, complete, active, circles, edges, edge_room)) {
+    if (!InsertPoint(i)) {
       triangle_count_ = 0;
       return false;
     }
@@ -223,34 +194,151 @@ bool XDelaunay::Triangulate() {
   return true;
 }
 
-bool XDelaunay::InsertPoint(int32_t i, std::vector<uint8_t>& complete,
-                            std::vector<uint64_t>& active, std::vector<Circle>& circles,
-                            std::vector<Edge>& edges, std::size_t& edge_room) {
-  const XPt2D p = points_[i];
-  edges.clear();
+void XDelaunay::SetSlot(int32_t slot, const Triangle& t) {
+  triangles_[slot] = t;
+  const Circle circle = CircleOf(points_[t.a], points_[t.b], points_[t.c]);
+  circle_x_[slot] = circle.xc;
+  circle_y_[slot] = circle.yc;
+  circle_r2_[slot] = circle.valid ? circle.r2 : -1.0;
+  active_[slot] = 1;
+}
 
-  // Remove every triangle whose circumcircle holds p, keeping its edges. The
-  // slots are visited in increasing order as by a plain scan, complete ones
-  // skipped a word of the active set at a time.
-  for (int32_t j = NextActive(active, 0, triangle_count_); j < triangle_count_;
-       j = NextActive(active, j, triangle_count_)) {
+void XDelaunay::MoveSlot(int32_t from, int32_t to) {
+  triangles_[to] = triangles_[from];
+  circle_x_[to] = circle_x_[from];
+  circle_y_[to] = circle_y_[from];
+  circle_r2_[to] = circle_r2_[from];
+  active_[to] = active_[from];
+  inside_[to] = inside_[from];
+}
+
+int32_t XDelaunay::NextInside(int32_t from) const {
+  const auto* begin = inside_.data();
+  const void* found =
+      std::memchr(begin + from, 1, static_cast<std::size_t>(triangle_count_ - from));
+  return found == nullptr ? triangle_count_
+                          : static_cast<int32_t>(static_cast<const uint8_t*>(found) - begin);
+}
+
+bool XDelaunay::InsertPoint(int32_t i) {
+  const XPt2D p = points_[i];
+  const std::size_t count = static_cast<std::size_t>(triangle_count_);
+  const double* xc = circle_x_.data();
+  const double* yc = circle_y_.data();
+  const double* r2 = circle_r2_.data();
+  uint8_t* active = active_.data();
+  uint8_t* inside = inside_.data();
+  // Branch-free, so that the compiler can test several slots at once.
+  for (std::size_t k = 0; k < count; ++k) {
+    const double px = p.x - xc[k];
+    const double py = p.y - yc[k];
+    const uint8_t holds = px * px + py * py <= r2[k];
+    const uint8_t complete = (r2[k] >= 0.0) & (xc[k] < p.x) & (px * px > r2[k]);
+    inside[k] = holds & active[k];
+    active[k] &= static_cast<uint8_t>(complete ^ 1u);
+  }
+
+  edges_.clear();
+  for (int32_t j = NextInside(0); j < triangle_count_;) {
     const Triangle t = triangles_[j];
-    const Circle& circle = circles[j];
-    const bool inside = InCircle(p, circle);
+    edges_.push_back(Edge{t.a, t.b});
+    edges_.push_back(Edge{t.b, t.c});
+    edges_.push_back(Edge{t.c, t.a});
+    --triangle_count_;
+    if (j != triangle_count_) MoveSlot(triangle_count_, j);
+    inside_[triangle_count_] = 0;
+    if (!inside_[j]) j = NextInside(j);
+  }
+
+  TagSharedEdges();
+
+  // Join the border of the hole to p.
+  const int32_t room = static_cast<int32_t>(triangles_.size());
+  for (const Edge& e : edges_) {
+    if (e.a < 0 || e.b < 0) continue;
+    if (triangle_count_ == room) return false;
+    SetSlot(triangle_count_, Triangle{e.a, e.b, i});
+    ++triangle_count_;
+  }
+  return true;
+}
+
+// An edge shared by two removed triangles is inside the hole: both copies are
+// tagged. Comparing every two in buffer order pairs the copies of an edge
+// first with second, third with fourth ..., an odd last copy staying; the
+// table does the same in one pass.
+void XDelaunay::TagSharedEdges() {
+  const std::size_t ne = edges_.size();
+  if (ne <= kPairwiseEdges) {
+    for (std::size_t j = 0; j + 1 < ne; ++j) {
+      for (std::size_t k = j + 1; k < ne; ++k) {
+        Edge& ej = edges_[j];
+        Edge& ek = edges_[k];
+        if (SameEdge(ej.a, ej.b, ek.a, ek.b)) {
+          ej = Edge{-1, -1};
+          ek = Edge{-1, -1};
+        }
+      }
+    }
+    return;
+  }
+  std::size_t size = 32;
+  while (size < 2 * ne)
+    size *= 2;
+  edge_keys_.assign(size, kNoEdge);
+  edge_slots_.assign(size, -1);
+  for (std::size_t k = 0; k < ne; ++k) {
+    const Edge e = edges_[k];
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(std::min(e.a, e.b))) << 32) |
+                         static_cast<uint32_t>(std::max(e.a, e.b));
+    std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+    while (edge_keys_[h] != kNoEdge && edge_keys_[h] != key)
+      h = (h + 1) & (size - 1);
+    edge_keys_[h] = key;
+    if (edge_slots_[h] < 0) {
+      edge_slots_[h] = static_cast<int32_t>(k);  // waits for the next copy
+    } else {
+      edges_[static_cast<std::size_t>(edge_slots_[h])] = Edge{-1, -1};
+      edges_[k] = Edge{-1, -1};
+      edge_slots_[h] = -1;
+    }
+  }
+}
+
+bool XDelaunay::TriangulateDirect() {
+  if (!Start()) return false;
+  const int32_t n = static_cast<int32_t>(items_.size());
+  std::vector<uint8_t> complete(triangles_.size() + 1, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!InsertPointDirect(i, complete)) {
+      triangle_count_ = 0;
+      return false;
+    }
+  }
+  RemoveSuperTriangle(n);
+  return true;
+}
+
+bool XDelaunay::InsertPointDirect(int32_t i, std::vector<uint8_t>& complete) {
+  const XPt2D p = points_[i];
+  std::vector<Edge> edges;
+
+  // Remove every triangle whose circumcircle holds p, keeping its edges.
+  for (int32_t j = 0; j < triangle_count_;) {
+    if (complete[j]) {
+      ++j;
+      continue;
+    }
+    const Triangle t = triangles_[j];
+    Circle circle;
+    const bool inside = CircumCircle(p, points_[t.a], points_[t.b], points_[t.c], circle);
     if (circle.valid && circle.xc < p.x) {
       const double ex = p.x - circle.xc;
-      if (ex * ex > circle.r2) {
-        complete[j] = 1;
-        SetActive(active, j, false);
-      }
+      if (ex * ex > circle.r2) complete[j] = 1;
     }
     if (!inside) {
       ++j;
       continue;
-    }
-    if (edges.size() + 3 >= edge_room) {
-      edge_room += kEdgeRoomStep;
-      edges.reserve(edge_room);
     }
     edges.push_back(Edge{t.a, t.b});
     edges.push_back(Edge{t.b, t.c});
@@ -258,38 +346,18 @@ bool XDelaunay::InsertPoint(int32_t i, std::vector<uint8_t>& complete,
     --triangle_count_;
     triangles_[j] = triangles_[triangle_count_];
     complete[j] = complete[triangle_count_];
-    circles[j] = circles[triangle_count_];
-    SetActive(active, j, complete[j] == 0);
-    SetActive(active, triangle_count_, false);
   }
 
-  // An edge shared by two removed triangles is inside the hole: tag both
-  // copies, whichever direction they run in.
-  const std::size_t ne = edges.size();
-  if (ne > kPairwiseEdges) {
-    TagSharedEdges(edges);
-    return JoinHole(i, complete, active, circles, edges);
-  }
-  for (std::size_t j = 0; j + 1 < ne; ++j) {
-    for (std::size_t k = j + 1; k < ne; ++k) {
-      Edge& ej = edges[j];
-      Edge& ek = edges[k];
-      if (ej.a == ek.b && ej.b == ek.a) {
-        ej = Edge{-1, -1};
-        ek = Edge{-1, -1};
-      }
-      if (ej.a == ek.a && ej.b == ek.b) {
-        ej = Edge{-1, -1};
-        ek = Edge{-1, -1};
+  // Tag both copies of every edge shared by two removed triangles.
+  for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
+    for (std::size_t k = j + 1; k < edges.size(); ++k) {
+      if (SameEdge(edges[j].a, edges[j].b, edges[k].a, edges[k].b)) {
+        edges[j] = Edge{-1, -1};
+        edges[k] = Edge{-1, -1};
       }
     }
   }
 
-  return JoinHole(i, complete, active, circles, edges);
-}
-
-bool XDelaunay::JoinHole(int32_t i, std::vector<uint8_t>& complete, std::vector<uint64_t>& active,
-                         std::vector<Circle>& circles, const std::vector<Edge>& edges) {
   // Join the border of the hole to p.
   const int32_t room = static_cast<int32_t>(triangles_.size());
   for (const Edge& e : edges) {
@@ -297,8 +365,6 @@ bool XDelaunay::JoinHole(int32_t i, std::vector<uint8_t>& complete, std::vector<
     if (triangle_count_ == room) return false;
     triangles_[triangle_count_] = Triangle{e.a, e.b, i};
     complete[triangle_count_] = 0;
-    SetActive(active, triangle_count_, true);
-    circles[triangle_count_] = CircleOf(points_[e.a], points_[e.b], points_[i]);
     ++triangle_count_;
   }
   return true;

@@ -42,6 +42,12 @@ class XDelaunay {
   // triangle table (3n entries) overflows; the triangle count is then 0.
   bool Triangulate();
 
+  // The same triangulation, slot for slot, by the method step by step: every
+  // triangle not flagged complete tested against each point with its circle
+  // computed afresh, every two edges of the hole compared. The reference
+  // Triangulate is checked against, and the algorithm of the direct mover.
+  bool TriangulateDirect();
+
   // Sorts the items by the xmin of their frame and takes one position each;
   // allocates the point table (n + 3) and the triangle table (3n).
   void PreparePoints();
@@ -68,14 +74,31 @@ class XDelaunay {
     int32_t b = 0;
   };
 
-  bool InsertPoint(int32_t i, std::vector<uint8_t>& complete, std::vector<uint64_t>& active,
-                   std::vector<Circle>& circles, std::vector<Edge>& edges, std::size_t& edge_room);
-  bool JoinHole(int32_t i, std::vector<uint8_t>& complete, std::vector<uint64_t>& active,
-                std::vector<Circle>& circles, const std::vector<Edge>& edges);
+  // Sets the three enclosing corners after the n points and the first triangle
+  // of the table; false when there is nothing to triangulate.
+  bool Start();
+  void TagSharedEdges();
+  bool InsertPoint(int32_t i);
+  bool InsertPointDirect(int32_t i, std::vector<uint8_t>& complete);
   void RemoveSuperTriangle(int32_t n);
 
   std::vector<XGeoVector*> items_;  // pointers not owned
   std::vector<XPt2D> points_;
   std::vector<Triangle> triangles_;
   int32_t triangle_count_ = 0;
+
+  void SetSlot(int32_t slot, const Triangle& t);
+  void MoveSlot(int32_t from, int32_t to);
+  // The first slot at or after from whose circle holds the point being
+  // inserted, or the triangle count.
+  int32_t NextInside(int32_t from) const;
+
+  // Work tables of Triangulate: the circle of each slot (r2 < 0 when there is
+  // none); per slot, 1 for a triangle not yet complete, and for one whose
+  // circle holds the point being inserted; the border of the hole.
+  std::vector<double> circle_x_, circle_y_, circle_r2_;
+  std::vector<uint8_t> active_, inside_;
+  std::vector<Edge> edges_;
+  std::vector<uint64_t> edge_keys_;  // open addressing, for large holes
+  std::vector<int32_t> edge_slots_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
 #include "mover/XDelaunay.h"
 #include "mover/XTrigVector.h"
@@ -78,16 +77,14 @@ bool Outside(const XPt2D& q, const XFrame& f) {
 }
 
 // Exact position key: the == of doubles, with +0 and -0 as one value. NaN
-// positions equal nothing and are never looked up.
+// positions equal nothing and are never looked up; an all-ones key (a NaN)
+// marks an empty entry of the table below.
 struct PositionKey {
   uint64_t x, y;
   bool operator==(const PositionKey& o) const { return x == o.x && y == o.y; }
 };
-struct PositionHash {
-  std::size_t operator()(const PositionKey& k) const {
-    return static_cast<std::size_t>(k.x * 0x9E3779B97F4A7C15ull ^ (k.y + (k.y << 17)));
-  }
-};
+constexpr PositionKey kNoPosition{~uint64_t{0}, ~uint64_t{0}};
+
 PositionKey KeyOf(const XPt2D& p) {
   const double x = p.x == 0.0 ? 0.0 : p.x;
   const double y = p.y == 0.0 ? 0.0 : p.y;
@@ -99,16 +96,54 @@ PositionKey KeyOf(const XPt2D& p) {
 
 }  // namespace
 
+// The positions met so far, in an open-addressing table kept between uses.
+class XTrigField::PositionSet {
+ public:
+  void Reset(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count)
+      size *= 2;
+    table_.assign(size, kNoPosition);
+  }
+  // True when the position was not in the set.
+  bool Insert(const PositionKey& k) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t h = static_cast<std::size_t>((k.x * 0x9E3779B97F4A7C15ull ^ k.y) >> 20) & mask;
+    while (!(table_[h] == kNoPosition)) {
+      if (table_[h] == k) return false;
+      h = (h + 1) & mask;
+    }
+    table_[h] = k;
+    return true;
+  }
+
+ private:
+  std::vector<PositionKey> table_;
+};
+
 // The triangulation of the vertices of one list of contributing pairs.
 struct XTrigField::Patch {
   std::vector<uint32_t> pairs;  // the key: pair numbers, in scan order
   uint64_t hash = 0;            // of the key, to pass over the others quickly
   std::vector<XPt2D> before;    // every vertex, in scan order (for the snap)
   std::vector<XPt2D> after;
-  std::vector<std::unique_ptr<XTrigVector>> vectors;  // owned; the items point here
+  std::unique_ptr<XTrigVector[]> vectors;  // one per vertex; the items point here
+  std::size_t vector_room = 0;
   XDelaunay delaunay;
   FrameGrid triangles;  // frames of the triangles, built at the second query
+  bool triangles_built = false;
   unsigned queries = 0;
+
+  // Empties the patch for another list of pairs, keeping its storage.
+  void Reset(const std::vector<uint32_t>& key, uint64_t key_hash) {
+    pairs = key;
+    hash = key_hash;
+    before.clear();
+    after.clear();
+    delaunay.Items().clear();
+    triangles_built = false;
+    queries = 0;
+  }
 
   void BuildTriangleGrid() {
     const std::vector<XPt2D>& pts = delaunay.Points();
@@ -125,7 +160,7 @@ struct XTrigField::Patch {
   }
 };
 
-XTrigField::XTrigField() = default;
+XTrigField::XTrigField() : known_positions_(std::make_unique<PositionSet>()) {}
 XTrigField::~XTrigField() = default;
 
 void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second) {
@@ -174,7 +209,7 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
   }
 
   // A failed triangulation leaves no triangle: q stays where it is.
-  (void)delaunay.Triangulate();
+  (void)delaunay.TriangulateDirect();
 
   const std::vector<XPt2D>& pts = delaunay.Points();
   const std::vector<XDelaunay::Triangle>& tris = delaunay.Triangles();
@@ -236,29 +271,38 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     return *patches_.front();
   }
 
-  auto patch = std::make_unique<Patch>();
-  patch->pairs = pairs;
-  patch->hash = hash;
-  std::vector<XGeoVector*>& items = patch->delaunay.Items();
-  std::unordered_set<PositionKey, PositionHash> known;
+  // The least recently used patch is emptied and used again.
+  std::unique_ptr<Patch> patch;
+  if (patches_.size() >= kPatchCache) {
+    patch = std::move(patches_.back());
+    patches_.pop_back();
+  } else {
+    patch = std::make_unique<Patch>();
+  }
+  patch->Reset(pairs, hash);
   for (const uint32_t c : pairs) {
     const PairVertices& pair = VerticesOf(c);
     if (!pair.loaded) continue;
-    for (std::size_t j = 0; j < pair.before.size(); ++j) {
-      const XPt2D b = pair.before[j];
-      const XPt2D a = pair.after[j];
-      patch->before.push_back(b);
-      patch->after.push_back(a);
-      auto vector = std::make_unique<XTrigVector>(b, a);
-      // The first vertex at a position stays; a NaN position equals none.
-      const bool nan = std::isnan(b.x) || std::isnan(b.y);
-      if (nan || known.insert(KeyOf(b)).second) items.push_back(vector.get());
-      patch->vectors.push_back(std::move(vector));
-    }
+    patch->before.insert(patch->before.end(), pair.before.begin(), pair.before.end());
+    patch->after.insert(patch->after.end(), pair.after.begin(), pair.after.end());
+  }
+  const std::size_t count = patch->before.size();
+  if (count > patch->vector_room) {
+    patch->vectors = std::make_unique<XTrigVector[]>(count);
+    patch->vector_room = count;
+  }
+  std::vector<XGeoVector*>& items = patch->delaunay.Items();
+  known_positions_->Reset(count);
+  for (std::size_t v = 0; v < count; ++v) {
+    const XPt2D& b = patch->before[v];
+    XTrigVector& vector = patch->vectors[v];
+    vector.Set(b, patch->after[v]);
+    // The first vertex at a position stays; a NaN position equals none.
+    const bool nan = std::isnan(b.x) || std::isnan(b.y);
+    if (nan || known_positions_->Insert(KeyOf(b))) items.push_back(&vector);
   }
   (void)patch->delaunay.Triangulate();
 
-  if (patches_.size() >= kPatchCache) patches_.pop_back();
   patches_.insert(patches_.begin(), std::move(patch));
   return *patches_.front();
 }
@@ -297,7 +341,10 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
     }
     return q;
   }
-  if (!patch.triangles.Built()) patch.BuildTriangleGrid();
+  if (!patch.triangles_built) {
+    patch.BuildTriangleGrid();
+    patch.triangles_built = true;
+  }
   patch.triangles.Query(q, candidates_);
   for (const uint32_t t : candidates_) {
     const XDelaunay::Triangle& tri = tris[t];

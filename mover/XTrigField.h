@@ -52,6 +52,7 @@ class XTrigField {
 
  private:
   struct Patch;
+  class PositionSet;
   struct PairVertices {
     bool loaded = false;  // false: a polygon of the pair could not be loaded
     std::vector<XPt2D> before;
@@ -74,4 +75,6 @@ class XTrigField {
   // Vertices of the pairs read lately, so that a pair shared by many
   // triangulations is read from its file once.
   std::unordered_map<uint32_t, PairVertices> pair_vertices_;
+  // Positions already among the items of the triangulation being built.
+  std::unique_ptr<PositionSet> known_positions_;
 };

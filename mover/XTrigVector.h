@@ -8,8 +8,13 @@
 // that the triangulation takes it as the item's position) and after.
 class XTrigVector : public XGeoVector {
  public:
-  XTrigVector(const XPt2D& before, const XPt2D& after) : after_x(after.x), after_y(after.y) {
+  XTrigVector() = default;
+  XTrigVector(const XPt2D& before, const XPt2D& after) { Set(before, after); }
+
+  void Set(const XPt2D& before, const XPt2D& after) {
     frame = XFrame(before.x, before.y, before.x, before.y);
+    after_x = after.x;
+    after_y = after.y;
   }
 
   XPt2D Before() const { return XPt2D(frame.xmin, frame.ymax); }

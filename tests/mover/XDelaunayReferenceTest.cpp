@@ -1,9 +1,8 @@
-// XDelaunay against a plain transcription of the insertion method (every
-// triangle tested against every point with its circle computed afresh, every
-// two edges of the hole compared): same triangles, in the same slots, with the
-// same corners in the same order. Point sets lean on the cases where the
-// shortcuts of XDelaunay act: points on a ring (holes of many edges), integer
-// grids (ties in x, four points on one circle).
+// XDelaunay (both of its triangulations) against a plain transcription of the
+// insertion method (every triangle tested against every point with its circle computed afresh,
+// every two edges of the hole compared): same triangles, in the same slots, with the same corners
+// in the same order. Point sets lean on the cases where the shortcuts of XDelaunay act: points on a
+// ring (holes of many edges), integer grids (ties in x, four points on one circle).
 
 #include <gtest/gtest.h>
 
@@ -138,14 +137,14 @@ std::vector<XPt2D> MakeCloud(const Case& c) {
 
 class XDelaunayReferenceTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(XDelaunayReferenceTest, SameTrianglesInTheSameSlots) {
+void ExpectSameAsReference(const Case& c, bool direct) {
   std::vector<std::unique_ptr<XTrigVector>> owned;
   XDelaunay delaunay;
-  for (const XPt2D& p : MakeCloud(GetParam())) {
+  for (const XPt2D& p : MakeCloud(c)) {
     owned.push_back(std::make_unique<XTrigVector>(p, p));
     delaunay.Items().push_back(owned.back().get());
   }
-  const bool ok = delaunay.Triangulate();
+  const bool ok = direct ? delaunay.TriangulateDirect() : delaunay.Triangulate();
   // The reference runs on the points in the order XDelaunay sorted them.
   const std::vector<XPt2D> sorted(delaunay.Points().begin(), delaunay.Points().end() - 3);
   std::vector<Tri> expected;
@@ -158,6 +157,14 @@ TEST_P(XDelaunayReferenceTest, SameTrianglesInTheSameSlots) {
     EXPECT_TRUE(got.a == expected[t].a && got.b == expected[t].b && got.c == expected[t].c)
         << "slot " << t;
   }
+}
+
+TEST_P(XDelaunayReferenceTest, SameTrianglesInTheSameSlots) {
+  ExpectSameAsReference(GetParam(), false);
+}
+
+TEST_P(XDelaunayReferenceTest, DirectMethodSameTrianglesInTheSameSlots) {
+  ExpectSameAsReference(GetParam(), true);
 }
 
 std::vector<Case> Cases() {
