@@ -14,12 +14,6 @@ namespace {
 // as horizontal, whose perpendicular bisector has no finite slope.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
-// Up to this many edges, shared edges are found by comparing every two, as
-// the method states; above, by a hash table that pairs the copies the same way.
-constexpr std::size_t kPairwiseEdges = 8;
-
-constexpr uint64_t kNoEdge = ~uint64_t{0};
-
 // The two copies of an edge of the hole, either way round.
 bool SameEdge(int32_t a1, int32_t b1, int32_t a2, int32_t b2) {
   return (a1 == b2 && b1 == a2) || (a1 == a2 && b1 == b2);
@@ -182,6 +176,8 @@ bool XDelaunay::Triangulate() {
   circle_r2_.assign(slots, -1.0);
   active_.assign(slots, 0);
   inside_.assign(slots, 0);
+  waiting_stamp_.assign(points_.size(), -1);
+  waiting_head_.assign(points_.size(), -1);
   SetSlot(0, triangles_[0]);
 
   for (int32_t i = 0; i < n; ++i) {
@@ -250,7 +246,7 @@ bool XDelaunay::InsertPoint(int32_t i) {
     if (!inside_[j]) j = NextInside(j);
   }
 
-  TagSharedEdges();
+  TagSharedEdges(i);
 
   // Join the border of the hole to p.
   const int32_t room = static_cast<int32_t>(triangles_.size());
@@ -265,42 +261,33 @@ bool XDelaunay::InsertPoint(int32_t i) {
 
 // An edge shared by two removed triangles is inside the hole: both copies are
 // tagged. Comparing every two in buffer order pairs the copies of an edge
-// first with second, third with fourth ..., an odd last copy staying; the
-// table does the same in one pass.
-void XDelaunay::TagSharedEdges() {
+// first with second, third with fourth ..., an odd last copy staying. Here
+// each corner keeps the list of the copies waiting for a partner among the
+// edges whose lower corner it is, so that a copy finds its partner at once.
+void XDelaunay::TagSharedEdges(int32_t i) {
   const std::size_t ne = edges_.size();
-  if (ne <= kPairwiseEdges) {
-    for (std::size_t j = 0; j + 1 < ne; ++j) {
-      for (std::size_t k = j + 1; k < ne; ++k) {
-        Edge& ej = edges_[j];
-        Edge& ek = edges_[k];
-        if (SameEdge(ej.a, ej.b, ek.a, ek.b)) {
-          ej = Edge{-1, -1};
-          ek = Edge{-1, -1};
-        }
-      }
-    }
-    return;
-  }
-  std::size_t size = 32;
-  while (size < 2 * ne)
-    size *= 2;
-  edge_keys_.assign(size, kNoEdge);
-  edge_slots_.assign(size, -1);
+  edge_high_.resize(ne);
+  edge_next_.resize(ne);
   for (std::size_t k = 0; k < ne; ++k) {
     const Edge e = edges_[k];
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(std::min(e.a, e.b))) << 32) |
-                         static_cast<uint32_t>(std::max(e.a, e.b));
-    std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
-    while (edge_keys_[h] != kNoEdge && edge_keys_[h] != key)
-      h = (h + 1) & (size - 1);
-    edge_keys_[h] = key;
-    if (edge_slots_[h] < 0) {
-      edge_slots_[h] = static_cast<int32_t>(k);  // waits for the next copy
-    } else {
-      edges_[static_cast<std::size_t>(edge_slots_[h])] = Edge{-1, -1};
+    const int32_t lo = std::min(e.a, e.b);
+    const int32_t hi = std::max(e.a, e.b);
+    edge_high_[k] = hi;
+    if (waiting_stamp_[lo] != i) {  // the lists of an earlier point are void
+      waiting_stamp_[lo] = i;
+      waiting_head_[lo] = -1;
+    }
+    int32_t* link = &waiting_head_[lo];
+    while (*link >= 0 && edge_high_[*link] != hi)
+      link = &edge_next_[*link];
+    if (*link >= 0) {
+      const int32_t partner = *link;
+      *link = edge_next_[partner];
+      edges_[partner] = Edge{-1, -1};
       edges_[k] = Edge{-1, -1};
-      edge_slots_[h] = -1;
+    } else {
+      edge_next_[k] = waiting_head_[lo];
+      waiting_head_[lo] = static_cast<int32_t>(k);
     }
   }
 }

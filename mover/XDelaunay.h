@@ -77,7 +77,7 @@ class XDelaunay {
   // Sets the three enclosing corners after the n points and the first triangle
   // of the table; false when there is nothing to triangulate.
   bool Start();
-  void TagSharedEdges();
+  void TagSharedEdges(int32_t i);
   bool InsertPoint(int32_t i);
   bool InsertPointDirect(int32_t i, std::vector<uint8_t>& complete);
   void RemoveSuperTriangle(int32_t n);
@@ -99,6 +99,6 @@ class XDelaunay {
   std::vector<double> circle_x_, circle_y_, circle_r2_;
   std::vector<uint8_t> active_, inside_;
   std::vector<Edge> edges_;
-  std::vector<uint64_t> edge_keys_;  // open addressing, for large holes
-  std::vector<int32_t> edge_slots_;
+  std::vector<int32_t> edge_high_, edge_next_;
+  std::vector<int32_t> waiting_stamp_, waiting_head_;  // per corner
 };
