@@ -1,12 +1,22 @@
 #include "mover/XDelaunay.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
+
+// Double arithmetic of SSE2 lanes is that of scalar code only where scalar
+// code itself uses SSE2 (x86-64), not the x87 unit.
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+#include <emmintrin.h>
+#define XDELAUNAY_SSE2 1
+#else
+#define XDELAUNAY_SSE2 0
+#endif
 
 namespace {
 
@@ -224,8 +234,29 @@ bool XDelaunay::InsertPoint(int32_t i) {
   const double* r2 = circle_r2_.data();
   uint8_t* active = active_.data();
   uint8_t* inside = inside_.data();
-  // Branch-free, so that the compiler can test several slots at once.
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+#if XDELAUNAY_SSE2
+  // Two slots at a time, with the operations of the loop below lane by lane.
+  const __m128d qx = _mm_set1_pd(p.x);
+  const __m128d qy = _mm_set1_pd(p.y);
+  const __m128d zero = _mm_setzero_pd();
+  for (; k + 2 <= count; k += 2) {
+    const __m128d cx = _mm_loadu_pd(xc + k);
+    const __m128d rr = _mm_loadu_pd(r2 + k);
+    const __m128d px = _mm_sub_pd(qx, cx);
+    const __m128d py = _mm_sub_pd(qy, _mm_loadu_pd(yc + k));
+    const __m128d px2 = _mm_mul_pd(px, px);
+    const __m128d d2 = _mm_add_pd(px2, _mm_mul_pd(py, py));
+    const int holds = _mm_movemask_pd(_mm_cmple_pd(d2, rr));
+    const int complete = _mm_movemask_pd(_mm_and_pd(
+        _mm_and_pd(_mm_cmpge_pd(rr, zero), _mm_cmplt_pd(cx, qx)), _mm_cmpgt_pd(px2, rr)));
+    inside[k] = static_cast<uint8_t>(holds & 1) & active[k];
+    inside[k + 1] = static_cast<uint8_t>(holds >> 1) & active[k + 1];
+    active[k] &= static_cast<uint8_t>(~complete & 1);
+    active[k + 1] &= static_cast<uint8_t>((~complete >> 1) & 1);
+  }
+#endif
+  for (; k < count; ++k) {
     const double px = p.x - xc[k];
     const double py = p.y - yc[k];
     const uint8_t holds = px * px + py * py <= r2[k];

@@ -34,6 +34,16 @@ void AppendPolygons(XGeoClass* cls, std::vector<XGeoVector*>& out) {
   }
 }
 
+// Distance(q, b) < kSnapDistance, with the root taken only for points close
+// enough for it to matter (a squared distance of 1.1e-4 or more has a root
+// above 0.0104): the same answer for every pair of points, NaN included.
+bool WithinSnap(const XPt2D& q, const XPt2D& b) {
+  const double dx = q.x - b.x;
+  const double dy = q.y - b.y;
+  const double d2 = dx * dx + dy * dy;
+  return d2 < 1.1e-4 && std::sqrt(d2) < kSnapDistance;
+}
+
 bool InTriangle(const XPt2D& q, const XPt2D& p1, const XPt2D& p2, const XPt2D& p3) {
   if (p1.x > q.x && p2.x > q.x && p3.x > q.x) return false;
   if (p1.x < q.x && p2.x < q.x && p3.x < q.x) return false;
@@ -327,7 +337,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
 
   Patch& patch = FindPatch(pairs_);
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
-    if (Distance(q, patch.before[v]) < kSnapDistance) return patch.after[v];
+    if (WithinSnap(q, patch.before[v])) return patch.after[v];
   }
 
   const std::vector<XGeoVector*>& items = patch.delaunay.Items();
