@@ -12,7 +12,9 @@
 # are compared byte for byte.
 #
 # Usage: bench/scale_bench.sh BUILD_DIR [SIZES...]   (default sizes: 10000 100000)
-#        SAMPLE=3000 sets the number of features of the direct sample.
+#        SAMPLE=3000 sets the number of features of the direct sample;
+#        ROUNDS=3 keeps the fastest of three runs of each program (the speed
+#        of a shared machine varies from minute to minute).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: scale_bench.sh BUILD_DIR [SIZES...]}
@@ -20,18 +22,27 @@ shift
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000)
 sample=${SAMPLE:-3000}
+rounds=${ROUNDS:-1}
 pairing=$build/pairing/TarvoPairing
 mover=$build/mover/TarvoMover
 runner=$build/bench/bench_mover_run
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-scale.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command under /usr/bin/time; sets wall, cpu (user + system), rss_kib.
+# Runs a command ROUNDS times under /usr/bin/time; sets wall and cpu (user +
+# system) of the fastest round, rss_kib the largest peak of all.
 timed() {
-  local log=$work/time.txt
-  /usr/bin/time -f "%e %U %S %M" -o "$log" "$@" < /dev/null > /dev/null
-  read -r wall user sys rss_kib < "$log"
-  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+  local log=$work/time.txt round w u s m c
+  cpu='' rss_kib=0
+  for ((round = 0; round < rounds; ++round)); do
+    /usr/bin/time -f "%e %U %S %M" -o "$log" "$@" < /dev/null > /dev/null
+    read -r w u s m < "$log"
+    c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+    if [ -z "$cpu" ] || awk -v a="$c" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then
+      cpu=$c wall=$w
+    fi
+    if [ "$m" -gt "$rss_kib" ]; then rss_kib=$m; fi
+  done
 }
 
 # Evenly spaced runs of features of a MIF/MID layer written by the generator;

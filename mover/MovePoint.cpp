@@ -23,27 +23,41 @@ bool AfterVertex(const XGeoVector* after, unsigned i, XPt2D& out) {
   return true;
 }
 
+// Sheet pair (before, after) for q: snapped to one of its corners, inside, or
+// neither.
+enum class SheetAnswer { kSnapped, kInside, kOutside };
+
+SheetAnswer TrySheet(XGeoVector* before, const XGeoVector* after, const XPt2D& q, XPt2D& snapped) {
+  uint32_t index = 0;
+  if (before->FindPoint(q, index, kSheetSnap) && AfterVertex(after, index, snapped)) {
+    return SheetAnswer::kSnapped;
+  }
+  return before->Contains(q) ? SheetAnswer::kInside : SheetAnswer::kOutside;
+}
+
 }  // namespace
 
 XPt2D MovePoint(const XPt2D& q, const std::vector<XGeoVector*>& sheets,
                 const std::vector<XGeoVector*>& selection, XPolygonInterpolator& interpolator,
-                XTrigField& field) {
+                XTrigField& field, SheetIndex* sheet_index) {
   if (sheets.size() < 2) return q;
 
-  bool in_sheet = false;
-  for (std::size_t k = 0; k + 1 < sheets.size(); k += 2) {
-    XGeoVector* before = sheets[k];
-    uint32_t index = 0;
-    XPt2D snapped;
-    if (before->FindPoint(q, index, kSheetSnap) && AfterVertex(sheets[k + 1], index, snapped)) {
-      return snapped;
-    }
-    if (before->Contains(q)) {
-      in_sheet = true;
-      break;
+  SheetAnswer answer = SheetAnswer::kOutside;
+  XPt2D sheet_corner;
+  if (sheet_index == nullptr) {
+    for (std::size_t k = 0; k + 1 < sheets.size() && answer == SheetAnswer::kOutside; k += 2)
+      answer = TrySheet(sheets[k], sheets[k + 1], q, sheet_corner);
+  } else {
+    sheet_index->grid.Query(q, sheet_index->candidates);
+    for (const uint32_t c : sheet_index->candidates) {
+      const std::size_t k = 2 * static_cast<std::size_t>(c);
+      if (k + 1 >= sheets.size()) break;
+      answer = TrySheet(sheets[k], sheets[k + 1], q, sheet_corner);
+      if (answer != SheetAnswer::kOutside) break;
     }
   }
-  if (!in_sheet) return q;
+  if (answer == SheetAnswer::kSnapped) return sheet_corner;
+  if (answer == SheetAnswer::kOutside) return q;
 
   for (std::size_t k = 0; k + 1 < selection.size(); k += 2) {
     uint32_t index = 0;

@@ -100,6 +100,7 @@ bool MoverDriver::BuildSheetList() {
     sheets_.push_back(sheet);
     if (!sheet->IsLoaded() && !sheet->LoadGeom2D()) return false;
   }
+  if (!settings_.direct) sheet_index_.grid = PairGrid(sheets_);
   return true;
 }
 
@@ -161,7 +162,8 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
   moved_.clear();
   const uint32_t nb_pt = feature->NbPt();
   for (uint32_t i = 0; i < nb_pt; ++i) {
-    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_));
+    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_,
+                               settings_.direct ? nullptr : &sheet_index_));
   }
 
   WriteFeatureLeaving(log_, index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mover/FrameGrid.h"
+#include "mover/MovePoint.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverWriter.h"
 #include "xgeo/core/XPt2D.h"
@@ -68,6 +69,7 @@ class MoverDriver {
   std::unique_ptr<XTrigField> field_;
   std::vector<XGeoVector*> selection_;  // not owned: parcel pairs around the feature
   FrameGrid parcel_grid_;               // before frames of the parcel pairs
+  SheetIndex sheet_index_;              // before frames of the sheet pairs
   std::vector<uint32_t> candidates_;
   std::vector<std::size_t> selected_;
   std::vector<XPt2D> moved_;

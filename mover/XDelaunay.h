@@ -77,8 +77,16 @@ class XDelaunay {
   // Sets the three enclosing corners after the n points and the first triangle
   // of the table; false when there is nothing to triangulate.
   bool Start();
-  void TagSharedEdges(int32_t i);
   bool InsertPoint(int32_t i);
+  // A slot's triangle and circle; moves a slot's content to another slot.
+  void SetSlot(int32_t slot, const Triangle& t);
+  void MoveSlot(int32_t from, int32_t to);
+  // The first slot at or after from whose circle holds the point being
+  // inserted, or the triangle count.
+  int32_t NextInside(int32_t from) const;
+  // Tags both copies of every edge of the hole left by point i that two
+  // removed triangles share.
+  void TagSharedEdges(int32_t i);
   bool InsertPointDirect(int32_t i, std::vector<uint8_t>& complete);
   void RemoveSuperTriangle(int32_t n);
 
@@ -86,12 +94,6 @@ class XDelaunay {
   std::vector<XPt2D> points_;
   std::vector<Triangle> triangles_;
   int32_t triangle_count_ = 0;
-
-  void SetSlot(int32_t slot, const Triangle& t);
-  void MoveSlot(int32_t from, int32_t to);
-  // The first slot at or after from whose circle holds the point being
-  // inserted, or the triangle count.
-  int32_t NextInside(int32_t from) const;
 
   // Work tables of Triangulate: the circle of each slot (r2 < 0 when there is
   // none); per slot, 1 for a triangle not yet complete, and for one whose

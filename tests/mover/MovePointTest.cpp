@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MoverTestFeatures.h"
+#include "mover/ParcelSelection.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
 
@@ -114,6 +115,35 @@ TEST_F(MovePointTest, ParcelsWithAShorterAfterPolygonArePassedOver) {
   EXPECT_LE(r.x, 47.0);
   EXPECT_GE(r.y, 47.0);
   EXPECT_LE(r.y, 49.0);
+}
+
+// Overlapping sheets, sheets sharing corners, a triangle sheet with an after
+// polygon too short for one of its corners and an unpaired last sheet: the
+// sheet index answers every point of a lattice over them, corners and edges
+// included, as the scan of every sheet does.
+TEST_F(MovePointTest, SheetIndexGivesTheScanPositions) {
+  PairList many;
+  many.Add(Square(0, 0, 100), Shifted(Square(0, 0, 100), 3, 3));
+  many.Add(Square(50, 50, 100), Shifted(Square(50, 50, 100), -2, 1));
+  many.Add(Square(100, 0, 100), Shifted(Square(100, 0, 100), 1, -1));
+  many.Add({XPt2D(0, 100), XPt2D(50, 150), XPt2D(0, 150)}, {XPt2D(1, 101), XPt2D(51, 151)});
+  many.Flat().push_back(many.Flat()[0]);
+  SheetIndex index;
+  index.grid = PairGrid(many.Flat());
+  int snapped_or_moved = 0;
+  for (double x = -10; x <= 210; x += 2.5) {
+    for (double y = -10; y <= 160; y += 2.5) {
+      for (const double dx : {0.0, 0.005}) {
+        const XPt2D q(x + dx, y - dx);
+        const XPt2D direct = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field);
+        const XPt2D indexed =
+            MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, &index);
+        ASSERT_EQ(direct, indexed) << q.x << " " << q.y;
+        snapped_or_moved += !(direct == q);
+      }
+    }
+  }
+  EXPECT_GT(snapped_or_moved, 1000);
 }
 
 }  // namespace
