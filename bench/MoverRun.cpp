@@ -1,8 +1,8 @@
 // TarvoMover with a choice of algorithm, for the scale benchmark:
 //   bench_mover_run direct|indexed TarvoMover-options...
-// "direct" runs the reference scans (every parcel pair per feature, every
-// field pair and a fresh triangulation per point); "indexed" is what
-// TarvoMover runs. The console text and the outputs are TarvoMover's.
+// "direct" runs the reference algorithm (every sheet and every parcel pair
+// per feature, every field pair and a fresh triangulation per point, built
+// step by step); "indexed" is what TarvoMover runs. The console text and the outputs are TarvoMover's.
 
 #include <cstring>
 #include <iostream>

@@ -9,8 +9,8 @@ struct MoverSettings {
   std::string input_file;        // --i: the file to transform
   std::string output_directory;  // --o
   std::string projection = "L93";
-  // Not an option: the direct scans (every parcel pair per feature, every
-  // field pair and a fresh triangulation per point), which the indexed run
-  // is checked against.
+  // Not an option: the direct algorithm (every sheet and every parcel pair
+  // per feature, every field pair and a fresh triangulation per point, built
+  // step by step), which the indexed run is checked against.
   bool direct = false;
 };
