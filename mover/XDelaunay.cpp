@@ -167,10 +167,10 @@ bool XDelaunay::Start() {
 }
 
 // Which triangles hold the point, and which are complete, do not depend on
-// the order the slots are tested in: all are tested first, a word of 64 slots
-// at a time, skipping words of complete triangles. Then the hole is emptied as
-// the scan of the method does it: in increasing slot order, the last triangle
-// moved into each freed slot and that slot looked at again.
+// the order the slots are tested in: every slot is tested first, in one
+// branch-free pass. Then the hole is emptied as the scan of the method does
+// it: in increasing slot order, the last triangle moved into each freed slot
+// and that slot looked at again.
 //
 // A triangle is complete when its circle lies wholly to the left of the point.
 // Points come in increasing x, so no later point can fall in its circle: with
