@@ -2,7 +2,8 @@
 //   bench_mover_run direct|indexed TarvoMover-options...
 // "direct" runs the reference algorithm (every sheet and every parcel pair
 // per feature, every field pair and a fresh triangulation per point, built
-// step by step); "indexed" is what TarvoMover runs. The console text and the outputs are TarvoMover's.
+// step by step); "indexed" is what TarvoMover runs. The console text and the
+// outputs are TarvoMover's.
 
 #include <cstring>
 #include <iostream>
