@@ -93,7 +93,7 @@ bool ReferenceTriangulate(std::vector<XPt2D> pts, std::vector<Tri>& out) {
   return true;
 }
 
-enum class Cloud { Ring, Grid, Mixed };
+enum class Cloud { Ring, Grid, Mixed, Lambert };
 
 struct Case {
   const char* name;
@@ -107,7 +107,29 @@ std::vector<XPt2D> MakeCloud(const Case& c) {
     return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1));
   };
   std::vector<XPt2D> pts;
-  if (c.cloud != Cloud::Grid) {
+  if (c.cloud == Cloud::Lambert) {
+    // Projected coordinates in metres near (700000, 6600000), to the
+    // centimetre: a sheet outline with irregularly spaced vertices on its
+    // straight sides, rectangular parcels sharing corners (four corners on
+    // one circle), and corners a few micrometres off a parcel side, where the
+    // circle of three nearly aligned points is computed from huge slopes.
+    const double x0 = 700000.0, y0 = 6600000.0;
+    for (int along = 0; along < 500; along += pick(7, 60)) {
+      pts.emplace_back(x0, y0 + along);
+      pts.emplace_back(x0 + along, y0 + 500.0);
+      pts.emplace_back(x0 + 500.0, y0 + 500.0 - along);
+      pts.emplace_back(x0 + 500.0 - along, y0);
+    }
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 5; ++col) {
+        const double x = x0 + 100.0 + 40.0 * col, y = y0 + 120.0 + 30.0 * row;
+        pts.emplace_back(x, y);
+        if (pick(0, 3) == 0) pts.emplace_back(x + 20.0, y + pick(-3, 3) * 1e-6);
+      }
+    }
+    for (int k = pick(20, 60); k > 0; --k)
+      pts.emplace_back(x0 + pick(1, 49999) * 0.01, y0 + pick(1, 49999) * 0.01);
+  } else if (c.cloud != Cloud::Grid) {
     // The outline of a 500 m sheet with a vertex every 25 m.
     for (int k = 0; k < 20; ++k) {
       pts.emplace_back(0.0, 25.0 * k);
@@ -116,7 +138,8 @@ std::vector<XPt2D> MakeCloud(const Case& c) {
       pts.emplace_back(500.0 - 25.0 * k, 0.0);
     }
   }
-  const int inner = c.cloud == Cloud::Ring ? pick(5, 30) : pick(40, 150);
+  const int inner =
+      c.cloud == Cloud::Ring ? pick(5, 30) : (c.cloud == Cloud::Lambert ? 0 : pick(40, 150));
   for (int k = 0; k < inner; ++k) {
     if (c.cloud == Cloud::Mixed && k % 3 == 0) {
       pts.emplace_back(pick(0, 4000) * 0.125, pick(0, 4000) * 0.125);
@@ -175,6 +198,9 @@ std::vector<Case> Cases() {
     const Cloud cloud = k < 3 ? Cloud::Ring : (k < 6 ? Cloud::Grid : Cloud::Mixed);
     all.push_back({kNames[k], cloud, 77 + k});
   }
+  static const char* const kLambert[] = {"lambert1", "lambert2", "lambert3", "lambert4"};
+  for (uint32_t k = 0; k < 4; ++k)
+    all.push_back({kLambert[k], Cloud::Lambert, 301 + k});
   return all;
 }
 
