@@ -41,7 +41,6 @@ FrameGrid::Range FrameGrid::Cells(double xmin, double ymin, double xmax, double 
 }
 
 void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep) {
-  built_ = true;
   count_ = frames.size();
   start_.clear();
   entries_.clear();

@@ -24,7 +24,6 @@ class FrameGrid {
     Query(XFrame(p.x, p.y, p.x, p.y), out);
   }
 
-  bool Built() const { return built_; }
   std::size_t Size() const { return count_; }
 
  private:
@@ -35,7 +34,6 @@ class FrameGrid {
   int32_t CellX(double x) const;
   int32_t CellY(double y) const;
 
-  bool built_ = false;
   std::size_t count_ = 0;  // number of frames given to Build
   double x0_ = 0.0;
   double y0_ = 0.0;

@@ -141,7 +141,6 @@ struct XTrigField::Patch {
   std::size_t vector_room = 0;
   XDelaunay delaunay;
   FrameGrid triangles;  // frames of the triangles, built at the second query
-  bool triangles_built = false;
   unsigned queries = 0;
 
   // Empties the patch for another list of pairs, keeping its storage.
@@ -151,7 +150,6 @@ struct XTrigField::Patch {
     before.clear();
     after.clear();
     delaunay.Items().clear();
-    triangles_built = false;
     queries = 0;
   }
 
@@ -351,10 +349,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
     }
     return q;
   }
-  if (!patch.triangles_built) {
-    patch.BuildTriangleGrid();
-    patch.triangles_built = true;
-  }
+  if (patch.queries == 2) patch.BuildTriangleGrid();
   patch.triangles.Query(q, candidates_);
   for (const uint32_t t : candidates_) {
     const XDelaunay::Triangle& tri = tris[t];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "MoverTestFeatures.h"
@@ -144,6 +146,17 @@ TEST_F(MovePointTest, SheetIndexGivesTheScanPositions) {
     }
   }
   EXPECT_GT(snapped_or_moved, 1000);
+  // Points no frame holds by comparison stay put either way.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const XPt2D& q : {XPt2D(nan, 50), XPt2D(50, nan), XPt2D(inf, 50), XPt2D(-inf, -inf)}) {
+    const XPt2D indexed = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, &index);
+    const XPt2D direct = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field);
+    for (const XPt2D& r : {indexed, direct}) {
+      EXPECT_EQ(std::memcmp(&r.x, &q.x, sizeof q.x), 0);
+      EXPECT_EQ(std::memcmp(&r.y, &q.y, sizeof q.y), 0);
+    }
+  }
 }
 
 }  // namespace
