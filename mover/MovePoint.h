@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mover/FrameGrid.h"
-
+#include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoVector;

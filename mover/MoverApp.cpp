@@ -1,8 +1,8 @@
 #include "mover/MoverApp.h"
 
+#include "common/CommandLine.h"
 #include "mover/MoverDriver.h"
 #include "mover/MoverLog.h"
-#include "pairing/CommandLine.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {

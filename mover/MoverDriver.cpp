@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "common/OpenGeoFile.h"
 #include "mover/MovePoint.h"
 #include "mover/MoverLog.h"
 #include "mover/ParcelSelection.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
-#include "pairing/OpenGeoFile.h"
 #include "xgeo/core/XWait.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"

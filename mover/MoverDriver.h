@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "mover/FrameGrid.h"
 #include "mover/MovePoint.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverWriter.h"
+#include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoBase;

@@ -5,7 +5,7 @@
 #include <iomanip>
 #include <ios>
 
-#include "pairing/FixedNumber.h"
+#include "common/FixedNumber.h"
 #include "xgeo/model/XGeoAttribut.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoRepres.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mover/FrameGrid.h"
+#include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XFrame.h"
 
 class XGeoClass;

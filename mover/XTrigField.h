@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mover/FrameGrid.h"
+#include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoClass;

@@ -1,6 +1,6 @@
 #include "pairing/PairingApp.h"
 
-#include "pairing/CommandLine.h"
+#include "common/CommandLine.h"
 #include "pairing/PairingDriver.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 

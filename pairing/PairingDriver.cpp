@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "pairing/OpenGeoFile.h"
+#include "common/OpenGeoFile.h"
 #include "pairing/PairingEngine.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XText.h"

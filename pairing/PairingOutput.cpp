@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <locale>
 
-#include "pairing/FixedNumber.h"
+#include "common/FixedNumber.h"
 #include "pairing/PairingEngine.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CliTestSupport.h"
+#include "support/CliTestSupport.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 

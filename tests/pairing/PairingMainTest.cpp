@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CliTestSupport.h"
+#include "support/CliTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "pairing/CommandLine.h"
+#include "common/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
-#include "CliTestSupport.h"
+#include "support/CliTestSupport.h"
 
 namespace {
 

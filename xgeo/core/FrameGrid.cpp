@@ -1,4 +1,4 @@
-#include "mover/FrameGrid.h"
+#include "xgeo/core/FrameGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pairing/CommandLine.h"
+#include "common/CommandLine.h"
 
 #include <cstdlib>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "pairing/FixedNumber.h"
+#include "common/FixedNumber.h"
 
 #include <gtest/gtest.h>
 

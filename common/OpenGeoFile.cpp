@@ -1,4 +1,4 @@
-#include "pairing/OpenGeoFile.h"
+#include "common/OpenGeoFile.h"
 
 #include "xgeo/core/XPath.h"
 #include "xgeo/core/XText.h"
