@@ -296,10 +296,10 @@ struct MitabSample {
 class MitabSampleTest : public ::testing::TestWithParam<MitabSample> {};
 
 TEST_P(MitabSampleTest, FeaturesCarryOgrInfoValues) {
-  XGEO_REQUIRE_TOOL("ogrinfo");
   const std::string path =
-      xgeo_test::SharedDataPath(std::string("real/gdal-autotest-mitab/") + GetParam().file);
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample missing: " << path;
+      xgeo_test::RealDataPath(std::string("gdal-autotest-mitab/") + GetParam().file);
+  ASSERT_TRUE(xgeo_test::DataFilePresent(path));
+  XGEO_REQUIRE_TOOL("ogrinfo");
   // Texts compare as the bytes of the file: GDAL's recoding is undone.
   const auto expected = OgrInfoFeatures(path, "", GetParam().code_page);
   ASSERT_FALSE(expected.empty());
@@ -351,8 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // MID rows holding quoted line breaks stay split by line: each line is a row.
 TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
-  const std::string path = xgeo_test::SharedDataPath("real/gdal-autotest-mitab/multilinemid.mif");
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample missing: " << path;
+  const std::string path = xgeo_test::RealDataPath("gdal-autotest-mitab/multilinemid.mif");
+  ASSERT_TRUE(xgeo_test::DataFilePresent(path));
   XGeoBase base;
   XGeoClass* cls = base.OpenMifMid(path.c_str());
   ASSERT_NE(cls, nullptr);
@@ -364,6 +364,20 @@ TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
   EXPECT_EQ(row, (std::vector<std::string>{"Name", "", "Notes", "", "Awesome", ""}));
 }
 
+// Copies every file named like path (same folder, same base name, any
+// extension) into dir; returns the copy of path, empty on failure.
+std::string CopyFileSet(const std::string& path, const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const fs::path source(path);
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), ec)) {
+    if (entry.path().stem() != source.stem()) continue;
+    if (!fs::copy_file(entry.path(), dir / entry.path().filename(), ec)) return "";
+  }
+  if (ec) return "";
+  return (dir / source.filename()).string();
+}
+
 }  // namespace
 
 // Real shapefiles written by other tools: every feature made carries the
@@ -373,12 +387,18 @@ TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
 class RealShapefileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealShapefileTest, FeaturesMatchOgrInfo) {
+  const std::string path = xgeo_test::RealDataPath(GetParam());
+  ASSERT_TRUE(xgeo_test::DataFilePresent(path));
   XGEO_REQUIRE_TOOL("ogrinfo");
-  const std::string path = xgeo_test::SharedDataPath(std::string("real/") + GetParam());
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample missing: " << path;
+  // GDAL rewrites (or makes) the .shx beside the file it opens with
+  // SHAPE_RESTORE_SHX, even read-only: it gets a copy, the repository's
+  // files stay as shipped, and the readers see them as shipped.
+  TempDir dir;
+  const std::string copy = CopyFileSet(path, dir.Path());
+  ASSERT_FALSE(copy.empty()) << path;
   // Texts as stored (no recoding); the .shx is not needed here.
   const auto expected =
-      OgrInfoFeatures(path, "--config SHAPE_ENCODING \"\" --config SHAPE_RESTORE_SHX YES");
+      OgrInfoFeatures(copy, "--config SHAPE_ENCODING \"\" --config SHAPE_RESTORE_SHX YES");
   XGeoBase base;
   XGeoClass* cls = base.OpenShapefile(path.c_str());
   ASSERT_NE(cls, nullptr);
@@ -438,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RealShapefileDamageTest, InconsistentRecordsFailTheImport) {
   for (const char* name : {"gdal-autotest-shp/buggymultipoly.shp",
                            "gdal-autotest-shp/mixed_shape_type_non_conformant.shp"}) {
-    const std::string path = xgeo_test::SharedDataPath(std::string("real/") + name);
-    if (!std::filesystem::exists(path)) continue;
+    const std::string path = xgeo_test::RealDataPath(name);
+    ASSERT_TRUE(xgeo_test::DataFilePresent(path));
     XGeoBase base;
     EXPECT_EQ(base.OpenShapefile(path.c_str()), nullptr) << name;
     EXPECT_TRUE(base.Maps().empty());

@@ -324,7 +324,9 @@ TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
   // 389 real parcels (6 holes) and the MIF/MID that GDAL wrote from them, in
   // one folder under one base name: every parcel pairs with itself.
   const std::string base =
-      xgeo_test::SharedDataPath("real/dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93");
+      xgeo_test::RealDataPath("dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93");
+  for (const char* extension : {".shp", ".shx", ".dbf", ".mif", ".mid"})
+    ASSERT_TRUE(xgeo_test::DataFilePresent(base + extension));
   EXPECT_EQ(Run({"--i", base + ".shp", "--o", base + ".mif", "--r", "res", "--a", "IDU", "--b",
                  "IDU", "--w", "o"}),
             0);

@@ -56,9 +56,17 @@ inline std::string FixturePath(const std::string& relative) {
   return std::string(XGEO_TESTS_DIR) + "/" + relative;
 }
 
-// Path of a real file made by another tool, under ../shared/data.
-inline std::string SharedDataPath(const std::string& relative) {
-  return std::string(XGEO_SHARED_DATA_DIR) + "/" + relative;
+// Path of a real file made by another tool, kept in tests/data/real/<source>/
+// beside that source's SOURCE.md (origin and licence).
+inline std::string RealDataPath(const std::string& relative) {
+  return FixturePath("data/real/" + relative);
+}
+
+// Test data ships with the repository: a missing file is a failure, never a
+// reason to skip or to check nothing.
+inline ::testing::AssertionResult DataFilePresent(const std::string& path) {
+  if (std::filesystem::is_regular_file(path)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "test data missing: " << path;
 }
 
 inline bool ToolAvailable(const std::string& tool) {
@@ -80,7 +88,8 @@ inline int RunCommand(const std::string& cmd, std::string* output = nullptr) {
   std::string text;
   char buffer[4096];
   std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    text.append(buffer, n);
   const int status = pclose(pipe);
   if (output != nullptr) *output = text;
   return status;

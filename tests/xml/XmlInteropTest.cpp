@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Xmllint, XmlInteropTest, ::testing::ValuesIn(kTools),
 // XML declaration and 389 features. The parcel ids and areas read through the
 // path queries match those GDAL gives as CSV.
 TEST(XmlInteropRealTest, GdalGmlOfARealShapefileReadsLikeItsCsv) {
-  XGEO_REQUIRE_TOOL("ogr2ogr");
   const std::string shp =
-      xgeo_test::SharedDataPath("real/dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93.shp");
+      xgeo_test::RealDataPath("dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93.shp");
+  ASSERT_TRUE(xgeo_test::DataFilePresent(shp));
+  XGEO_REQUIRE_TOOL("ogr2ogr");
   xgeo_test::TempDir dir;
   const std::string gml = dir.File("parcelles.gml");
   ASSERT_EQ(xgeo_test::RunCommand("ogr2ogr -f GML '" + gml + "' '" + shp + "'"), 0);
