@@ -11,6 +11,9 @@ build=$root/build-demo
 out=${1:-$root/examples/output}
 sample=$root/examples
 
+# A compiler, CMake and pugixml, installed when missing.
+"$root/scripts/install-deps.sh" build
+
 # A build of its own, without the tests, so that only a compiler, CMake and
 # pugixml are needed.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DXGEO_BUILD_TESTS=OFF \
