@@ -30,9 +30,10 @@ echo "== TarvoMover"
 "$build/mover/TarvoMover" --p "$out/parcelles_poly.mif" --f "$sample/feuilles.mif" \
   --i "$sample/objets.mif" --o "$out" --proj L93 < /dev/null
 echo
-echo "Results in $out:"
-echo "  parcelles_vec.mif/.mid    deformation vectors (TarvoPairing)"
-echo "  parcelles_poly.mif/.mid   paired parcel polygons (TarvoPairing)"
-echo "  parcelles.log             pairing log"
-echo "  objets.mif/.mid           the moved objects (TarvoMover)"
-echo "  TavroMover_log.csv        mover log"
+echo "Resultats dans $out :"
+echo "  parcelles_vec.mif/.mid    vecteurs de deformation (TarvoPairing)"
+echo "  parcelles_poly.mif/.mid   parcelles appariees, avant puis apres (TarvoPairing)"
+echo "  parcelles.log             journal de l'appariement"
+echo "  objets.mif/.mid           les objets deplaces (TarvoMover)"
+echo "  TavroMover_log.csv        journal du deplacement"
+echo "Programmes : $build/pairing/TarvoPairing et $build/mover/TarvoMover"
