@@ -20,12 +20,12 @@
 
 #include "bench/BenchSupport.h"
 #include "pairing/PairingApp.h"
-#include "tests/pairing/TinyShapefile.h"
+#include "testsupport/TinyLayers.h"
 
 namespace {
 
-using tarvo_test::Ring;
-using tarvo_test::TinyFeature;
+using xgeo_test::Ring;
+using xgeo_test::TinyFeature;
 
 constexpr double kSide = 20.0;
 using tarvo_bench::kX0;
@@ -69,8 +69,12 @@ int RunSize(int n) {
   }
   // The after file in reverse order, so that the id table is really used.
   std::vector<TinyFeature> after_reversed(after.rbegin(), after.rend());
-  tarvo_test::WriteTinyShapefile((dir / "avant.shp").string(), "ID", before, 10);
-  tarvo_test::WriteTinyShapefile((dir / "apres.shp").string(), "ID", after_reversed, 10);
+  if (!xgeo_test::WriteTinyShapefile((dir / "avant.shp").string(), "ID", before, 10) ||
+      !xgeo_test::WriteTinyShapefile((dir / "apres.shp").string(), "ID", after_reversed, 10)) {
+    std::fprintf(stderr, "cannot write the parcels in %s\n", dir.string().c_str());
+    std::filesystem::remove_all(dir);
+    return 1;
+  }
 
   const std::string result = (dir / "res").string();
   const std::vector<std::string> args = {"TarvoPairing",

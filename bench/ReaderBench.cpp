@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/FileBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
@@ -25,20 +28,7 @@
 namespace {
 
 constexpr int kVertices = 12;  // per ring, first repeated last
-
-void PutBE32(std::string& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i)
-    b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutLE32(std::string& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(std::string& b, double v) {
-  char raw[8];
-  std::memcpy(raw, &v, 8);
-  b.append(raw, 8);
-}
+constexpr uint32_t kPolygon = 5;
 
 // Vertex k of polygon i: a small ring on a grid.
 void Vertex(long i, int k, double& x, double& y) {
@@ -49,70 +39,23 @@ void Vertex(long i, int k, double& x, double& y) {
   y = cy + ((j & 2) != 0 ? 10.0 : 0.0) + 0.5 * j;
 }
 
-void WriteShapefile(const std::string& base, long count) {
-  std::string body;
-  for (long i = 0; i < count; ++i) {
-    std::string c;
-    PutLE32(c, 5);
-    double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
-    std::string pts;
-    for (int k = 0; k < kVertices; ++k) {
-      double x, y;
-      Vertex(i, k, x, y);
-      xmin = std::min(xmin, x);
-      ymin = std::min(ymin, y);
-      xmax = std::max(xmax, x);
-      ymax = std::max(ymax, y);
-      PutDouble(pts, x);
-      PutDouble(pts, y);
-    }
-    for (double v : {xmin, ymin, xmax, ymax})
-      PutDouble(c, v);
-    PutLE32(c, 1);
-    PutLE32(c, kVertices);
-    PutLE32(c, 0);
-    c += pts;
-    PutBE32(body, static_cast<uint32_t>(i + 1));
-    PutBE32(body, static_cast<uint32_t>(c.size() / 2));
-    body += c;
-  }
-  std::string header;
-  PutBE32(header, 9994);
-  for (int i = 0; i < 5; ++i)
-    PutBE32(header, 0);
-  PutBE32(header, static_cast<uint32_t>((100 + body.size()) / 2));
-  PutLE32(header, 1000);
-  PutLE32(header, 5);
-  for (double v : {650000.0, 6860000.0, 680000.0, 6870000.0, 0.0, 0.0, 0.0, 0.0})
-    PutDouble(header, v);
-  std::ofstream(base + ".shp", std::ios::binary) << header << body;
-
-  std::string dbf;
-  dbf.push_back(0x03);
-  dbf.append("\x7A\x01\x0E", 3);
-  PutLE32(dbf, static_cast<uint32_t>(count));
-  dbf.push_back(static_cast<char>(97));  // header length 32 + 2 * 32 + 1
-  dbf.push_back(0);
-  dbf.push_back(static_cast<char>(1 + 10 + 12));
-  dbf.push_back(0);
-  dbf.append(20, '\0');
-  std::string d1(32, '\0');
-  std::memcpy(&d1[0], "ID", 2);
-  d1[11] = 'C';
-  d1[16] = 10;
-  std::string d2(32, '\0');
-  std::memcpy(&d2[0], "SURF", 4);
-  d2[11] = 'N';
-  d2[16] = 12;
-  d2[17] = 2;
-  dbf += d1 + d2 + "\r";
+// The polygons with a dBASE table of two columns: a text key and an area.
+bool WriteShapefile(const std::string& base, long count) {
+  xgeo_test::ShpBuilder shp(kPolygon, 650000.0, 6860000.0, 680000.0, 6870000.0);
+  xgeo_test::DbfBuilder dbf({{"ID", 'C', 10, 0}, {"SURF", 'N', 12, 2}});
+  std::vector<xgeo_test::ShpPoint> ring(kVertices);
   char row[400];
   for (long i = 0; i < count; ++i) {
-    std::snprintf(row, sizeof row, " P%-9ld%12.2f", i, 100.0 + static_cast<double>(i % 97));
-    dbf.append(row, 23);
+    for (int k = 0; k < kVertices; ++k) {
+      ring[k].z = 0.0;
+      Vertex(i, k, ring[k].x, ring[k].y);
+    }
+    shp.AddRecord(xgeo_test::PolyContent(kPolygon, {0}, ring));
+    std::snprintf(row, sizeof row, "P%-9ld%12.2f", i, 100.0 + static_cast<double>(i % 97));
+    dbf.AddRecord(row);
   }
-  dbf.push_back(0x1A);
-  std::ofstream(base + ".dbf", std::ios::binary) << dbf;
+  return xgeo_test::WriteFileBytes(base + ".shp", shp.Bytes()) &&
+         xgeo_test::WriteFileBytes(base + ".dbf", dbf.Bytes());
 }
 
 void WriteMifMid(const std::string& base, long count) {
@@ -200,7 +143,11 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("xgeo-bench-readers-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string base = (dir / "layer").string();
-  WriteShapefile(base, count);
+  if (!WriteShapefile(base, count)) {
+    std::fprintf(stderr, "cannot write %s.shp\n", base.c_str());
+    std::filesystem::remove_all(dir);
+    return 1;
+  }
   WriteMifMid(base, count);
   std::printf("%ld polygons of %d vertices; .shp %.1f MB, .mif %.1f MB\n", count, kVertices,
               static_cast<double>(std::filesystem::file_size(base + ".shp")) / 1e6,

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/FormatBuilders.h"
 #include "formats/OgrOracle.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/formats/XMifMidVector.h"
 #include "xgeo/formats/XShapefileVector.h"
 #include "xgeo/model/XGeoBase.h"

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/FormatBuilders.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/FormatBuilders.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/FileBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/core/XFileManager.h"
 #include "xgeo/formats/XShapefileVector.h"
 #include "xgeo/model/XGeoBase.h"

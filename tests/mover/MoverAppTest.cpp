@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/FormatBuilders.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 

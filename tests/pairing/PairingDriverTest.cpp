@@ -9,16 +9,16 @@
 
 #include "pairing/PairingApp.h"
 #include "support/TestSupport.h"
-#include "tests/pairing/TinyShapefile.h"
+#include "testsupport/TinyLayers.h"
 #include "xgeo/projections/XGeoPref.h"
 
 namespace {
 
-using tarvo_test::Ring;
-using tarvo_test::TinyFeature;
 using xgeo_test::FixturePath;
 using xgeo_test::ReadFileBytes;
+using xgeo_test::Ring;
 using xgeo_test::TempDir;
+using xgeo_test::TinyFeature;
 
 // Runs in a temporary folder so that the log's command line holds the short
 // relative names given on the command line.
@@ -145,22 +145,22 @@ void PairingRunTest::ExpectSixParcelRun(const std::string& before, const std::st
 }
 
 TEST_F(PairingRunTest, ShapefilesEndToEnd) {
-  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   ExpectSixParcelRun("avant.shp", "apres.shp", "shp/res.log");
 }
 
 TEST_F(PairingRunTest, MifMidEndToEnd) {
-  tarvo_test::WriteTinyMifMid("avant.mif", "ID", BeforeParcels());
-  tarvo_test::WriteTinyMifMid("apres.MIF", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid("avant.mif", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid("apres.MIF", "ID", AfterParcels()));
   ExpectSixParcelRun("avant.mif", "apres.MIF", "mif/res.log");
 }
 
 TEST_F(PairingRunTest, ShapefileAndMifOfTheSameNameStayApart) {
   // One folder, one base name: with a shared class each side would also see
   // the other's six features (twelve objects, every key duplicated).
-  tarvo_test::WriteTinyShapefile("p.shp", "ID", BeforeParcels());
-  tarvo_test::WriteTinyMifMid("p.mif", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("p.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid("p.mif", "ID", AfterParcels()));
   ExpectSixParcelRun("p.shp", "p.mif", "");
 }
 
@@ -183,8 +183,8 @@ std::size_t OgrFeatureCount(const std::string& path) {
 
 TEST_F(PairingRunTest, GdalReadsTheSameNumberOfFeatures) {
   XGEO_REQUIRE_TOOL("ogrinfo");
-  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   ASSERT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
   const std::size_t vectors = CountRecords(ReadFileBytes("res_vec.mif"), "PLINE");
   const std::size_t regions = CountRecords(ReadFileBytes("res_poly.mif"), "REGION");
@@ -195,8 +195,8 @@ TEST_F(PairingRunTest, GdalReadsTheSameNumberOfFeatures) {
 }
 
 TEST_F(PairingRunTest, EmptyBeforeFile) {
-  tarvo_test::WriteTinyShapefile("avant.shp", "ID", {});
-  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", {}));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
   EXPECT_EQ(out_.str(),
             "TarvoPairing version 1.6\n"
@@ -214,8 +214,8 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
 }
 
 TEST_F(PairingRunTest, PolygonsOffAndOptionsInTheLog) {
-  tarvo_test::WriteTinyShapefile("avant.SHP", "NUM", BeforeParcels());
-  tarvo_test::WriteTinyShapefile("apres.shp", "REF", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.SHP", "NUM", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "REF", AfterParcels()));
   // Upper-case extension still opens as a shapefile; "Oui" is not a yes.
   EXPECT_EQ(Run({"--i", "avant.SHP", "--o", "apres.shp", "--r", "res", "--a", "NUM", "--b", "REF",
                  "--w", "Oui", "--alig", "12.5", "--diff", "0", "--size", "0.2"}),
@@ -242,8 +242,8 @@ class PairingFailureTest : public PairingRunTest,
                            public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PairingFailureTest, FrenchMessageAndNothingProcessed) {
-  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   std::filesystem::create_directory("blocked.log");
   std::filesystem::create_directory("poly_poly.mif");
   EXPECT_EQ(Run(GetParam().args), -1);
@@ -279,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
 
 TEST_F(PairingRunTest, LogThatCannotBeCreatedStopsBeforeAnyPair) {
-  tarvo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  tarvo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   std::filesystem::create_directory("res.log");
   EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), -1);
   EXPECT_EQ(err_.str(), "Creation impossible de res.log\n");
@@ -292,8 +292,9 @@ TEST_F(PairingRunTest, LogThatCannotBeCreatedStopsBeforeAnyPair) {
 TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {
   std::filesystem::create_directories("before/x");
   std::filesystem::create_directories("after/x");
-  tarvo_test::WriteTinyShapefile("before/x/p.shp", "ID", {{"1", {Square(kX, kY, 10)}}});
-  tarvo_test::WriteTinyShapefile("after/x/p.shp", "ID", {{"1", {Square(kX + 1, kY + 2, 10)}}});
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("before/x/p.shp", "ID", {{"1", {Square(kX, kY, 10)}}}));
+  ASSERT_TRUE(
+      xgeo_test::WriteTinyShapefile("after/x/p.shp", "ID", {{"1", {Square(kX + 1, kY + 2, 10)}}}));
   EXPECT_EQ(Run(Options("before/x/p.shp", "after/x/p.shp")), 0);
   EXPECT_EQ(out_.str(),
             "TarvoPairing version 1.6\n"

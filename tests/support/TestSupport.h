@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/FileBytes.h"  // WriteFileBytes
+
 namespace xgeo_test {
 
 // A fresh folder under the system's temporary directory, removed at the end of
@@ -44,11 +46,6 @@ class TempDir {
 inline std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Path of a file under tests/ (small committed fixtures).
