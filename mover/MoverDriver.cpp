@@ -23,7 +23,7 @@ constexpr double kInterpolationTolerance = 0.01;
 }  // namespace
 
 MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
-    : settings_(settings), out_(out), err_(err) {}
+    : settings_(settings), out_(out), err_(err), search_(MakePairSearch(settings.direct)) {}
 
 MoverDriver::~MoverDriver() = default;
 
@@ -31,7 +31,7 @@ int MoverDriver::Run() {
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
   parcels_ = PolygonPairList(parcel_class_);
-  if (!settings_.direct) parcel_grid_ = PairGrid(parcels_);
+  search_->IndexParcels(parcels_);
   if (!BuildSheetList()) {
     err_ << "Chargement des feuilles impossibles\n";
     return MOVER_EXIT_FAILURE;
@@ -47,7 +47,7 @@ int MoverDriver::Run() {
   interpolator_ = std::make_unique<XPolygonInterpolator>(kInterpolationTolerance);
   field_ = std::make_unique<XTrigField>();
   field_->AddClasses(parcel_class_, sheet_class_);
-  field_->SetDirect(settings_.direct);
+  search_->SetUpField(*field_);
 
   for (uint32_t h = 0; h < count; ++h) {
     wait.StepIt();
@@ -100,7 +100,7 @@ bool MoverDriver::BuildSheetList() {
     sheets_.push_back(sheet);
     if (!sheet->IsLoaded() && !sheet->LoadGeom2D()) return false;
   }
-  if (!settings_.direct) sheet_index_.grid = PairGrid(sheets_);
+  search_->IndexSheets(sheets_);
   return true;
 }
 
@@ -123,13 +123,11 @@ void MoverDriver::UnloadSelectionExcept(const std::vector<std::size_t>& pairs) {
 }
 
 bool MoverDriver::SelectParcels(uint32_t index, XGeoVector* feature) {
-  std::vector<std::size_t> pairs;
-  if (settings_.direct) {
-    UnloadSelection();
-    pairs = SelectPairs(parcels_, feature->Frame());
-  } else {
-    pairs = SelectPairs(parcels_, parcel_grid_, feature->Frame(), candidates_);
+  std::vector<std::size_t> pairs = search_->ParcelPairs(feature->Frame());
+  if (search_->KeepsLoadedParcels()) {
     UnloadSelectionExcept(pairs);
+  } else {
+    UnloadSelection();
   }
   selected_ = pairs;
   for (const std::size_t k : pairs) {
@@ -162,8 +160,8 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
   moved_.clear();
   const uint32_t nb_pt = feature->NbPt();
   for (uint32_t i = 0; i < nb_pt; ++i) {
-    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_,
-                               settings_.direct ? nullptr : &sheet_index_));
+    moved_.push_back(
+        MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_, search_->Sheets()));
   }
 
   WriteFeatureLeaving(log_, index);

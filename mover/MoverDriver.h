@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "mover/MovePoint.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverWriter.h"
-#include "xgeo/core/FrameGrid.h"
+#include "mover/PairSearch.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoBase;
@@ -68,9 +67,7 @@ class MoverDriver {
   std::unique_ptr<XPolygonInterpolator> interpolator_;
   std::unique_ptr<XTrigField> field_;
   std::vector<XGeoVector*> selection_;  // not owned: parcel pairs around the feature
-  FrameGrid parcel_grid_;               // before frames of the parcel pairs
-  SheetIndex sheet_index_;              // before frames of the sheet pairs
-  std::vector<uint32_t> candidates_;
+  std::unique_ptr<PairSearch> search_;  // finds the pairs near a feature
   std::vector<std::size_t> selected_;
   std::vector<XPt2D> moved_;
   uint32_t written_ = 0;
