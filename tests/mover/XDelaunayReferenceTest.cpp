@@ -1,8 +1,10 @@
-// XDelaunay (both of its triangulations) against a plain transcription of the
-// insertion method (every triangle tested against every point with its circle computed afresh,
-// every two edges of the hole compared): same triangles, in the same slots, with the same corners
-// in the same order. Point sets lean on the cases where the shortcuts of XDelaunay act: points on a
-// ring (holes of many edges), integer grids (ties in x, four points on one circle).
+// XDelaunay (both of its triangulations) against the slow textbook insertion,
+// written again here without any of XDelaunay's shortcuts (every triangle
+// tested against every point with its circle computed afresh, every two edges
+// of the hole compared): same triangles, in the same slots, with the same
+// corners in the same order. Point sets lean on the cases where the shortcuts
+// act: points on a ring (holes of many edges), integer grids (ties in x, four
+// points on one circle).
 
 #include <gtest/gtest.h>
 
