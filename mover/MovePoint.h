@@ -17,6 +17,38 @@ struct SheetIndex {
   std::vector<uint32_t> candidates;
 };
 
+// Distance within which the parcels having a vertex at a point are taken to
+// agree on where it goes (the pairing judges its own pairs with the same one).
+inline constexpr double kDefaultAgreement = 0.5;
+
+// What protects the move from damaged pairs. With checks off the mover does
+// what its earlier versions did, so that their outputs can be reproduced.
+struct MoveRules {
+  // On: at a vertex shared by parcels that disagree, the position most of them
+  // agree on (or an interpolation when there is no majority); inside a parcel,
+  // the ring holding the point and its holes; a point on a triangle's edge or
+  // corner is interpolated in that triangle. Off: the first parcel wins, all
+  // rings are taken as one, a point on an edge stays put.
+  bool checks = true;
+  double agreement = kDefaultAgreement;
+};
+
+// How a vertex was placed.
+enum class VertexMove {
+  kSheetVertex,         // snapped onto an after sheet vertex
+  kParcelVertex,        // snapped onto an after parcel vertex
+  kFieldVertex,         // within 1 cm of a known vertex of the triangulation
+  kParcelInterpolated,  // interpolated inside a parcel
+  kTriangulated,        // interpolated in a triangle of the known vertices
+  kOutsideSheets,       // left in place: outside every sheet
+  kUnmovedInSheet       // left in place inside a sheet: no triangle holds it
+};
+
+struct MovedVertex {
+  XPt2D position;
+  VertexMove how = VertexMove::kOutsideSheets;
+};
+
 // New position of one vertex q of a feature being moved. sheets and selection
 // hold polygon pairs (positions 2k: before, 2k + 1: after) that are loaded.
 // Rules, in order: snap to a before-sheet vertex; stay put outside every
@@ -26,6 +58,6 @@ struct SheetIndex {
 // With a sheet index, only the sheet pairs whose before frame holds q are
 // tried, in the same order: a sheet whose frame does not hold q neither snaps
 // nor contains it, so the position is the one of trying every pair.
-XPt2D MovePoint(const XPt2D& q, const std::vector<XGeoVector*>& sheets,
-                const std::vector<XGeoVector*>& selection, XPolygonInterpolator& interpolator,
-                XTrigField& field, SheetIndex* sheet_index = nullptr);
+MovedVertex MovePoint(const XPt2D& q, const std::vector<XGeoVector*>& sheets,
+                      const std::vector<XGeoVector*>& selection, XPolygonInterpolator& interpolator,
+                      XTrigField& field, const MoveRules& rules, SheetIndex* sheet_index = nullptr);

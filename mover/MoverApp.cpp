@@ -8,11 +8,9 @@
 namespace {
 
 std::vector<CommandOption> MoverOptions(MoverSettings* s) {
-  return {{"--p", &s->parcel_file},
-          {"--f", &s->sheet_file},
-          {"--i", &s->input_file},
-          {"--o", &s->output_directory},
-          {"--proj", &s->projection}};
+  return {{"--p", &s->parcel_file},   {"--f", &s->sheet_file},
+          {"--i", &s->input_file},    {"--o", &s->output_directory},
+          {"--proj", &s->projection}, {"--compat", &s->compat_answer}};
 }
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
@@ -29,8 +27,13 @@ const std::vector<std::string>& MoverUsageItems() {
                                                  "\t--f fichier_feuille ",
                                                  "\t--i fichier_a_traiter ",
                                                  "\t--o repertoire_resultat",
-                                                 "\t--proj projection"};
+                                                 "\t--proj projection",
+                                                 "\t--compat o"};
   return items;
+}
+
+bool IsYes(const std::string& answer) {
+  return answer == "O" || answer == "o" || answer == "y" || answer == "Y";
 }
 
 bool HasRequiredSettings(const MoverSettings& s) {
@@ -49,6 +52,7 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;
   }
+  settings->compat = IsYes(settings->compat_answer);
   // An unknown name leaves the projection in force as it is, silently.
   SelectProjection(settings->projection);
   return true;

@@ -158,10 +158,13 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
   if (!SelectParcels(index, feature)) return false;
 
   moved_.clear();
+  MoveRules rules;
+  rules.checks = !settings_.compat;
   const uint32_t nb_pt = feature->NbPt();
   for (uint32_t i = 0; i < nb_pt; ++i) {
-    moved_.push_back(
-        MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_, search_->Sheets()));
+    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_, rules,
+                               search_->Sheets())
+                         .position);
   }
 
   WriteFeatureLeaving(log_, index);

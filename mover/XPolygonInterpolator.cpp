@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "xgeo/model/XGeoVector.h"
+
 namespace {
 
 double Distance(const XPt2D& a, const XPt2D& b) {
@@ -18,22 +20,103 @@ double Primitive(double arg, double u, double c) {
   return std::log((1.0 + arg / c) / (1.0 - arg / c)) * 0.5 * (-2.0) / c;
 }
 
+using Ring = XPolygonInterpolator::Ring;
+
+XPt2D At(const double* pts, uint32_t i) {
+  return XPt2D(pts[2 * static_cast<std::size_t>(i)], pts[2 * static_cast<std::size_t>(i) + 1]);
+}
+
+// Even-odd crossing test of q against the ring closed on itself.
+bool RingHolds(const double* pts, const Ring& ring, const XPt2D& q) {
+  bool inside = false;
+  for (uint32_t i = ring.first, j = ring.end - 1; i < ring.end; j = i++) {
+    const XPt2D a = At(pts, i);
+    const XPt2D b = At(pts, j);
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+double RingArea(const double* pts, const Ring& ring) {
+  double twice = 0.0;
+  for (uint32_t i = ring.first, j = ring.end - 1; i < ring.end; j = i++) {
+    const XPt2D a = At(pts, j);
+    const XPt2D b = At(pts, i);
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
 }  // namespace
+
+std::vector<Ring> XPolygonInterpolator::RingsAround(const XGeoVector& before, const XPt2D& q) {
+  std::vector<Ring> rings;
+  const uint32_t nb_part = before.NbPart();
+  const uint32_t n = before.NbPt();
+  for (uint32_t p = 0; p < nb_part; ++p) {
+    const uint32_t first = before.Part(p);
+    const uint32_t end = p + 1 < nb_part ? before.Part(p + 1) : n;
+    if (first < end && end <= n) rings.push_back(Ring{first, end});
+  }
+  if (rings.size() <= 1) return rings;
+  const double* pts = before.Pts();
+
+  // The innermost ring holding q is the smallest one holding it.
+  std::size_t outer = rings.size();
+  double outer_area = 0.0;
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    if (!RingHolds(pts, rings[r], q)) continue;
+    const double area = RingArea(pts, rings[r]);
+    if (outer == rings.size() || area < outer_area) {
+      outer = r;
+      outer_area = area;
+    }
+  }
+  if (outer == rings.size()) return rings;
+
+  // Its holes: rings inside it that do not hold q, leaving out islands that
+  // lie in one of those holes.
+  std::vector<Ring> inner;
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    if (r == outer || RingHolds(pts, rings[r], q)) continue;
+    if (RingHolds(pts, rings[outer], At(pts, rings[r].first))) inner.push_back(rings[r]);
+  }
+  std::vector<Ring> around = {rings[outer]};
+  for (const Ring& hole : inner) {
+    bool island = false;
+    for (const Ring& other : inner)
+      island = island || (&other != &hole && RingHolds(pts, other, At(pts, hole.first)));
+    if (!island) around.push_back(hole);
+  }
+  return around;
+}
 
 XPt2D XPolygonInterpolator::Interpolate(const double* before, const double* after, unsigned n,
                                         const XPt2D& q) {
+  return Average(before, after, {Ring{0, n}}, q);
+}
+
+XPt2D XPolygonInterpolator::InterpolateInRing(const XGeoVector& before, const double* after,
+                                              const XPt2D& q) {
+  return Average(before.Pts(), after, RingsAround(before, q), q);
+}
+
+XPt2D XPolygonInterpolator::Average(const double* before, const double* after,
+                                    const std::vector<Ring>& rings, const XPt2D& q) {
   weights_.clear();
   x_integrals_.clear();
   y_integrals_.clear();
   if (before == nullptr || after == nullptr) return XPt2D(0.0, 0.0);
 
-  for (unsigned i = 0; i < n; ++i) {
-    const unsigned k = (i + 1) % n;
-    const XPt2D a(before[2 * i], before[2 * i + 1]);
-    const XPt2D a_after(after[2 * i], after[2 * i + 1]);
-    const XPt2D b(before[2 * k], before[2 * k + 1]);
-    const XPt2D b_after(after[2 * k], after[2 * k + 1]);
-    if (EdgeIntegrals(a, a_after, b, b_after, q) == EdgeResult::OnEdge) return on_edge_;
+  for (const Ring& ring : rings) {
+    for (uint32_t i = ring.first; i < ring.end; ++i) {
+      const uint32_t k = i + 1 == ring.end ? ring.first : i + 1;
+      if (EdgeIntegrals(At(before, i), At(after, i), At(before, k), At(after, k), q) ==
+          EdgeResult::OnEdge) {
+        return on_edge_;
+      }
+    }
   }
 
   double sw = 0.0, sx = 0.0, sy = 0.0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "xgeo/core/XPt2D.h"
+
+class XGeoVector;
 
 // Displacement at a point inside a parcel: the displacement of the parcel's
 // boundary (linear along each edge between its two vertex displacements)
@@ -20,6 +23,23 @@ class XPolygonInterpolator {
   // displacement.
   XPt2D Interpolate(const double* before, const double* after, unsigned n, const XPt2D& q);
 
+  // The same average taken over the ring of the before polygon that holds q
+  // and the holes of that ring, each ring closed on itself: the other parts
+  // of a multi-part parcel, and the jumps between parts, say nothing about
+  // the displacement around q. after must hold the before polygon's vertex
+  // count. A one-ring polygon gives the result of Interpolate.
+  XPt2D InterpolateInRing(const XGeoVector& before, const double* after, const XPt2D& q);
+
+  // A ring as the index range [first, end) of a vertex array.
+  struct Ring {
+    uint32_t first = 0;
+    uint32_t end = 0;
+  };
+  // The rings of the before polygon that bound the area holding q: the
+  // innermost ring holding q, then the rings directly inside it. Every ring
+  // when no ring holds q.
+  static std::vector<Ring> RingsAround(const XGeoVector& before, const XPt2D& q);
+
   // Contribution of the edge A -> B (after positions A', B') to the integrals
   // at q; sets the on-edge displacement when q lies on the edge.
   EdgeResult EdgeIntegrals(const XPt2D& a, const XPt2D& a_after, const XPt2D& b,
@@ -29,6 +49,9 @@ class XPolygonInterpolator {
   const XPt2D& OnEdgeDisplacement() const { return on_edge_; }
 
  private:
+  XPt2D Average(const double* before, const double* after, const std::vector<Ring>& rings,
+                const XPt2D& q);
+
   double tolerance_;
   std::vector<double> weights_;
   std::vector<double> x_integrals_;

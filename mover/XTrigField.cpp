@@ -44,7 +44,8 @@ bool WithinSnap(const XPt2D& q, const XPt2D& b) {
   return d2 < 1.1e-4 && std::sqrt(d2) < kSnapDistance;
 }
 
-bool InTriangle(const XPt2D& q, const XPt2D& p1, const XPt2D& p2, const XPt2D& p3) {
+bool InTriangle(const XPt2D& q, const XPt2D& p1, const XPt2D& p2, const XPt2D& p3,
+                bool edges_hold) {
   if (p1.x > q.x && p2.x > q.x && p3.x > q.x) return false;
   if (p1.x < q.x && p2.x < q.x && p3.x < q.x) return false;
   if (p1.y > q.y && p2.y > q.y && p3.y > q.y) return false;
@@ -53,7 +54,16 @@ bool InTriangle(const XPt2D& q, const XPt2D& p1, const XPt2D& p2, const XPt2D& p
   const double c23 = (p3.x - p2.x) * (q.y - p2.y) - (p3.y - p2.y) * (q.x - p2.x);
   const double c31 = (p1.x - p3.x) * (q.y - p3.y) - (p1.y - p3.y) * (q.x - p3.x);
   // Strict signs: a point on an edge or a corner is in no triangle.
-  return c23 * c12 > 0.0 && c23 * c31 > 0.0;
+  if (!edges_hold) return c23 * c12 > 0.0 && c23 * c31 > 0.0;
+  // Closed signs, with a zero side allowed; all three zero is a point on the
+  // line of a flat triangle, which bounds nothing.
+  const bool left = c12 >= 0.0 && c23 >= 0.0 && c31 >= 0.0;
+  const bool right = c12 <= 0.0 && c23 <= 0.0 && c31 <= 0.0;
+  return (left || right) && !(c12 == 0.0 && c23 == 0.0 && c31 == 0.0);
+}
+
+void Tell(FieldMove* how, FieldMove what) {
+  if (how != nullptr) *how = what;
 }
 
 // Q moved by the inverse-distance mean of the displacements at the corners of
@@ -177,7 +187,8 @@ void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second) {
   AppendPolygons(second, features_);
 }
 
-XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
+XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {
+  Tell(how, FieldMove::kNone);
   if (features_.size() < 2) return q;
 
   XDelaunay delaunay;
@@ -200,7 +211,10 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
     for (unsigned j = 0; j < nb; ++j) {
       const XPt2D b = before->Pt(j);
       const XPt2D a = after->Pt(j);
-      if (Distance(q, b) < kSnapDistance) return a;
+      if (Distance(q, b) < kSnapDistance) {
+        Tell(how, FieldMove::kKnownVertex);
+        return a;
+      }
       auto vector = std::make_unique<XTrigVector>(b, a);
       delaunay.FreeTables();
       bool known = false;
@@ -223,7 +237,10 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin) {
   const std::vector<XDelaunay::Triangle>& tris = delaunay.Triangles();
   for (int32_t t = 0; t < delaunay.TriangleCount(); ++t) {
     const XDelaunay::Triangle& tri = tris[t];
-    if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
+    if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold)) {
+      Tell(how, FieldMove::kTriangle);
+      return MoveInTriangle(q, items, tri);
+    }
   }
   return q;
 }
@@ -315,8 +332,9 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
   return *patches_.front();
 }
 
-XPt2D XTrigField::Move(const XPt2D& q, double margin) {
-  if (direct_) return MoveDirect(q, margin);
+XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {
+  if (direct_) return MoveDirect(q, margin, edges_hold, how);
+  Tell(how, FieldMove::kNone);
   if (features_.size() < 2) return q;
   if (!grid_valid_ || !(grid_margin_ == margin)) {
     Invalidate();
@@ -335,25 +353,35 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin) {
 
   Patch& patch = FindPatch(pairs_);
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
-    if (WithinSnap(q, patch.before[v])) return patch.after[v];
+    if (WithinSnap(q, patch.before[v])) {
+      Tell(how, FieldMove::kKnownVertex);
+      return patch.after[v];
+    }
   }
 
   const std::vector<XGeoVector*>& items = patch.delaunay.Items();
   const std::vector<XPt2D>& pts = patch.delaunay.Points();
   const std::vector<XDelaunay::Triangle>& tris = patch.delaunay.Triangles();
+  const auto holds = [&](const XDelaunay::Triangle& tri) {
+    return InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold);
+  };
   if (++patch.queries == 1) {
     // Most triangulations serve one point: a scan is cheaper than a grid.
     for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
-      const XDelaunay::Triangle& tri = tris[t];
-      if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
+      if (!holds(tris[t])) continue;
+      Tell(how, FieldMove::kTriangle);
+      return MoveInTriangle(q, items, tris[t]);
     }
     return q;
   }
   if (patch.queries == 2) patch.BuildTriangleGrid();
+  // Candidates come in increasing slot order: the first that holds q is the
+  // scan's.
   patch.triangles.Query(q, candidates_);
   for (const uint32_t t : candidates_) {
-    const XDelaunay::Triangle& tri = tris[t];
-    if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c])) return MoveInTriangle(q, items, tri);
+    if (!holds(tris[t])) continue;
+    Tell(how, FieldMove::kTriangle);
+    return MoveInTriangle(q, items, tris[t]);
   }
   return q;
 }

@@ -11,6 +11,13 @@
 class XGeoClass;
 class XGeoVector;
 
+// How the field placed a point.
+enum class FieldMove {
+  kKnownVertex,  // within 1 cm of a known vertex: onto its after position
+  kTriangle,     // interpolated in the triangle that holds it
+  kNone          // no triangle holds it: left where it is
+};
+
 // The known displacements of every parcel and sheet vertex, used where a point
 // lies inside a sheet but in no parcel: the vertices of the pairs around the
 // point are triangulated and the point moves by the inverse-distance mean of
@@ -35,8 +42,13 @@ class XTrigField {
 
   // New position of q. Only pairs whose before frame, widened by margin,
   // contains q take part. Polygons are left in the loaded state they were in.
-  XPt2D Move(const XPt2D& q, double margin);
-  XPt2D MoveDirect(const XPt2D& q, double margin);
+  // With edges_hold, a point on an edge or a corner of a triangle is in the
+  // first such triangle (in slot order); without it only a triangle's
+  // interior holds a point, and a point on an edge stays put while its
+  // neighbours move. how, when given, receives what was done.
+  XPt2D Move(const XPt2D& q, double margin, bool edges_hold = false, FieldMove* how = nullptr);
+  XPt2D MoveDirect(const XPt2D& q, double margin, bool edges_hold = false,
+                   FieldMove* how = nullptr);
 
   // Makes Move the direct scan (the reference the indexed search is checked
   // against).

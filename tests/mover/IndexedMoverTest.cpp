@@ -237,7 +237,7 @@ struct MoverRun {
   std::string out, err, mif, mid, log;
 };
 
-MoverRun RunMoverOn(const TempDir& dir, const std::string& out_name, bool direct) {
+MoverRun RunMoverOn(const TempDir& dir, const std::string& out_name, bool direct, bool compat) {
   const std::string p = dir.Path().string();
   const std::string out_dir = p + "/" + out_name;
   std::filesystem::create_directories(out_dir);
@@ -261,6 +261,7 @@ MoverRun RunMoverOn(const TempDir& dir, const std::string& out_name, bool direct
     return run;
   }
   settings.direct = direct;
+  settings.compat = compat;
   MoverDriver driver(settings, out, err);
   run.status = driver.Run();
   run.out = out.str();
@@ -282,18 +283,27 @@ TEST_P(IndexedMoverTest, WritesTheBytesOfTheDirectRun) {
   const std::vector<Ring> parcels = WriteParcels(p + "/parcelles_poly", s.layout, draw);
   WriteObjects(p + "/objets", parcels, draw);
 
-  const MoverRun direct = RunMoverOn(dir, "direct", true);
-  const MoverRun indexed = RunMoverOn(dir, "indexed", false);
-  ASSERT_EQ(direct.status, 0) << direct.err;
-  EXPECT_EQ(indexed.status, direct.status);
-  EXPECT_EQ(indexed.out, direct.out);
-  EXPECT_EQ(indexed.err, direct.err);
-  EXPECT_EQ(indexed.log, direct.log);
-  EXPECT_EQ(indexed.mid, direct.mid);
-  EXPECT_EQ(indexed.mif, direct.mif);
-  // The run moved something: the written coordinates are not all the input's.
-  EXPECT_NE(direct.mif.find("PLINE"), std::string::npos);
-  EXPECT_NE(direct.mif, ReadFileBytes(p + "/objets.mif"));
+  // Both algorithms follow the same rules, with the checks on and off.
+  std::string mif_by_mode[2];
+  for (const bool compat : {false, true}) {
+    SCOPED_TRACE(compat ? "compat" : "checks");
+    const std::string mode = compat ? "_compat" : "_checks";
+    const MoverRun direct = RunMoverOn(dir, "direct" + mode, true, compat);
+    const MoverRun indexed = RunMoverOn(dir, "indexed" + mode, false, compat);
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    EXPECT_EQ(indexed.status, direct.status);
+    EXPECT_EQ(indexed.out, direct.out);
+    EXPECT_EQ(indexed.err, direct.err);
+    EXPECT_EQ(indexed.log, direct.log);
+    EXPECT_EQ(indexed.mid, direct.mid);
+    EXPECT_EQ(indexed.mif, direct.mif);
+    // The run moved something: the written coordinates are not all the input's.
+    EXPECT_NE(direct.mif.find("PLINE"), std::string::npos);
+    EXPECT_NE(direct.mif, ReadFileBytes(p + "/objets.mif"));
+    mif_by_mode[compat ? 1 : 0] = direct.mif;
+  }
+  // Points on lattice lines lie on triangulation edges: the checks move them.
+  EXPECT_NE(mif_by_mode[0], mif_by_mode[1]);
 }
 
 std::vector<Scenario> Scenarios() {

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "MoverTestFeatures.h"
 #include "mover/ParcelSelection.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
+#include "xgeo/model/XGeoMLine.h"
 
 namespace {
 
+using mover_test::Closed;
 using mover_test::PairList;
 using mover_test::Shifted;
 using mover_test::Square;
@@ -30,18 +34,20 @@ class MovePointTest : public ::testing::Test {
   }
 
   XPt2D Move(const XPt2D& q) {
-    return MovePoint(q, sheets.Flat(), parcels.Flat(), interpolator, field);
+    return MovePoint(q, sheets.Flat(), parcels.Flat(), interpolator, field, rules).position;
   }
 
   PairList sheets;
   PairList parcels;
   XPolygonInterpolator interpolator{0.01};
   XTrigField field;
+  MoveRules rules;
 };
 
 TEST_F(MovePointTest, NoSheetLeavesThePoint) {
   const std::vector<XGeoVector*> none;
-  EXPECT_EQ(MovePoint(XPt2D(15, 15), none, parcels.Flat(), interpolator, field), XPt2D(15, 15));
+  EXPECT_EQ(MovePoint(XPt2D(15, 15), none, parcels.Flat(), interpolator, field, rules).position,
+            XPt2D(15, 15));
 }
 
 TEST_F(MovePointTest, OutsideEverySheetStaysPutWhateverTheParcels) {
@@ -69,7 +75,8 @@ TEST_F(MovePointTest, SheetScanGoesOnToTheNextSheet) {
   PairList two;
   two.Add(Square(500, 500, 10), Shifted(Square(500, 500, 10), 9, 9));
   two.Add(Square(0, 0, 100), Shifted(Square(0, 0, 100), 3, 3));
-  EXPECT_EQ(MovePoint(XPt2D(0.005, 99.995), two.Flat(), parcels.Flat(), interpolator, field),
+  EXPECT_EQ(MovePoint(XPt2D(0.005, 99.995), two.Flat(), parcels.Flat(), interpolator, field, rules)
+                .position,
             XPt2D(3, 103));
 }
 
@@ -103,14 +110,16 @@ TEST_F(MovePointTest, InsideTheSheetOutsideParcelsUsesTheField) {
   EXPECT_LT(r.y, 18.0);
   // The same point with no selection still goes to the field.
   const std::vector<XGeoVector*> none;
-  const XPt2D s = MovePoint(XPt2D(30, 15), sheets.Flat(), none, interpolator, field);
+  const XPt2D s =
+      MovePoint(XPt2D(30, 15), sheets.Flat(), none, interpolator, field, rules).position;
   EXPECT_EQ(s, r);
 }
 
 TEST_F(MovePointTest, ParcelsWithAShorterAfterPolygonArePassedOver) {
   PairList bad;
   bad.Add(Square(40, 40, 10), {XPt2D(40, 40), XPt2D(50, 40), XPt2D(50, 50)});
-  const XPt2D r = MovePoint(XPt2D(44, 46), sheets.Flat(), bad.Flat(), interpolator, field);
+  const XPt2D r =
+      MovePoint(XPt2D(44, 46), sheets.Flat(), bad.Flat(), interpolator, field, rules).position;
   // Moved by the field instead (sheet and parcel corners), never to the null
   // point.
   EXPECT_GT(r.x, 45.0);
@@ -137,9 +146,10 @@ TEST_F(MovePointTest, SheetIndexGivesTheScanPositions) {
     for (double y = -10; y <= 160; y += 2.5) {
       for (const double dx : {0.0, 0.005}) {
         const XPt2D q(x + dx, y - dx);
-        const XPt2D direct = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field);
+        const XPt2D direct =
+            MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, rules).position;
         const XPt2D indexed =
-            MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, &index);
+            MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, rules, &index).position;
         ASSERT_EQ(direct, indexed) << q.x << " " << q.y;
         snapped_or_moved += !(direct == q);
       }
@@ -150,13 +160,157 @@ TEST_F(MovePointTest, SheetIndexGivesTheScanPositions) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const XPt2D& q : {XPt2D(nan, 50), XPt2D(50, nan), XPt2D(inf, 50), XPt2D(-inf, -inf)}) {
-    const XPt2D indexed = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, &index);
-    const XPt2D direct = MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field);
+    const XPt2D indexed =
+        MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, rules, &index).position;
+    const XPt2D direct =
+        MovePoint(q, many.Flat(), parcels.Flat(), interpolator, field, rules).position;
     for (const XPt2D& r : {indexed, direct}) {
       EXPECT_EQ(std::memcmp(&r.x, &q.x, sizeof q.x), 0);
       EXPECT_EQ(std::memcmp(&r.y, &q.y, sizeof q.y), 0);
     }
   }
 }
+
+// Three parcels around the corner (50, 50), all moved by (1, 2), except for
+// the damage each case gives to the after corner of some of them.
+struct SharedCornerCase {
+  const char* name;
+  int parcels;      // the first 2 or all 3 of the parcels around the corner
+  XPt2D damage[3];  // added to each parcel's after corner
+  bool checks;
+  VertexMove how;
+  XPt2D expected;  // when how is kParcelVertex
+};
+
+class SharedCornerTest : public MovePointTest,
+                         public ::testing::WithParamInterface<SharedCornerCase> {};
+
+TEST_P(SharedCornerTest, TakesThePositionMostParcelsAgreeOn) {
+  const SharedCornerCase& c = GetParam();
+  const std::vector<XPt2D> rings[3] = {Square(40, 40, 10), Square(50, 40, 10), Square(40, 50, 10)};
+  const std::size_t corner[3] = {2, 3, 1};  // index of (50, 50) in each square
+  PairList around;
+  for (int k = 0; k < c.parcels; ++k) {
+    std::vector<XPt2D> after = Shifted(rings[k], 1, 2);
+    after[corner[k]].x += c.damage[k].x;
+    after[corner[k]].y += c.damage[k].y;
+    around.Add(rings[k], after);
+  }
+  MoveRules r;
+  r.checks = c.checks;
+  const MovedVertex m =
+      MovePoint(XPt2D(50, 50), sheets.Flat(), around.Flat(), interpolator, field, r);
+  EXPECT_EQ(m.how, c.how);
+  if (c.how == VertexMove::kParcelVertex) {
+    EXPECT_EQ(m.position, c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedCornerTest,
+                         ::testing::Values(
+                             SharedCornerCase{
+                                 "AllAgree", 3, {}, true, VertexMove::kParcelVertex, XPt2D(51, 52)},
+                             SharedCornerCase{"FirstDamagedIsOutvoted",
+                                              3,
+                                              {XPt2D(5.3, 0), XPt2D(), XPt2D()},
+                                              true,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(51, 52)},
+                             SharedCornerCase{"LastDamagedIsOutvoted",
+                                              3,
+                                              {XPt2D(), XPt2D(), XPt2D(0, -4)},
+                                              true,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(51, 52)},
+                             // Within the agreement distance: the first parcel's corner, as always.
+                             SharedCornerCase{"SmallDifferenceIsAgreement",
+                                              3,
+                                              {XPt2D(0.3, 0), XPt2D(), XPt2D(0, 0.2)},
+                                              true,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(51.3, 52)},
+                             SharedCornerCase{"WithoutChecksTheFirstWins",
+                                              3,
+                                              {XPt2D(5.3, 0), XPt2D(), XPt2D()},
+                                              false,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(56.3, 52)},
+                             // One against one: no majority, no snap.
+                             SharedCornerCase{"TwoThatDisagreeHaveNoMajority",
+                                              2,
+                                              {XPt2D(5.3, 0), XPt2D(), XPt2D()},
+                                              true,
+                                              VertexMove::kParcelInterpolated,
+                                              XPt2D()},
+                             SharedCornerCase{"ThreeThatDisagreeHaveNoMajority",
+                                              3,
+                                              {XPt2D(5.3, 0), XPt2D(0, 3), XPt2D()},
+                                              true,
+                                              VertexMove::kParcelInterpolated,
+                                              XPt2D()}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A parcel of two parts, (30..40) and (60..70) squared, moved by (1, 2), with
+// one corner of the second part's after ring 5 m off: with the checks a point
+// of the first part moves by the first part's displacement alone.
+TEST_F(MovePointTest, TwoPartParcelInterpolatesInThePartHoldingThePoint) {
+  const std::vector<XPt2D> a = Closed(Square(30, 30, 10));
+  const std::vector<XPt2D> b = Closed(Square(60, 30, 10));
+  std::vector<XPt2D> before = a;
+  before.insert(before.end(), b.begin(), b.end());
+  std::vector<XPt2D> after = Shifted(before, 1, 2);
+  after[7].x += 5.0;  // (70, 40) of the second part
+  XGeoMPoly2D before_poly, after_poly;
+  before_poly.SetPoints(before);
+  before_poly.SetParts({0, 5});
+  after_poly.SetPoints(after);
+  after_poly.SetParts({0, 5});
+  const std::vector<XGeoVector*> selection = {&before_poly, &after_poly};
+
+  for (const XPt2D& q : {XPt2D(35, 35), XPt2D(31, 39), XPt2D(39.5, 30.5)}) {
+    const MovedVertex m = MovePoint(q, sheets.Flat(), selection, interpolator, field, rules);
+    EXPECT_EQ(m.how, VertexMove::kParcelInterpolated);
+    EXPECT_NEAR(m.position.x, q.x + 1, 1e-9) << q.x << " " << q.y;
+    EXPECT_NEAR(m.position.y, q.y + 2, 1e-9) << q.x << " " << q.y;
+  }
+  // The damaged part's own points still follow its boundary.
+  const MovedVertex in_b =
+      MovePoint(XPt2D(69, 39), sheets.Flat(), selection, interpolator, field, rules);
+  EXPECT_GT(in_b.position.x, 69 + 1 + 1.0);
+
+  // All parts as one ring, without the checks: the damage and the jumps
+  // between the parts reach the first part.
+  MoveRules off;
+  off.checks = false;
+  const MovedVertex old =
+      MovePoint(XPt2D(35, 35), sheets.Flat(), selection, interpolator, field, off);
+  EXPECT_GT(std::fabs(old.position.x - 36) + std::fabs(old.position.y - 37), 0.01);
+}
+
+struct KindCase {
+  const char* name;
+  XPt2D q;
+  VertexMove how;
+};
+
+class VertexMoveTest : public MovePointTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(VertexMoveTest, SaysHowTheVertexWasPlaced) {
+  const MovedVertex m =
+      MovePoint(GetParam().q, sheets.Flat(), parcels.Flat(), interpolator, field, rules);
+  EXPECT_EQ(m.how, GetParam().how);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VertexMoveTest,
+    ::testing::Values(KindCase{"SheetCorner", XPt2D(100, 0), VertexMove::kSheetVertex},
+                      KindCase{"ParcelCorner", XPt2D(20, 10), VertexMove::kParcelVertex},
+                      KindCase{"InParcel", XPt2D(15, 12), VertexMove::kParcelInterpolated},
+                      KindCase{"InTriangle", XPt2D(30, 15), VertexMove::kTriangulated},
+                      // 5 mm from a parcel corner: beyond the parcel snap, within
+                      // the triangulation's.
+                      KindCase{"NearKnownVertex", XPt2D(20.005, 20.005), VertexMove::kFieldVertex},
+                      KindCase{"OutsideSheets", XPt2D(150, 50), VertexMove::kOutsideSheets}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

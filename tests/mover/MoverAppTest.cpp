@@ -71,8 +71,12 @@ class MoverAppTest : public ::testing::Test {
   TempDir out;
 };
 
+// The expected files are those of earlier versions: --compat o reproduces
+// them byte for byte.
 TEST_F(MoverAppTest, SampleRunGivesTheExpectedFiles) {
-  const RunResult r = RunProgram(SampleArgs());
+  std::vector<std::string> args = SampleArgs();
+  args.insert(args.end(), {"--compat", "o"});
+  const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Expected("console.txt"));
@@ -95,6 +99,25 @@ TEST_F(MoverAppTest, SampleRunMovesByTheRules) {
   EXPECT_NE(mif.find("POINT 11.00 12.00\r\n"), std::string::npos);
   // A building with a courtyard, inside the translated parcel.
   EXPECT_NE(mif.find("REGION 2\r\n5\r\n3.00 4.00\r\n9.00 4.00\r\n"), std::string::npos);
+  // On the triangulation edge from (30, 0), unmoved, to (30, 10), moved by
+  // (2, 0), halfway: interpolated with both at the same distance and a third
+  // corner moved by 1 in x, as every sheet corner is. Without the checks it
+  // stays put.
+  EXPECT_NE(mif.find("POINT 31.00 "), std::string::npos);
+  EXPECT_EQ(mif.find("POINT 30.00 5.00\r\n"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, CompatOptionRestoresThePointOnATriangulationEdge) {
+  for (const char* value : {"o", "O", "y", "Y"}) {
+    std::vector<std::string> args = SampleArgs();
+    args.insert(args.end(), {"--compat", value});
+    ASSERT_EQ(RunProgram(args).status, 0);
+    EXPECT_NE(Out("objets.mif").find("POINT 30.00 5.00\r\n"), std::string::npos) << value;
+  }
+  std::vector<std::string> args = SampleArgs();
+  args.insert(args.end(), {"--compat", "n"});
+  ASSERT_EQ(RunProgram(args).status, 0);
+  EXPECT_EQ(Out("objets.mif").find("POINT 30.00 5.00\r\n"), std::string::npos);
 }
 
 TEST_F(MoverAppTest, PromptsGiveTheSameRun) {
@@ -106,7 +129,11 @@ TEST_F(MoverAppTest, PromptsGiveTheSameRun) {
                        "Nom du fichier a tranformer : Nom du repertoire de sortie : " +
                        "Projection (L93, CC42, CC43, RGR92...) : " +
                        Expected("console.txt").substr(std::string(kBanner).size()));
-  EXPECT_EQ(Out("objets.mif"), Expected("objets.mif"));
+  // The prompts leave the checks on, as the options do by default.
+  const std::string prompted = Out("objets.mif");
+  ASSERT_EQ(RunProgram(SampleArgs()).status, 0);
+  EXPECT_EQ(prompted, Out("objets.mif"));
+  EXPECT_NE(prompted.find("POINT 31.00 "), std::string::npos);
 }
 
 TEST_F(MoverAppTest, EmptyFileToTransformWritesTheHeaderOnly) {

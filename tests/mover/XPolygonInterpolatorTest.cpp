@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "xgeo/model/XGeoMLine.h"
+
 namespace {
 
 std::vector<double> Flat(const std::vector<XPt2D>& pts) {
@@ -114,6 +116,62 @@ TEST(XPolygonInterpolatorTest, ResultIsAWeightedMeanOfTheBoundary) {
   EXPECT_GT(near.x, far.x);
   EXPECT_GT(far.x, 0.0);
   EXPECT_LT(near.x, 2.0);
+}
+
+// A parcel of four rings: an outer square (0..30), a hole in it (10..20), an
+// island in the hole (13..17), and a second part apart (40..50).
+struct RingsCase {
+  const char* name;
+  XPt2D q;
+  std::vector<uint32_t> firsts;  // first vertex of each ring expected
+};
+
+class RingsAroundTest : public ::testing::TestWithParam<RingsCase> {};
+
+TEST_P(RingsAroundTest, TakesTheRingHoldingThePointAndItsHoles) {
+  std::vector<XPt2D> pts;
+  std::vector<uint32_t> parts;
+  struct Square {
+    double x0, y0, side;
+  };
+  for (const Square& r :
+       {Square{0, 0, 30}, Square{10, 10, 10}, Square{13, 13, 4}, Square{40, 0, 10}}) {
+    parts.push_back(static_cast<uint32_t>(pts.size()));
+    for (const XPt2D& p :
+         {XPt2D(r.x0, r.y0), XPt2D(r.x0 + r.side, r.y0), XPt2D(r.x0 + r.side, r.y0 + r.side),
+          XPt2D(r.x0, r.y0 + r.side), XPt2D(r.x0, r.y0)})
+      pts.push_back(p);
+  }
+  XGeoMPoly2D poly;
+  poly.SetPoints(pts);
+  poly.SetParts(parts);
+  std::vector<uint32_t> firsts;
+  for (const XPolygonInterpolator::Ring& r :
+       XPolygonInterpolator::RingsAround(poly, GetParam().q)) {
+    firsts.push_back(r.first);
+    EXPECT_EQ(r.end, r.first + 5);
+  }
+  EXPECT_EQ(firsts, GetParam().firsts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RingsAroundTest,
+    ::testing::Values(RingsCase{"OuterRingAndItsHole", XPt2D(5, 5), {0, 5}},
+                      RingsCase{"IslandInTheHole", XPt2D(15, 15), {10}},
+                      RingsCase{"OtherPart", XPt2D(45, 5), {15}},
+                      RingsCase{"NoRingHoldsThePoint", XPt2D(35, 5), {0, 5, 10, 15}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(XPolygonInterpolatorTest, OneRingGivesTheResultOfTheWholeRing) {
+  XGeoPoly2D before;
+  before.SetPoints(kSquare);
+  const std::vector<double> a = Flat(kStretched);
+  XPolygonInterpolator interpolator(0.01);
+  for (const XPt2D& q : {XPt2D(5, 5), XPt2D(2, 8), XPt2D(10, 5)}) {
+    const XPt2D whole = Interpolate(kSquare, kStretched, q);
+    const XPt2D ring = interpolator.InterpolateInRing(before, a.data(), q);
+    EXPECT_EQ(whole, ring) << q.x << " " << q.y;
+  }
 }
 
 }  // namespace

@@ -54,16 +54,54 @@ TEST(XTrigFieldTest, EquidistantCornersGiveThePlainMean) {
   EXPECT_NEAR(r.y, 5 + 0.1, 1e-9);
 }
 
-TEST(XTrigFieldTest, PointOnATriangulationEdgeStaysPut) {
-  // A flat rhombus: its short diagonal (x = 5) is an edge of the triangulation.
+// A flat rhombus moved by (1, 1), but for its top corner, moved by (1, 4):
+// the short diagonal (x = 5) is an edge of the triangulation, shared by the
+// triangles on either side.
+struct EdgeCase {
+  const char* name;
+  XPt2D q;
+  bool edges_hold;
+  FieldMove how;
+};
+
+class TriangulationEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(TriangulationEdgeTest, PointOnAnEdgeIsInterpolatedWhenEdgesHold) {
+  const EdgeCase& c = GetParam();
   const std::vector<XPt2D> before = {XPt2D(0, 0), XPt2D(5, -3), XPt2D(10, 0), XPt2D(5, 3)};
+  const std::vector<XPt2D> after = {XPt2D(1, 1), XPt2D(6, -2), XPt2D(11, 1), XPt2D(6, 7)};
   PairList pairs;
-  pairs.Add(before, Shifted(before, 1, 1));
-  EXPECT_EQ(MoveWith(pairs, XPt2D(5, 1)), XPt2D(5, 1));
-  // Just off the edge the point is inside a triangle and moves.
-  const XPt2D r = MoveWith(pairs, XPt2D(5.5, 1));
-  EXPECT_DOUBLE_EQ(r.x, 6.5);
+  pairs.Add(before, after);
+  for (const bool direct : {false, true}) {
+    XTrigField field;
+    field.Features() = pairs.Flat();
+    FieldMove how = FieldMove::kKnownVertex;
+    const XPt2D r = direct ? field.MoveDirect(c.q, 25.0, c.edges_hold, &how)
+                           : field.Move(c.q, 25.0, c.edges_hold, &how);
+    EXPECT_EQ(how, c.how) << direct;
+    if (c.how == FieldMove::kNone) {
+      EXPECT_EQ(r, c.q);
+      continue;
+    }
+    // Either triangle has (5, -3) and (5, 3) as corners, and its third corner
+    // 5 away from the diagonal: every one of these points is at distance d
+    // from the top corner, e from the bottom one, 5 from the third (both
+    // thirds move by (1, 1)).
+    const double wt = 1.0 / std::hypot(c.q.x - 5, c.q.y - 3);
+    const double wb = 1.0 / std::hypot(c.q.x - 5, c.q.y + 3);
+    const double w3 = 1.0 / std::hypot(std::fabs(c.q.x - 5) - 5, c.q.y);
+    EXPECT_NEAR(r.x, c.q.x + 1.0, 1e-12) << direct;
+    EXPECT_NEAR(r.y, c.q.y + (4 * wt + wb + w3) / (wt + wb + w3), 1e-12) << direct;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangulationEdgeTest,
+    ::testing::Values(EdgeCase{"OnTheEdge", XPt2D(5, 1), true, FieldMove::kTriangle},
+                      EdgeCase{"OnTheEdgeWithoutChecks", XPt2D(5, 1), false, FieldMove::kNone},
+                      EdgeCase{"OnTheOuterEdge", XPt2D(2.5, -1.5), true, FieldMove::kTriangle},
+                      EdgeCase{"OffTheEdge", XPt2D(5.5, 1), false, FieldMove::kTriangle}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(XTrigFieldTest, SharedBeforeVertexKeepsTheFirstPairsDisplacement) {
   PairList pairs;
