@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
-
-// Double arithmetic of SSE2 lanes is that of scalar code only where scalar
-// code itself uses SSE2 (x86-64), not the x87 unit.
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-#include <emmintrin.h>
-#define XDELAUNAY_SSE2 1
-#else
-#define XDELAUNAY_SSE2 0
-#endif
 
 namespace {
 
@@ -166,29 +156,56 @@ bool XDelaunay::Start() {
   return true;
 }
 
-// Which triangles hold the point, and which are complete, do not depend on
-// the order the slots are tested in: every slot is tested first, in one
-// branch-free pass. Then the hole is emptied as the scan of the method does
-// it: in increasing slot order, the last triangle moved into each freed slot
-// and that slot looked at again.
+// The triangles whose circle holds the point being inserted form, around the
+// triangle holding the point, a patch whose border is a star around it: they
+// are found by walking to that triangle and then through neighbours, not by
+// testing every triangle. Which triangles those are, and the slots they are
+// emptied from, are those of the method's scan: the same circle test, and the
+// hole emptied as the scan does it (in increasing slot order, the last
+// triangle moved into each freed slot and that slot looked at again). Where
+// rounding could make the patch differ from the scan's (the triangle found
+// does not hold the point by its circle, the walk does not end, a hole that is
+// not a star) the slots are scanned, and after a hole that was not a star the
+// neighbours are no longer trusted: every later point scans.
 //
-// A triangle is complete when its circle lies wholly to the left of the point.
-// Points come in increasing x, so no later point can fall in its circle: with
-// rounding too, since (x - xc)^2 only grows with x and the y term adds a
-// non-negative amount. Complete triangles are therefore never found to hold a
-// point, whether they are tested or skipped.
+// A triangle is complete when its circle lies wholly to the left of the
+// point. Points come in increasing x, so no later point can fall in its
+// circle: with rounding too, since (x - xc)^2 only grows with x and the y
+// term adds a non-negative amount. Complete triangles are therefore never
+// found to hold a point, and the scan need not tell them apart.
 bool XDelaunay::Triangulate() {
   if (!Start()) return false;
   const int32_t n = static_cast<int32_t>(items_.size());
-  const std::size_t slots = triangles_.size() + 1;
-  circle_x_.assign(slots, 0.0);
-  circle_y_.assign(slots, 0.0);
-  circle_r2_.assign(slots, -1.0);
-  active_.assign(slots, 0);
-  inside_.assign(slots, 0);
-  waiting_stamp_.assign(points_.size(), -1);
-  waiting_head_.assign(points_.size(), -1);
-  SetSlot(0, triangles_[0]);
+  const std::size_t corners = points_.size();
+  tri_.clear();
+  next_to_.clear();
+  circle_x_.clear();
+  circle_y_.clear();
+  circle_r2_.clear();
+  seen_stamp_.clear();
+  removed_stamp_.clear();
+  free_ids_.clear();
+  slot_id_.assign(triangles_.size() + 1, -1);
+  id_slot_.clear();
+  waiting_stamp_.assign(corners, -1);
+  waiting_head_.assign(corners, -1);
+  first_stamp_.assign(corners, -1);
+  first_of_.assign(corners, -1);
+  neighbours_ok_ = true;
+  corner_tri_.assign(corners, -1);
+  // About as many bands as points per band.
+  double ymin = points_[0].y, ymax = ymin;
+  for (int32_t k = 1; k < n; ++k) {
+    ymin = std::min(ymin, points_[k].y);
+    ymax = std::max(ymax, points_[k].y);
+  }
+  const std::size_t bands = static_cast<std::size_t>(std::sqrt(static_cast<double>(n))) + 1;
+  band_point_.assign(bands, -1);
+  band_y0_ = ymin;
+  band_scale_ = ymax > ymin ? static_cast<double>(bands) / (ymax - ymin) : 0.0;
+  last_id_ = NewTriangle(triangles_[0]);
+  slot_id_[0] = last_id_;
+  id_slot_[static_cast<std::size_t>(last_id_)] = 0;
 
   for (int32_t i = 0; i < n; ++i) {
     if (!InsertPoint(i)) {
@@ -196,96 +213,213 @@ bool XDelaunay::Triangulate() {
       return false;
     }
   }
+  for (int32_t s = 0; s < triangle_count_; ++s)
+    triangles_[s] = tri_[static_cast<std::size_t>(slot_id_[s])];
   RemoveSuperTriangle(n);
   return true;
 }
 
-void XDelaunay::SetSlot(int32_t slot, const Triangle& t) {
-  triangles_[slot] = t;
+int32_t XDelaunay::NewTriangle(const Triangle& t) {
+  int32_t id = 0;
+  if (free_ids_.empty()) {
+    id = static_cast<int32_t>(tri_.size());
+    tri_.push_back(t);
+    next_to_.insert(next_to_.end(), {-1, -1, -1});
+    circle_x_.push_back(0.0);
+    circle_y_.push_back(0.0);
+    circle_r2_.push_back(-1.0);
+    seen_stamp_.push_back(-1);
+    removed_stamp_.push_back(-1);
+    id_slot_.push_back(-1);
+  } else {
+    id = free_ids_.back();
+    free_ids_.pop_back();
+    tri_[static_cast<std::size_t>(id)] = t;
+  }
+  const std::size_t k = static_cast<std::size_t>(id);
   const Circle circle = CircleOf(points_[t.a], points_[t.b], points_[t.c]);
-  circle_x_[slot] = circle.xc;
-  circle_y_[slot] = circle.yc;
-  circle_r2_[slot] = circle.valid ? circle.r2 : -1.0;
-  active_[slot] = 1;
+  circle_x_[k] = circle.xc;
+  circle_y_[k] = circle.yc;
+  circle_r2_[k] = circle.valid ? circle.r2 : -1.0;
+  return id;
 }
 
-void XDelaunay::MoveSlot(int32_t from, int32_t to) {
-  triangles_[to] = triangles_[from];
-  circle_x_[to] = circle_x_[from];
-  circle_y_[to] = circle_y_[from];
-  circle_r2_[to] = circle_r2_[from];
-  active_[to] = active_[from];
-  inside_[to] = inside_[from];
+// The arithmetic of InCircle; a triangle without a circle holds nothing.
+bool XDelaunay::Holds(int32_t id, const XPt2D& p) const {
+  const std::size_t k = static_cast<std::size_t>(id);
+  const double px = p.x - circle_x_[k];
+  const double py = p.y - circle_y_[k];
+  return px * px + py * py <= circle_r2_[k];
 }
 
-int32_t XDelaunay::NextInside(int32_t from) const {
-  const auto* begin = inside_.data();
-  const void* found =
-      std::memchr(begin + from, 1, static_cast<std::size_t>(triangle_count_ - from));
-  return found == nullptr ? triangle_count_
-                          : static_cast<int32_t>(static_cast<const uint8_t*>(found) - begin);
+namespace {
+
+// cross(b - a, p - a): negative when p is on the inner side of the edge a -> b
+// of a triangle turning like the enclosing one (clockwise).
+double Turn(const XPt2D& a, const XPt2D& b, const XPt2D& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+}  // namespace
+
+std::size_t XDelaunay::Band(double y) const {
+  const double b = (y - band_y0_) * band_scale_;
+  if (!(b > 0.0)) return 0;  // NaN too
+  return std::min(band_point_.size() - 1, static_cast<std::size_t>(b));
+}
+
+int32_t XDelaunay::WalkStart(const XPt2D& p) const {
+  const int32_t v = band_point_[Band(p.y)];
+  if (v < 0) return last_id_;
+  const int32_t id = corner_tri_[static_cast<std::size_t>(v)];
+  if (id < 0 || id_slot_[static_cast<std::size_t>(id)] < 0) return last_id_;
+  const Triangle& t = tri_[static_cast<std::size_t>(id)];
+  return (t.a == v || t.b == v || t.c == v) ? id : last_id_;
+}
+
+int32_t XDelaunay::Locate(const XPt2D& p) const {
+  int32_t id = WalkStart(p);
+  // A walk through triangles that all turn the same way reaches p; one that
+  // goes on longer than there are triangles is going round in circles.
+  for (int32_t steps = 0; steps <= triangle_count_ + 3; ++steps) {
+    const Triangle& t = tri_[static_cast<std::size_t>(id)];
+    const int32_t corner[3] = {t.a, t.b, t.c};
+    int32_t across = -1;
+    for (int e = 0; e < 3 && across < 0; ++e) {
+      if (Turn(points_[corner[e]], points_[corner[(e + 1) % 3]], p) > 0.0) across = e;
+    }
+    if (across < 0) return id;
+    id = next_to_[3 * static_cast<std::size_t>(id) + static_cast<std::size_t>(across)];
+    if (id < 0) return -1;
+  }
+  return -1;
+}
+
+bool XDelaunay::CavityByWalk(const XPt2D& p, int32_t i) {
+  const int32_t start = Locate(p);
+  if (start < 0 || !Holds(start, p)) return false;
+  cavity_.clear();
+  removed_ids_.clear();
+  removed_ids_.push_back(start);
+  seen_stamp_[static_cast<std::size_t>(start)] = i;
+  for (std::size_t k = 0; k < removed_ids_.size(); ++k) {
+    const int32_t id = removed_ids_[k];
+    cavity_.push_back(id_slot_[static_cast<std::size_t>(id)]);
+    for (std::size_t e = 0; e < 3; ++e) {
+      const int32_t next = next_to_[3 * static_cast<std::size_t>(id) + e];
+      if (next < 0 || seen_stamp_[static_cast<std::size_t>(next)] == i) continue;
+      seen_stamp_[static_cast<std::size_t>(next)] = i;
+      if (Holds(next, p)) removed_ids_.push_back(next);
+    }
+  }
+  return true;
+}
+
+void XDelaunay::CavityByScan(const XPt2D& p) {
+  cavity_.clear();
+  for (int32_t s = 0; s < triangle_count_; ++s) {
+    if (Holds(slot_id_[s], p)) cavity_.push_back(s);
+  }
 }
 
 bool XDelaunay::InsertPoint(int32_t i) {
   const XPt2D p = points_[i];
-  const std::size_t count = static_cast<std::size_t>(triangle_count_);
-  const double* xc = circle_x_.data();
-  const double* yc = circle_y_.data();
-  const double* r2 = circle_r2_.data();
-  uint8_t* active = active_.data();
-  uint8_t* inside = inside_.data();
-  std::size_t k = 0;
-#if XDELAUNAY_SSE2
-  // Two slots at a time, with the operations of the loop below lane by lane.
-  const __m128d qx = _mm_set1_pd(p.x);
-  const __m128d qy = _mm_set1_pd(p.y);
-  const __m128d zero = _mm_setzero_pd();
-  for (; k + 2 <= count; k += 2) {
-    const __m128d cx = _mm_loadu_pd(xc + k);
-    const __m128d rr = _mm_loadu_pd(r2 + k);
-    const __m128d px = _mm_sub_pd(qx, cx);
-    const __m128d py = _mm_sub_pd(qy, _mm_loadu_pd(yc + k));
-    const __m128d px2 = _mm_mul_pd(px, px);
-    const __m128d d2 = _mm_add_pd(px2, _mm_mul_pd(py, py));
-    const int holds = _mm_movemask_pd(_mm_cmple_pd(d2, rr));
-    const int complete = _mm_movemask_pd(_mm_and_pd(
-        _mm_and_pd(_mm_cmpge_pd(rr, zero), _mm_cmplt_pd(cx, qx)), _mm_cmpgt_pd(px2, rr)));
-    inside[k] = static_cast<uint8_t>(holds & 1) & active[k];
-    inside[k + 1] = static_cast<uint8_t>(holds >> 1) & active[k + 1];
-    active[k] &= static_cast<uint8_t>(~complete & 1);
-    active[k + 1] &= static_cast<uint8_t>((~complete >> 1) & 1);
-  }
-#endif
-  for (; k < count; ++k) {
-    const double px = p.x - xc[k];
-    const double py = p.y - yc[k];
-    const uint8_t holds = px * px + py * py <= r2[k];
-    const uint8_t complete = (r2[k] >= 0.0) & (xc[k] < p.x) & (px * px > r2[k]);
-    inside[k] = holds & active[k];
-    active[k] &= static_cast<uint8_t>(complete ^ 1u);
-  }
-
-  edges_.clear();
-  for (int32_t j = NextInside(0); j < triangle_count_;) {
-    const Triangle t = triangles_[j];
-    edges_.push_back(Edge{t.a, t.b});
-    edges_.push_back(Edge{t.b, t.c});
-    edges_.push_back(Edge{t.c, t.a});
-    --triangle_count_;
-    if (j != triangle_count_) MoveSlot(triangle_count_, j);
-    inside_[triangle_count_] = 0;
-    if (!inside_[j]) j = NextInside(j);
-  }
-
+  if (!neighbours_ok_ || !CavityByWalk(p, i)) CavityByScan(p);
+  std::sort(cavity_.begin(), cavity_.end());
+  EmptyCavity(i);
   TagSharedEdges(i);
 
   // Join the border of the hole to p.
   const int32_t room = static_cast<int32_t>(triangles_.size());
-  for (const Edge& e : edges_) {
+  made_ids_.clear();
+  for (std::size_t k = 0; k < edges_.size(); ++k) {
+    const Edge e = edges_[k];
     if (e.a < 0 || e.b < 0) continue;
     if (triangle_count_ == room) return false;
-    SetSlot(triangle_count_, Triangle{e.a, e.b, i});
+    const int32_t id = NewTriangle(Triangle{e.a, e.b, i});
+    slot_id_[triangle_count_] = id;
+    id_slot_[static_cast<std::size_t>(id)] = triangle_count_;
     ++triangle_count_;
+    made_ids_.push_back(id);
+    corner_tri_[static_cast<std::size_t>(e.a)] = id;
+    corner_tri_[static_cast<std::size_t>(e.b)] = id;
+    corner_tri_[static_cast<std::size_t>(i)] = id;
+    // Which border edge the triangle stands on, until it is linked.
+    next_to_[3 * static_cast<std::size_t>(id)] = static_cast<int32_t>(k);
+  }
+  if (neighbours_ok_) neighbours_ok_ = LinkNewTriangles(i, made_ids_);
+  if (!made_ids_.empty()) last_id_ = made_ids_.back();
+  band_point_[Band(p.y)] = i;
+  free_ids_.insert(free_ids_.end(), removed_ids_.begin(), removed_ids_.end());
+  return true;
+}
+
+void XDelaunay::EmptyCavity(int32_t i) {
+  edges_.clear();
+  edge_outside_.clear();
+  edge_removed_.clear();
+  removed_ids_.clear();
+  std::size_t lo = 0;
+  std::size_t hi = cavity_.size();
+  while (lo < hi) {
+    const int32_t j = cavity_[lo];
+    const int32_t id = slot_id_[j];
+    const Triangle t = tri_[static_cast<std::size_t>(id)];
+    const int32_t* across = &next_to_[3 * static_cast<std::size_t>(id)];
+    edges_.insert(edges_.end(), {Edge{t.a, t.b}, Edge{t.b, t.c}, Edge{t.c, t.a}});
+    edge_outside_.insert(edge_outside_.end(), {across[0], across[1], across[2]});
+    edge_removed_.insert(edge_removed_.end(), {id, id, id});
+    removed_ids_.push_back(id);
+    removed_stamp_[static_cast<std::size_t>(id)] = i;
+    id_slot_[static_cast<std::size_t>(id)] = -1;
+    --triangle_count_;
+    if (j == triangle_count_) {
+      ++lo;
+      continue;
+    }
+    const int32_t moved = slot_id_[triangle_count_];
+    slot_id_[j] = moved;
+    id_slot_[static_cast<std::size_t>(moved)] = j;
+    // The last slot moved into j is looked at again when it is in the hole
+    // (then it is the hole's highest slot).
+    if (cavity_[hi - 1] == triangle_count_) {
+      --hi;
+    } else {
+      ++lo;
+    }
+  }
+}
+
+bool XDelaunay::LinkNewTriangles(int32_t i, const std::vector<int32_t>& made) {
+  for (const int32_t id : made) {
+    const std::size_t k = static_cast<std::size_t>(id);
+    const Triangle& t = tri_[k];
+    if (!(Turn(points_[t.a], points_[t.b], points_[i]) < 0.0)) return false;
+    const std::size_t edge = static_cast<std::size_t>(next_to_[3 * k]);
+    const int32_t outside = edge_outside_[edge];
+    next_to_[3 * k] = outside;
+    if (outside >= 0) {
+      const std::size_t o = static_cast<std::size_t>(outside);
+      if (removed_stamp_[o] == i) return false;  // an odd copy of an inner edge
+      int32_t* back = &next_to_[3 * o];
+      int e = 0;
+      while (e < 3 && back[e] != edge_removed_[edge])
+        ++e;
+      if (e == 3) return false;
+      back[e] = id;
+    }
+    if (first_stamp_[static_cast<std::size_t>(t.a)] == i) return false;
+    first_stamp_[static_cast<std::size_t>(t.a)] = i;
+    first_of_[static_cast<std::size_t>(t.a)] = id;
+  }
+  // Around p, the triangle (a, b, p) meets (b, c, p) across b-p.
+  for (const int32_t id : made) {
+    const std::size_t k = static_cast<std::size_t>(id);
+    const std::size_t b = static_cast<std::size_t>(tri_[k].b);
+    if (first_stamp_[b] != i) return false;
+    const int32_t next = first_of_[b];
+    next_to_[3 * k + 1] = next;
+    next_to_[3 * static_cast<std::size_t>(next) + 2] = id;
   }
   return true;
 }

@@ -8,9 +8,12 @@
 class XGeoVector;
 
 // Incremental Bowyer-Watson triangulation of one position per feature, inside
-// an enclosing super-triangle. Points are inserted in increasing x so that a
-// triangle whose circumcircle lies wholly to the left of the current point can
-// be flagged complete and skipped from then on.
+// an enclosing super-triangle, points inserted in increasing x. Triangulate
+// finds the triangles to remove for each point by walking to the triangle
+// that holds it and on through neighbours, in time near O(n log n) overall;
+// TriangulateDirect tests every triangle for every point, flagging those whose
+// circumcircle lies wholly to the left of the current point as complete. Both
+// give the same triangles in the same slots.
 class XDelaunay {
  public:
   struct Triangle {
@@ -78,15 +81,26 @@ class XDelaunay {
   // of the table; false when there is nothing to triangulate.
   bool Start();
   bool InsertPoint(int32_t i);
-  // A slot's triangle and circle; moves a slot's content to another slot.
-  void SetSlot(int32_t slot, const Triangle& t);
-  void MoveSlot(int32_t from, int32_t to);
-  // The first slot at or after from whose circle holds the point being
-  // inserted, or the triangle count.
-  int32_t NextInside(int32_t from) const;
+  // The slots whose circle holds p, found from the triangle holding p through
+  // its neighbours; false when in doubt (the caller then scans every slot).
+  bool CavityByWalk(const XPt2D& p, int32_t i);
+  void CavityByScan(const XPt2D& p);
+  // The triangle whose closed area holds p, walking from the last one made;
+  // -1 when the walk does not end.
+  int32_t Locate(const XPt2D& p) const;
+  int32_t WalkStart(const XPt2D& p) const;
+  std::size_t Band(double y) const;
+  bool Holds(int32_t id, const XPt2D& p) const;
+  // Empties the cavity in the scan's order, its edges into the edge buffer.
+  void EmptyCavity(int32_t i);
   // Tags both copies of every edge of the hole left by point i that two
   // removed triangles share.
   void TagSharedEdges(int32_t i);
+  int32_t NewTriangle(const Triangle& t);
+  // Links the triangles made for point i (ids made) to each other and to the
+  // triangles around the hole; false when the hole was not a star around the
+  // point, so that the neighbours can no longer be trusted.
+  bool LinkNewTriangles(int32_t i, const std::vector<int32_t>& made);
   bool InsertPointDirect(int32_t i, std::vector<uint8_t>& complete);
   void RemoveSuperTriangle(int32_t n);
 
@@ -95,12 +109,29 @@ class XDelaunay {
   std::vector<Triangle> triangles_;
   int32_t triangle_count_ = 0;
 
-  // Work tables of Triangulate: the circle of each slot (r2 < 0 when there is
-  // none); per slot, 1 for a triangle not yet complete, and for one whose
-  // circle holds the point being inserted; the border of the hole.
+  // Work tables of Triangulate. A triangle keeps a number (id) while it lives,
+  // whatever slot it is moved to: its corners, its circle (r2 < 0 when there
+  // is none) and the triangle across each edge (a-b, b-c, c-a; -1 for none)
+  // are kept by id, the slot order by the two maps.
+  std::vector<Triangle> tri_;
+  std::vector<int32_t> next_to_;  // 3 per id
   std::vector<double> circle_x_, circle_y_, circle_r2_;
-  std::vector<uint8_t> active_, inside_;
+  std::vector<int32_t> slot_id_, id_slot_;
+  std::vector<int32_t> free_ids_, removed_ids_, made_ids_;
+  std::vector<int32_t> seen_stamp_, removed_stamp_;  // per id: the point that saw it
+  std::vector<int32_t> cavity_;                      // slots
+  bool neighbours_ok_ = true;
+  int32_t last_id_ = 0;
+  // Where walks start: per corner, a triangle made with it (alive while its
+  // slot is not -1 and it still has that corner); per band of y, the last
+  // point inserted in the band, which is near the next one in it.
+  std::vector<int32_t> corner_tri_, band_point_;
+  double band_y0_ = 0.0, band_scale_ = 0.0;
+  // The border of the hole: per edge, the triangle outside it and the removed
+  // one it came from.
   std::vector<Edge> edges_;
+  std::vector<int32_t> edge_outside_, edge_removed_;
   std::vector<int32_t> edge_high_, edge_next_;
   std::vector<int32_t> waiting_stamp_, waiting_head_;  // per corner
+  std::vector<int32_t> first_stamp_, first_of_;        // per corner: new triangle starting there
 };

@@ -2,9 +2,12 @@
 // written again here without any of XDelaunay's shortcuts (every triangle
 // tested against every point with its circle computed afresh, every two edges
 // of the hole compared): same triangles, in the same slots, with the same
-// corners in the same order. Point sets lean on the cases where the shortcuts
-// act: points on a ring (holes of many edges), integer grids (ties in x, four
-// points on one circle).
+// corners in the same order; and every result a Delaunay triangulation (no
+// corner inside another triangle's circle). Point sets lean on the cases where
+// the shortcuts act: points on a ring (holes of many edges), integer grids
+// (ties in x, four points on one circle), projected coordinates with aligned
+// sides, and larger clouds where the walk to the point's triangle crosses
+// many triangles.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DelaunayChecks.h"
 #include "mover/XDelaunay.h"
 #include "mover/XTrigVector.h"
 
@@ -95,7 +99,7 @@ bool ReferenceTriangulate(std::vector<XPt2D> pts, std::vector<Tri>& out) {
   return true;
 }
 
-enum class Cloud { Ring, Grid, Mixed, Lambert };
+enum class Cloud { Ring, Grid, Mixed, Lambert, Scatter };
 
 struct Case {
   const char* name;
@@ -131,6 +135,20 @@ std::vector<XPt2D> MakeCloud(const Case& c) {
     }
     for (int k = pick(20, 60); k > 0; --k)
       pts.emplace_back(x0 + pick(1, 49999) * 0.01, y0 + pick(1, 49999) * 0.01);
+  } else if (c.cloud == Cloud::Scatter) {
+    // Two thousand corners to the centimetre over 300 m, a fifth of them on
+    // a few vertical and horizontal lines (parcel sides along the axes).
+    const double x0 = 700000.0, y0 = 6600000.0;
+    for (int k = 0; k < 2000; ++k) {
+      const double x = x0 + pick(0, 30000) * 0.01, y = y0 + pick(0, 30000) * 0.01;
+      if (k % 10 == 0) {
+        pts.emplace_back(x0 + 50.0 * pick(1, 5), y);
+      } else if (k % 10 == 1) {
+        pts.emplace_back(x, y0 + 50.0 * pick(1, 5));
+      } else {
+        pts.emplace_back(x, y);
+      }
+    }
   } else if (c.cloud != Cloud::Grid) {
     // The outline of a 500 m sheet with a vertex every 25 m.
     for (int k = 0; k < 20; ++k) {
@@ -141,7 +159,9 @@ std::vector<XPt2D> MakeCloud(const Case& c) {
     }
   }
   const int inner =
-      c.cloud == Cloud::Ring ? pick(5, 30) : (c.cloud == Cloud::Lambert ? 0 : pick(40, 150));
+      c.cloud == Cloud::Ring
+          ? pick(5, 30)
+          : (c.cloud == Cloud::Lambert || c.cloud == Cloud::Scatter ? 0 : pick(40, 150));
   for (int k = 0; k < inner; ++k) {
     if (c.cloud == Cloud::Mixed && k % 3 == 0) {
       pts.emplace_back(pick(0, 4000) * 0.125, pick(0, 4000) * 0.125);
@@ -177,6 +197,7 @@ void ExpectSameAsReference(const Case& c, bool direct) {
   ASSERT_TRUE(ok);
   ASSERT_EQ(delaunay.TriangleCount(), static_cast<int32_t>(expected.size()));
   EXPECT_GT(expected.size(), 10u);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(delaunay));
   for (std::size_t t = 0; t < expected.size(); ++t) {
     const XDelaunay::Triangle& got = delaunay.Triangles()[t];
     EXPECT_TRUE(got.a == expected[t].a && got.b == expected[t].b && got.c == expected[t].c)
@@ -203,6 +224,9 @@ std::vector<Case> Cases() {
   static const char* const kLambert[] = {"lambert1", "lambert2", "lambert3", "lambert4"};
   for (uint32_t k = 0; k < 4; ++k)
     all.push_back({kLambert[k], Cloud::Lambert, 301 + k});
+  static const char* const kScatter[] = {"scatter1", "scatter2"};
+  for (uint32_t k = 0; k < 2; ++k)
+    all.push_back({kScatter[k], Cloud::Scatter, 401 + k});
   return all;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DelaunayChecks.h"
 #include "mover/XTrigVector.h"
 #include "xgeo/model/XGeoLine.h"
 
@@ -67,6 +68,7 @@ TEST_P(DelaunayCountTest, GivesTheExpectedNumberOfTriangles) {
   EXPECT_EQ(f.delaunay.Triangulate(), c.result);
   EXPECT_EQ(f.delaunay.TriangleCount(), c.triangles);
   EXPECT_TRUE(IndicesValid(f.delaunay));
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,6 +97,7 @@ TEST(XDelaunayTest, ThreeItemsGiveOneTriangleOfTheirIndices) {
   DelaunayFixture f({XPt2D(0, 10), XPt2D(10, 0), XPt2D(0, 0)});
   ASSERT_TRUE(f.delaunay.Triangulate());
   ASSERT_EQ(f.delaunay.TriangleCount(), 1);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
   const XDelaunay::Triangle& t = f.delaunay.Triangles()[0];
   EXPECT_EQ((std::set<int32_t>{t.a, t.b, t.c}), (std::set<int32_t>{0, 1, 2}));
   // Items are sorted by xmin: the point at x = 10 comes last.
@@ -105,6 +108,7 @@ TEST(XDelaunayTest, SquareTrianglesCoverTheSquare) {
   DelaunayFixture f({XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10), XPt2D(0, 10)});
   ASSERT_TRUE(f.delaunay.Triangulate());
   ASSERT_EQ(f.delaunay.TriangleCount(), 2);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
   double area = 0.0;
   for (int32_t i = 0; i < 2; ++i) {
     const double a = TriangleArea(f.delaunay, f.delaunay.Triangles()[i]);
@@ -118,6 +122,7 @@ TEST(XDelaunayTest, SquareWithCentreJoinsTheCentreToEachSide) {
   DelaunayFixture f({XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10), XPt2D(0, 10), XPt2D(5, 5)});
   ASSERT_TRUE(f.delaunay.Triangulate());
   ASSERT_EQ(f.delaunay.TriangleCount(), 4);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
   std::set<std::pair<double, double>> sides;
   for (int32_t i = 0; i < 4; ++i) {
     const XDelaunay::Triangle& t = f.delaunay.Triangles()[i];
@@ -146,6 +151,7 @@ TEST(XDelaunayTest, TriangulatingAgainGivesTheSameResult) {
   const int32_t first = f.delaunay.TriangleCount();
   ASSERT_TRUE(f.delaunay.Triangulate());
   EXPECT_EQ(f.delaunay.TriangleCount(), first);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
   EXPECT_GT(first, 0);
 }
 
@@ -189,6 +195,7 @@ TEST(XDelaunayTest, LargerCloudKeepsEveryPointInSomeTriangle) {
   }
   EXPECT_EQ(std::count(used.begin(), used.end(), 1), 100);
   EXPECT_NEAR(area, 90.0 * 90.0, 1e-6);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(f.delaunay));
 }
 
 }  // namespace
@@ -204,6 +211,7 @@ TEST(XDelaunayItemTest, FeatureWithVerticesStandsAtItsFirstVertex) {
   d.Items() = {&line, &a, &b};
   ASSERT_TRUE(d.Triangulate());
   ASSERT_EQ(d.TriangleCount(), 1);
+  EXPECT_TRUE(mover_test::EmptyCircumcircles(d));
   // Sorted by xmin: the line (xmin 0) ties with a; b comes last.
   EXPECT_EQ(d.Items()[2], &b);
   bool found = false;

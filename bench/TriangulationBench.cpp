@@ -1,0 +1,242 @@
+// Cost of the mover's Delaunay triangulation, alone and through TarvoMover:
+// seconds to triangulate generated point sets (a cloud, the outline of a
+// sheet with a vertex every few decimetres, the outline of a long winding
+// parcel), beside the triangle-by-triangle method where it is affordable and
+// whether both give the same triangles in the same slots; then seconds for
+// the mover on a sheet of 100,000 vertices and on a parcel of 1,000,000
+// vertices. Each run is a child process so that its peak memory is its own.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "mover/MoverApp.h"
+#include "mover/XDelaunay.h"
+#include "mover/XTrigVector.h"
+
+namespace {
+
+using tarvo_bench::After;
+using tarvo_bench::kX0;
+using tarvo_bench::kY0;
+
+// The direct method is quadratic: it is timed up to this size.
+constexpr int kDirectLimit = 20000;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Shape { Cloud, SheetOutline, ParcelOutline };
+
+const char* ShapeName(Shape s) {
+  switch (s) {
+    case Shape::Cloud:
+      return "nuage";
+    case Shape::SheetOutline:
+      return "contour_feuille";
+    case Shape::ParcelOutline:
+      return "contour_parcelle";
+  }
+  return "";
+}
+
+// n vertices 0.4 m apart on the outline of a square sheet, with 2 cm of
+// noise.
+std::vector<XPt2D> SheetOutline(int n, std::mt19937& rng) {
+  std::normal_distribution<double> noise(0.0, 0.02);
+  const int side = n / 4;
+  const double step = 0.4;
+  std::vector<XPt2D> ring;
+  for (int k = 0; k < 4 * side; ++k) {
+    const int s = k / side;
+    const double t = step * (k % side);
+    const double len = step * side;
+    const double x = s == 0 ? t : (s == 1 ? len : (s == 2 ? len - t : 0.0));
+    const double y = s == 0 ? 0.0 : (s == 1 ? t : (s == 2 ? len : len - t));
+    ring.emplace_back(kX0 + x + noise(rng), kY0 + y + noise(rng));
+  }
+  return ring;
+}
+
+// A winding parcel (a river bank, a forest edge): a circle whose radius
+// wanders by a tenth, vertices a few decimetres apart.
+std::vector<XPt2D> ParcelOutline(int n, std::mt19937& rng) {
+  std::normal_distribution<double> noise(0.0, 0.02);
+  const double radius = 0.3 * n / (2 * kPi);
+  std::vector<XPt2D> ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * kPi * k / n;
+    const double r = radius * (1.0 + 0.1 * std::sin(7 * a) + 0.03 * std::sin(53 * a));
+    ring.emplace_back(kX0 + r * std::cos(a) + noise(rng), kY0 + r * std::sin(a) + noise(rng));
+  }
+  return ring;
+}
+
+std::vector<XPt2D> MakePoints(Shape shape, int n) {
+  std::mt19937 rng(20261214u + static_cast<unsigned>(n));
+  if (shape == Shape::SheetOutline) return SheetOutline(n, rng);
+  if (shape == Shape::ParcelOutline) return ParcelOutline(n, rng);
+  std::uniform_real_distribution<double> at(0.0, std::sqrt(static_cast<double>(n)) * 5.0);
+  std::vector<XPt2D> pts;
+  for (int k = 0; k < n; ++k)
+    pts.emplace_back(kX0 + std::round(at(rng) * 100) / 100, kY0 + std::round(at(rng) * 100) / 100);
+  return pts;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long PeakKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int TriangulateRun(Shape shape, int n) {
+  const std::vector<XPt2D> pts = MakePoints(shape, n);
+  std::vector<XTrigVector> vectors(pts.size());
+  XDelaunay fast;
+  XDelaunay direct;
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    vectors[k].Set(pts[k], pts[k]);
+    fast.Items().push_back(&vectors[k]);
+    direct.Items().push_back(&vectors[k]);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = fast.Triangulate();
+  const double seconds = Seconds(start);
+  std::printf("triangulation forme=%s points=%d triangles=%d secondes=%.3f", ShapeName(shape), n,
+              fast.TriangleCount(), seconds);
+  int status = ok ? 0 : 1;
+  if (n <= kDirectLimit) {
+    const auto direct_start = std::chrono::steady_clock::now();
+    (void)direct.TriangulateDirect();
+    const double direct_seconds = Seconds(direct_start);
+    bool same = direct.TriangleCount() == fast.TriangleCount();
+    for (int32_t t = 0; same && t < fast.TriangleCount(); ++t) {
+      const XDelaunay::Triangle& a = fast.Triangles()[t];
+      const XDelaunay::Triangle& b = direct.Triangles()[t];
+      same = a.a == b.a && a.b == b.b && a.c == b.c;
+    }
+    std::printf(" secondes_methode_directe=%.3f memes_triangles=%s", direct_seconds,
+                same ? "oui" : "NON");
+    if (!same) status = 1;
+  }
+  std::printf(" pic_memoire_kio=%ld\n", PeakKib());
+  std::fflush(stdout);
+  return status;
+}
+
+void WriteRegionPair(std::ofstream& mif, std::ofstream& mid, const std::vector<XPt2D>& ring) {
+  for (const bool after : {false, true}) {
+    mif << "Region 1\r\n" << ring.size() + 1 << "\r\n";
+    for (std::size_t k = 0; k <= ring.size(); ++k) {
+      const XPt2D p = after ? After(ring[k % ring.size()]) : ring[k % ring.size()];
+      mif << p.x << " " << p.y << "\r\n";
+    }
+    mid << "1\r\n";
+  }
+}
+
+std::string Header() {
+  return "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  ID Integer\r\nData\r\n";
+}
+
+// The mover on one big polygon: with a sheet, the sheet itself; with a
+// parcel, the parcel inside a plain square sheet. Points along a line across
+// the polygon's frame: inside the parcel interpolated from its boundary,
+// outside it moved by the triangulation of every known vertex around them.
+int MoverRun(bool big_sheet, int n) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tarvo-trig-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "out");
+  std::mt19937 rng(7u);
+  const std::vector<XPt2D> big = big_sheet ? SheetOutline(n, rng) : ParcelOutline(n, rng);
+  double xmin = big[0].x, xmax = xmin, ymin = big[0].y, ymax = ymin;
+  for (const XPt2D& p : big) {
+    xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+  }
+  {
+    std::ofstream mif(dir / "sheets.mif", std::ios::binary),
+        mid(dir / "sheets.mid", std::ios::binary);
+    mif << Header();
+    mif.setf(std::ios::fixed);
+    mif.precision(3);
+    const double m = 50.0;
+    WriteRegionPair(mif, mid,
+                    big_sheet
+                        ? big
+                        : std::vector<XPt2D>{XPt2D(xmin - m, ymin - m), XPt2D(xmax + m, ymin - m),
+                                             XPt2D(xmax + m, ymax + m), XPt2D(xmin - m, ymax + m)});
+  }
+  {
+    std::ofstream mif(dir / "parcels.mif", std::ios::binary),
+        mid(dir / "parcels.mid", std::ios::binary);
+    mif << Header();
+    mif.setf(std::ios::fixed);
+    mif.precision(3);
+    if (!big_sheet) WriteRegionPair(mif, mid, big);
+  }
+  constexpr int kPoints = 200;
+  {
+    std::ofstream mif(dir / "points.mif", std::ios::binary),
+        mid(dir / "points.mid", std::ios::binary);
+    mif << Header();
+    mif.setf(std::ios::fixed);
+    mif.precision(3);
+    const double y = 0.5 * (ymin + ymax) + 0.37;
+    for (int k = 0; k < kPoints; ++k) {
+      const double x = xmin - 20.0 + (xmax - xmin + 40.0) * (k + 0.5) / kPoints;
+      mif << "Point " << x << " " << y << "\r\n";
+      mid << k << "\r\n";
+    }
+  }
+  const std::vector<std::string> args = {"TarvoMover",
+                                         "--p",
+                                         (dir / "parcels.mif").string(),
+                                         "--f",
+                                         (dir / "sheets.mif").string(),
+                                         "--i",
+                                         (dir / "points.mif").string(),
+                                         "--o",
+                                         (dir / "out").string()};
+  std::istringstream in;
+  std::ostringstream out, err;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunMover(args, in, out, err);
+  const double seconds = Seconds(start);
+  std::printf("mover %s=%d sommets points=%d secondes=%.3f pic_memoire_kio=%ld statut=%d\n",
+              big_sheet ? "feuille" : "parcelle", n, kPoints, seconds, PeakKib(), status);
+  std::fflush(stdout);
+  std::filesystem::remove_all(dir);
+  return status == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main() {
+  int failures = 0;
+  failures += tarvo_bench::RunEachSizeInChild(
+      {16000, 64000, 1000000}, [](int n) { return TriangulateRun(Shape::Cloud, n); });
+  // Outlines change more triangles per point (every triangle whose circle,
+  // drawn through the far corners of the enclosing triangle, holds it).
+  for (const Shape shape : {Shape::SheetOutline, Shape::ParcelOutline}) {
+    failures += tarvo_bench::RunEachSizeInChild(
+        {16000, 64000, 256000}, [shape](int n) { return TriangulateRun(shape, n); });
+  }
+  failures += tarvo_bench::RunEachSizeInChild({100000}, [](int n) { return MoverRun(true, n); });
+  failures += tarvo_bench::RunEachSizeInChild({1000000}, [](int n) { return MoverRun(false, n); });
+  return failures == 0 ? 0 : 1;
+}
