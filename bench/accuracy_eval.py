@@ -74,6 +74,13 @@ def errors(moved, truth):
 
 
 def tps(folder, layer, links):
+    # The spline cannot be solved with one position given two partners: the
+    # links whose before or after end repeats are left out.
+    ends = {}
+    for x0, y0, x1, y1 in links:
+        for end in ((0, x0, y0), (1, x1, y1)):
+            ends[end] = ends.get(end, 0) + 1
+    links = [l for l in links if ends[(0, l[0], l[1])] == 1 and ends[(1, l[2], l[3])] == 1]
     step = max(1, len(links) // TPS_LINKS)
     chosen = links[::step][:TPS_LINKS]
     out = os.path.join(folder, 'tps', layer + '.mif')
