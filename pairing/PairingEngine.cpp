@@ -5,12 +5,12 @@
 
 #include "pairing/PolygonPairing.h"
 #include "xgeo/core/XFrame.h"
+#include "xgeo/core/XMath.h"
 #include "xgeo/model/XGeoVector.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * XGEO_PI;
 // Points closer than this in both coordinates are one ring vertex.
 constexpr double kCleanTolerance = 0.01;
 // Coordinate and relative-position tolerance of the polygon pairing.
@@ -68,8 +68,8 @@ bool IsFinite(const XPt2D& p) {
 
 PairingEngine::PairingEngine(double max_alignment_deg, double max_angle_diff_deg,
                              double min_vector_size)
-    : max_alignment_(max_alignment_deg * kPi / 180.0),
-      max_angle_diff_(max_angle_diff_deg * kPi / 180.0),
+    : max_alignment_(max_alignment_deg * XGEO_PI / 180.0),
+      max_angle_diff_(max_angle_diff_deg * XGEO_PI / 180.0),
       min_vector_size_(min_vector_size) {}
 
 void PairingEngine::Message(const char* text, const std::string& key) {
@@ -200,7 +200,7 @@ std::size_t PairingEngine::FindHomologous() {
     const double cross = (nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y);
     if (cross < 0.0) theta = kTwoPi - theta;
     // Nearly straight through P: not a corner.
-    if (max_alignment_ > std::fabs(theta - kPi)) continue;
+    if (max_alignment_ > std::fabs(theta - XGEO_PI)) continue;
 
     const double u = BisectorAngle(q, p, nx);
     const XPt2D predicted = affinity_.Apply(p);

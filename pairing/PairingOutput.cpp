@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* kEol = "\r\n";
-// Index of the one geographic system of the catalogue (degrees).
-constexpr int32_t kGeographicProjection = 0;
 
 // Binary mode: line ends are written explicitly as CR LF on every platform.
 bool OpenText(std::ofstream& stream, const std::string& path) {
@@ -45,7 +43,7 @@ void WriteHeader(std::ofstream& mif) {
 }
 
 void SetNumberFormat(std::ofstream& mif) {
-  mif << std::fixed << std::setprecision(XGeoPref::Projection == kGeographicProjection ? 6 : 2);
+  mif << std::fixed << std::setprecision(XGeoPref::Projection == PROJECTION_GEOGRAPHIC ? 6 : 2);
 }
 
 }  // namespace

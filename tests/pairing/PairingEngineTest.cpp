@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "xgeo/core/XMath.h"
 
-constexpr double kPi = 3.141592653589793;
+namespace {
 
 const std::vector<XPt2D> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 const std::vector<XPt2D> kMoved = {{1, 2}, {11, 2}, {11, 12}, {1, 12}, {1, 2}};
@@ -39,8 +39,8 @@ void Prepare(PairingEngine& e, const std::vector<XPt2D>& before, const std::vect
 
 TEST(PairingEngineTest, ConstructionConvertsAnglesToRadians) {
   const PairingEngine e(10, 20, 0.1);
-  EXPECT_DOUBLE_EQ(e.MaxAlignment(), 10 * kPi / 180);
-  EXPECT_DOUBLE_EQ(e.MaxAngleDiff(), 20 * kPi / 180);
+  EXPECT_DOUBLE_EQ(e.MaxAlignment(), 10 * XGEO_PI / 180);
+  EXPECT_DOUBLE_EQ(e.MaxAngleDiff(), 20 * XGEO_PI / 180);
   EXPECT_EQ(e.MinVectorSize(), 0.1);
   EXPECT_EQ(e.Sink(), nullptr);
   EXPECT_FALSE(e.WritesPolygons());
@@ -71,9 +71,9 @@ TEST(CleanRingTest, RingCollapsingBelowThreePointsFails) {
 
 TEST(BisectorAngleTest, Directions) {
   // Corner (0, 0) of the counter-clockwise square: bisector at 45 degrees.
-  EXPECT_NEAR(PairingEngine::BisectorAngle({0, 10}, {0, 0}, {10, 0}), kPi / 4, 1e-12);
+  EXPECT_NEAR(PairingEngine::BisectorAngle({0, 10}, {0, 0}, {10, 0}), XGEO_PI / 4, 1e-12);
   // Corner (10, 10): bisector pointing down-left, below the x axis side.
-  EXPECT_NEAR(PairingEngine::BisectorAngle({10, 0}, {10, 10}, {0, 10}), 5 * kPi / 4, 1e-12);
+  EXPECT_NEAR(PairingEngine::BisectorAngle({10, 0}, {10, 10}, {0, 10}), 5 * XGEO_PI / 4, 1e-12);
   // Straight through: the edges are opposite, no direction.
   EXPECT_TRUE(std::isnan(PairingEngine::BisectorAngle({-1, 0}, {0, 0}, {1, 0})));
 }
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, SearchLimitTest,
 // A triangle with its corner at the origin whose bisector points at the given
 // direction; edges 10 m long at +/- 45 degrees from it.
 std::vector<XPt2D> Wedge(double direction) {
-  const double a = kPi / 4;
+  const double a = XGEO_PI / 4;
   const XPt2D next(10 * std::cos(direction - a), 10 * std::sin(direction - a));
   const XPt2D prev(10 * std::cos(direction + a), 10 * std::sin(direction + a));
   return {{0, 0}, next, prev, {0, 0}};
@@ -165,7 +165,7 @@ TEST(FindHomologousTest, BisectorDifferenceIsNotWrapped) {
   for (const int32_t b : strict.BeforeIndices())
     EXPECT_NE(b, 0);
 
-  PairingEngine loose(10, 6.21 * 180 / kPi, 0.1);
+  PairingEngine loose(10, 6.21 * 180 / XGEO_PI, 0.1);
   Prepare(loose, before, after, 0, 0);
   ASSERT_GE(loose.FindHomologous(), 1u);
   EXPECT_EQ(loose.BeforeIndices()[0], 0);

@@ -9,6 +9,7 @@
 #include "pairing/PairingEngine.h"
 #include "support/TestSupport.h"
 #include "xgeo/core/XError.h"
+#include "xgeo/core/XMath.h"
 #include "xgeo/model/XGeoMLine.h"
 #include "xgeo/projections/XGeoPref.h"
 
@@ -17,7 +18,6 @@ namespace {
 using xgeo_test::ReadFileBytes;
 using xgeo_test::TempDir;
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kL93 = 6;
 
 using Ring = std::vector<XPt2D>;
@@ -51,7 +51,7 @@ Ring Reversed(Ring ring) {
 Ring Regular(std::size_t corners, double radius) {
   Ring out;
   for (std::size_t k = 0; k < corners; ++k) {
-    const double a = 2 * kPi * static_cast<double>(k) / static_cast<double>(corners);
+    const double a = 2 * XGEO_PI * static_cast<double>(k) / static_cast<double>(corners);
     out.emplace_back(radius * std::cos(a), radius * std::sin(a));
   }
   out.push_back(out.front());

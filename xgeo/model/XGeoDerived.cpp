@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "xgeo/core/XMath.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
 #include "xgeo/model/XGeoWalk.h"
@@ -15,8 +16,6 @@ using xgeo_walk::Dist;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 XPt2D Middle(const XPt2D& a, const XPt2D& b) {
   return XPt2D((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
 }
@@ -26,7 +25,7 @@ XPt2D Middle(const XPt2D& a, const XPt2D& b) {
 int16_t SegmentAngle(const XPt2D& a, const XPt2D& b) {
   const double l = Dist(a, b);
   if (!(l > 0.0)) return 0;
-  const double degrees = std::asin(std::min(1.0, std::abs(b.y - a.y) / l)) * 180.0 / kPi;
+  const double degrees = std::asin(std::min(1.0, std::abs(b.y - a.y) / l)) * 180.0 / XGEO_PI;
   int16_t angle = static_cast<int16_t>(std::floor(degrees + 0.5));
   if ((a.x < b.x && b.y < a.y) || (b.x < a.x && a.y < b.y))
     angle = static_cast<int16_t>(360 - angle);
@@ -259,8 +258,8 @@ bool XGeoVector::Simplify(std::vector<XPt2D>& out, double angle) {
       // Rounding may push the cosine just past +-1.
       const double cosine = ((r.x - m.x) * (n.x - m.x) + (r.y - m.y) * (n.y - m.y)) / (rm * nm);
       double theta = std::acos(std::max(-1.0, std::min(1.0, cosine)));
-      if (Cross(m, n, r) < 0.0) theta = 2.0 * kPi - theta;
-      if (std::abs(theta - kPi) >= angle) out.push_back(m);
+      if (Cross(m, n, r) < 0.0) theta = 2.0 * XGEO_PI - theta;
+      if (std::abs(theta - XGEO_PI) >= angle) out.push_back(m);
     }
   }
   return true;

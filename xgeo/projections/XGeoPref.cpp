@@ -1,5 +1,7 @@
 #include "xgeo/projections/XGeoPref.h"
 
-int32_t XGeoPref::Projection = 5;
+#include "xgeo/projections/XProjectionCatalog.h"
+
+int32_t XGeoPref::Projection = PROJECTION_LAMBERT_2_EXTENDED;
 
 XGeoPref::~XGeoPref() = default;

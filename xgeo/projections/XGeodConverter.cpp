@@ -1,6 +1,7 @@
 #include "xgeo/projections/XGeodConverter.h"
 
 #include "xgeo/projections/XGeodesy.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 XGeodConverter::~XGeodConverter() = default;
 
@@ -11,12 +12,12 @@ bool XGeodConverter::SetSystems(int32_t from, int32_t to) {
 }
 
 bool XGeodConverter::ConvertDegrees(double x, double y, double& xout, double& yout, double h) {
-  if (from_system == 0) {
+  if (from_system == PROJECTION_GEOGRAPHIC) {
     x = DegToRad(x);
     y = DegToRad(y);
   }
   if (!Convert(x, y, xout, yout, h)) return false;
-  if (to_system == 0) {
+  if (to_system == PROJECTION_GEOGRAPHIC) {
     xout *= XGEO_RAD_TO_DEG;
     yout *= XGEO_RAD_TO_DEG;
   }

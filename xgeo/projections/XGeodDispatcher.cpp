@@ -1,20 +1,15 @@
 #include "xgeo/projections/XGeodDispatcher.h"
 
+#include "xgeo/projections/XProjectionCatalog.h"
 #include "xgeo/projections/XWebMercator.h"
 
 namespace {
-
-constexpr int32_t kWebMercator = 100;
 
 // Built before main and destroyed at exit; their constructors only use
 // compile-time constants.
 XLambert g_lambert;
 XDomGeod g_dom;
 XNCGeod g_nc;
-
-bool IsIgn72Nea74Pair(int32_t from, int32_t to) {
-  return (from == 110 && to == 111) || (from == 111 && to == 110);
-}
 
 }  // namespace
 
@@ -30,26 +25,15 @@ XNCGeod& NCConverter() {
 
 bool ConvertCoordinates(int32_t from, int32_t to, double x, double y, double& xout, double& yout,
                         double h) {
-  if (from <= 20 && to <= 20) {
+  if (from <= PROJECTION_MAINLAND_LAST && to <= PROJECTION_MAINLAND_LAST) {
     return g_lambert.SetSystems(from, to) && g_lambert.Convert(x, y, xout, yout, h);
   }
   if (g_dom.SetSystems(from, to)) return g_dom.Convert(x, y, xout, yout, h);
-  if (IsIgn72Nea74Pair(from, to)) return false;
+  if (XNCGeod::IsIgn72Nea74Pair(from, to)) return false;
   if (g_nc.SetSystems(from, to)) return g_nc.Convert(x, y, xout, yout, h);
+  if (from != PROJECTION_WEB_MERCATOR && to != PROJECTION_WEB_MERCATOR) return false;
+  // Web Mercator routes its own pairs through geographic coordinates.
   XWebMercator web_mercator;
-  if (from == kWebMercator) {
-    double lambda = 0.0;
-    double phi = 0.0;
-    web_mercator.SetPair(kWebMercator, 0);
-    if (!web_mercator.Convert(x, y, lambda, phi, h)) return false;
-    return ConvertCoordinates(0, to, lambda, phi, xout, yout, h);
-  }
-  if (to == kWebMercator) {
-    double lambda = 0.0;
-    double phi = 0.0;
-    if (!ConvertCoordinates(from, 0, x, y, lambda, phi, h)) return false;
-    web_mercator.SetPair(0, kWebMercator);
-    return web_mercator.Convert(lambda, phi, xout, yout, h);
-  }
-  return false;
+  web_mercator.SetPair(from, to);
+  return web_mercator.Convert(x, y, xout, yout, h);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xgeo/core/XMath.h"
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
 
@@ -8,7 +9,6 @@
 // similarity between two datums. Geographic points are XPt2D with x the
 // longitude and y the latitude, in radians.
 
-constexpr double XGEO_PI = 3.141592653589793;
 // Factor from radians to degrees of every output in degrees.
 constexpr double XGEO_RAD_TO_DEG = 57.29577951308232;
 

@@ -1,5 +1,7 @@
 #include "xgeo/projections/XNCGeod.h"
 
+#include "xgeo/projections/XProjectionCatalog.h"
+
 namespace {
 
 constexpr XEllipsoid kGrs80{6378137.0, 0.0066943800229};
@@ -16,7 +18,7 @@ constexpr XSimilarity kNea74 = XSimilarity::FromPublished(-166.207, -154.777, 25
                                                           -37.544387, 7.701146, -10.202481);
 
 bool IsLocal(int32_t s) {
-  return s == 110 || s == 111;
+  return s == PROJECTION_IGN72_GRANDE_TERRE || s == PROJECTION_NEA74_NOUMEA;
 }
 
 XTransverseMercator Utm(const XEllipsoid& ell, double lambda0) {
@@ -72,9 +74,14 @@ bool XNCGeod::SetupBlock(int32_t system, Block& block) {
   }
 }
 
+bool XNCGeod::IsIgn72Nea74Pair(int32_t from, int32_t to) {
+  return (from == PROJECTION_IGN72_GRANDE_TERRE && to == PROJECTION_NEA74_NOUMEA) ||
+         (from == PROJECTION_NEA74_NOUMEA && to == PROJECTION_IGN72_GRANDE_TERRE);
+}
+
 bool XNCGeod::SetSystems(int32_t from, int32_t to) {
   valid_ = false;
-  if ((from == 110 && to == 111) || (from == 111 && to == 110)) return false;
+  if (IsIgn72Nea74Pair(from, to)) return false;
   Block from_block;
   Block to_block;
   if (!SetupBlock(from, from_block) || !SetupBlock(to, to_block)) return false;
@@ -82,7 +89,8 @@ bool XNCGeod::SetSystems(int32_t from, int32_t to) {
   to_system = to;
   from_block_ = from_block;
   to_block_ = to_block;
-  similarity_ = (from == 111 || to == 111) ? kNea74 : kIgn72;
+  similarity_ =
+      (from == PROJECTION_NEA74_NOUMEA || to == PROJECTION_NEA74_NOUMEA) ? kNea74 : kIgn72;
   valid_ = true;
   return true;
 }

@@ -18,6 +18,10 @@ class XNCGeod : public XGeodConverter {
   XNCGeod();
 
   [[nodiscard]] bool SetSystems(int32_t from, int32_t to) override;
+
+  // IGN72 and NEA74 in either order: refused, their local datums have no
+  // published link.
+  static bool IsIgn72Nea74Pair(int32_t from, int32_t to);
   [[nodiscard]] bool Convert(double x, double y, double& xout, double& yout,
                              double h = 0.0) override;
 

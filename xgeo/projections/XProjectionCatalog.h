@@ -12,9 +12,20 @@
 // Number of catalogue indices (0 to PROJECTION_COUNT - 1).
 inline constexpr int32_t PROJECTION_COUNT = 116;
 
-// The only index in geographic coordinates (degrees); writers print more
-// decimals for it.
+// Indices the code tests by number. Geographic coordinates (0) are the pivot
+// of every conversion between systems of different families; the writers print
+// more decimals for them (degrees).
 inline constexpr int32_t PROJECTION_GEOGRAPHIC = 0;
+// Lambert II extended, the projection in force until the user chooses one.
+inline constexpr int32_t PROJECTION_LAMBERT_2_EXTENDED = 5;
+// The last mainland system (NTF, RGF93 cones, LAEA, UTM); 0 to this index are
+// converted by one converter.
+inline constexpr int32_t PROJECTION_MAINLAND_LAST = 20;
+inline constexpr int32_t PROJECTION_WEB_MERCATOR = 100;
+// Two New Caledonia systems on different local datums, never converted into
+// each other.
+inline constexpr int32_t PROJECTION_IGN72_GRANDE_TERRE = 110;
+inline constexpr int32_t PROJECTION_NEA74_NOUMEA = 111;
 
 // The two programs share the catalogue, except that the mover shows one long
 // name (index 111) without its accent.

@@ -4,12 +4,7 @@
 
 #include "xgeo/projections/XGeodDispatcher.h"
 #include "xgeo/projections/XGeodesy.h"
-
-namespace {
-
-constexpr int32_t kWebMercator = 100;
-
-}  // namespace
+#include "xgeo/projections/XProjectionCatalog.h"
 
 void XWebMercator::GeographicToWebMercator(double lambda, double phi, double& x, double& y) {
   x = kRadius * lambda;
@@ -24,26 +19,26 @@ void XWebMercator::WebMercatorToGeographic(double x, double y, double& lambda, d
 bool XWebMercator::Convert(double x, double y, double& xout, double& yout, double h) {
   const int32_t from = from_system;
   const int32_t to = to_system;
-  if (from == 0 && to == kWebMercator) {
+  if (from == PROJECTION_GEOGRAPHIC && to == PROJECTION_WEB_MERCATOR) {
     GeographicToWebMercator(x, y, xout, yout);
     return true;
   }
-  if (from == kWebMercator && to == 0) {
+  if (from == PROJECTION_WEB_MERCATOR && to == PROJECTION_GEOGRAPHIC) {
     WebMercatorToGeographic(x, y, xout, yout);
     return true;
   }
-  if (to == kWebMercator) {
+  if (to == PROJECTION_WEB_MERCATOR) {
     double lambda = 0.0;
     double phi = 0.0;
-    if (!ConvertCoordinates(from, 0, x, y, lambda, phi, h)) return false;
+    if (!ConvertCoordinates(from, PROJECTION_GEOGRAPHIC, x, y, lambda, phi, h)) return false;
     GeographicToWebMercator(lambda, phi, xout, yout);
     return true;
   }
-  if (from == kWebMercator) {
+  if (from == PROJECTION_WEB_MERCATOR) {
     double lambda = 0.0;
     double phi = 0.0;
     WebMercatorToGeographic(x, y, lambda, phi);
-    return ConvertCoordinates(0, to, lambda, phi, xout, yout, h);
+    return ConvertCoordinates(PROJECTION_GEOGRAPHIC, to, lambda, phi, xout, yout, h);
   }
   return false;
 }
