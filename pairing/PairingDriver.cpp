@@ -47,7 +47,7 @@ void PairFeatures(const XGeoClass& before, const XGeoClass& after, const IdTable
   wait.SetPos(1);
   for (XGeoVector* feature : features) {
     wait.StepIt();
-    if ((feature->state & STATE_04) == 0) continue;
+    if ((feature->state & STATE_AVAILABLE) == 0) continue;
     const std::string key = feature->FindAttribute(link, false);
     const auto found = table.find(key);
     if (found == table.end()) {
@@ -57,7 +57,7 @@ void PairFeatures(const XGeoClass& before, const XGeoClass& after, const IdTable
     XGeoVector* partner = after.Features()[static_cast<std::size_t>(found->second)];
     // Cleared on the first pairing: a second before feature naming the same
     // after feature is a duplicate.
-    if ((partner->state & STATE_04) == 0) {
+    if ((partner->state & STATE_AVAILABLE) == 0) {
       sink.Alert((key + " duplique").c_str(), 0);
       continue;
     }

@@ -123,7 +123,8 @@ TEST_P(ShapefilePeerTest, MatchesOgrInfo) {
     EXPECT_EQ(ShapeRecord(f), fid);
     EXPECT_EQ(f->Type(), c.types[k]);
     EXPECT_EQ(f->NbPt(), WktPairs(feature.wkt).size());
-    if (f->Type() >= 7 && f->Type() != 9 && f->Type() != 10) {
+    if (f->Type() >= GEO_TYPE_MLINE_2D && f->Type() != GEO_TYPE_POLY_2D &&
+        f->Type() != GEO_TYPE_POLY_3D) {
       EXPECT_EQ(f->NbPart(), WktParts(feature.wkt));
     }
     EXPECT_EQ(f->Frame(), WktFrame(feature.wkt));
@@ -313,16 +314,16 @@ TEST_P(MitabSampleTest, FeaturesCarryOgrInfoValues) {
     const OgrFeature& feature = expected.at(fid);
     SCOPED_TRACE(feature.wkt);
     const std::string kind = feature.wkt.substr(0, feature.wkt.find(' '));
-    if (f->Type() == 1) {
+    if (f->Type() == GEO_TYPE_POINT_2D) {
       EXPECT_EQ(kind, "POINT");
     }
-    if (f->Type() == 5) {
+    if (f->Type() == GEO_TYPE_LINE_2D) {
       EXPECT_EQ(kind, "LINESTRING");
     }
-    if (f->Type() == 7) {
+    if (f->Type() == GEO_TYPE_MLINE_2D) {
       EXPECT_TRUE(kind == "LINESTRING" || kind == "MULTILINESTRING");
     }
-    if (f->Type() == 11) {
+    if (f->Type() == GEO_TYPE_MPOLY_2D) {
       EXPECT_TRUE(kind == "POLYGON" || kind == "MULTIPOLYGON");
     }
     if (kind != "POLYGON" && kind != "MULTIPOLYGON") {

@@ -260,7 +260,8 @@ class GeoJsonValidityTest : public ::testing::TestWithParam<GeoJsonCase> {
     auto feature = GetParam().make();
     const std::string path = dir.File("feature.geojson");
     xgeo_test::WriteFileBytes(path, GeoJson(*feature));
-    EXPECT_EQ(feature->IsLoaded(), feature->Type() <= 2) << "unloaded again after writing";
+    EXPECT_EQ(feature->IsLoaded(), feature->Type() <= GEO_TYPE_POINT_3D)
+        << "unloaded again after writing";
     return path;
   }
 };

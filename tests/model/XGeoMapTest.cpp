@@ -48,11 +48,11 @@ TEST_F(XGeoMapTest, ReaderSetters) {
 
 TEST_F(XGeoMapTest, State04IsPassedOnToEveryFeature) {
   map.SetState04(false);
-  EXPECT_EQ(map.state & STATE_04, 0u);
+  EXPECT_EQ(map.state & STATE_AVAILABLE, 0u);
   for (XGeoVector* f : map.Features())
-    EXPECT_EQ(f->state & STATE_04, 0u);
+    EXPECT_EQ(f->state & STATE_AVAILABLE, 0u);
   map.SetState04(true);
-  EXPECT_NE(map.state & STATE_04, 0u);
+  EXPECT_NE(map.state & STATE_AVAILABLE, 0u);
   for (XGeoVector* f : map.Features())
     EXPECT_EQ(f->state, 22u);
 }

@@ -26,7 +26,8 @@ class XAffinity2D {
   XAffinity2D() = default;
   virtual ~XAffinity2D() = default;
   // Element affinity2d with children Tx, Ty, R11, R12, R21, R22, written in
-  // fixed notation with 2 decimals.
+  // fixed notation with 2 decimals. Defined in xml/XAffinity2DXml.cpp, beside
+  // the XML parser, so that core does not depend on it.
   virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
   virtual bool XmlWrite(std::ostream* out) const;
   XAffinity2D(const XAffinity2D&) = default;

@@ -18,7 +18,7 @@ class XError {
   virtual void Reset();
   virtual std::ostream* GetLog() { return nullptr; }
   virtual void SetLog(std::ostream* /*log*/) {}
-  // Two entries kept for the slot order; nothing gives them an effect.
+  // Places held in the append-only interface (see XGeoObject); no effect.
   virtual void Reserved1() {}
   virtual void Reserved2() {}
 

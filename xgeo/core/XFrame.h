@@ -20,7 +20,8 @@ class XFrame final {
   XFrame() = default;
   XFrame(double x0, double y0, double x1, double y1) : xmin(x0), ymin(y0), xmax(x1), ymax(y1) {}
 
-  // Element frame with children xmin, ymin, xmax, ymax.
+  // Element frame with children xmin, ymin, xmax, ymax. Defined in
+  // xml/XCoreXml.cpp, beside the XML parser, so that core does not depend on it.
   virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
   virtual bool XmlWrite(std::ostream* out) const;
 

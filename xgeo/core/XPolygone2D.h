@@ -15,7 +15,8 @@ class XPolygone2D {
   XPolygone2D() = default;
   virtual ~XPolygone2D() = default;
   // Element polygon2d: nb_pt, then nb_pt x and y children. Reading appends
-  // the points to the existing ones.
+  // the points to the existing ones. Defined in xml/XCoreXml.cpp, beside the
+  // XML parser, so that core does not depend on it.
   virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
   virtual bool XmlWrite(std::ostream* out) const;
   XPolygone2D(const XPolygone2D&) = default;

@@ -15,7 +15,8 @@ class XPt2D final {
   XPt2D() = default;
   XPt2D(double px, double py) : x(px), y(py) {}
 
-  // Element pt2d with children x and y.
+  // Element pt2d with children x and y. Defined in xml/XCoreXml.cpp, beside
+  // the XML parser, so that core does not depend on it.
   virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
   virtual bool XmlWrite(std::ostream* out) const;
 };

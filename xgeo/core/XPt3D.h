@@ -16,7 +16,8 @@ class XPt3D final {
   XPt3D() = default;
   XPt3D(double px, double py, double pz) : x(px), y(py), z(pz) {}
 
-  // Element pt3d with children x, y and z.
+  // Element pt3d with children x, y and z. Defined in xml/XCoreXml.cpp,
+  // beside the XML parser, so that core does not depend on it.
   virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
   virtual bool XmlWrite(std::ostream* out) const;
 };

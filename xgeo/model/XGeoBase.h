@@ -30,7 +30,8 @@ class XGeoBase : public XGeoObject {
   uint32_t SortClasses();
 
   // Imports a shapefile (with its dBASE table) or a MIF/MID pair; null when
-  // the file cannot be read. Defined with the file formats.
+  // the file cannot be read. Defined in formats/XGeoBaseImport.cpp: the
+  // readers build on the model, so the model cannot include them.
   XGeoClass* OpenShapefile(const char* path);
   XGeoClass* OpenMifMid(const char* path);
 

@@ -156,6 +156,7 @@ const char* ShapeTypeName(int shape_type) {
 }  // namespace
 
 std::string XGeoVector::TypeName() const {
+  // Indexed by the geometry type code, GEO_TYPE_NONE to GEO_TYPE_DTM.
   static const char* const kNames[] = {
       "Null",        "Point 2D",          "Point 3D",          "Multi-Point 2D", "Multi-Point 3D",
       "Ligne 2D",    "Ligne 3D",          "Multi-Ligne 2D",    "Multi-Ligne 3D", "Polygone 2D",

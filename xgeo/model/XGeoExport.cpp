@@ -141,23 +141,23 @@ class GeoJsonCoordinates {
 
 const char* GeoJsonType(int type) {
   switch (type) {
-    case 1:
-    case 2:
+    case GEO_TYPE_POINT_2D:
+    case GEO_TYPE_POINT_3D:
       return "Point";
-    case 3:
-    case 4:
+    case GEO_TYPE_MPOINT_2D:
+    case GEO_TYPE_MPOINT_3D:
       return "MultiPoint";
-    case 5:
-    case 6:
+    case GEO_TYPE_LINE_2D:
+    case GEO_TYPE_LINE_3D:
       return "LineString";
-    case 7:
-    case 8:
+    case GEO_TYPE_MLINE_2D:
+    case GEO_TYPE_MLINE_3D:
       return "MultiLineString";
-    case 9:
-    case 10:
+    case GEO_TYPE_POLY_2D:
+    case GEO_TYPE_POLY_3D:
       return "Polygon";
-    case 11:
-    case 12:
+    case GEO_TYPE_MPOLY_2D:
+    case GEO_TYPE_MPOLY_3D:
       return "MultiPolygon";
     default:
       return nullptr;
@@ -169,20 +169,20 @@ void WriteCoordinates(const XGeoVector& v, int type, std::ostream& out) {
   GeoJsonCoordinates writer(v, out);
   const Span all{0, v.NbPt()};
   switch (type) {
-    case 1:
-    case 2:
+    case GEO_TYPE_POINT_2D:
+    case GEO_TYPE_POINT_3D:
       writer.Position(0);
       break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case GEO_TYPE_MPOINT_2D:
+    case GEO_TYPE_MPOINT_3D:
+    case GEO_TYPE_LINE_2D:
+    case GEO_TYPE_LINE_3D:
       writer.Positions(all);
       break;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
+    case GEO_TYPE_MLINE_2D:
+    case GEO_TYPE_MLINE_3D:
+    case GEO_TYPE_POLY_2D:
+    case GEO_TYPE_POLY_3D:
       writer.Lines(PartSpans(v));
       break;
     default:

@@ -1,7 +1,7 @@
 #include "xgeo/model/XGeoLine.h"
 
 int XGeoLine2D::Type() const {
-  return 5;
+  return GEO_TYPE_LINE_2D;
 }
 uint32_t XGeoLine2D::NbPt() const {
   return nb_pt;
@@ -25,45 +25,19 @@ void XGeoLine2D::SetPoints(const std::vector<XPt2D>& points) {
   AssignPts(points, frame);
 }
 
-double XGeoLine3D::Zmin() const {
-  return RangeMin();
-}
-double XGeoLine3D::Zmax() const {
-  return RangeMax();
-}
 int XGeoLine3D::Type() const {
-  return 6;
-}
-double* XGeoLine3D::Zs() const {
-  return zs;
-}
-double XGeoLine3D::Z(uint32_t i) const {
-  return ZAt(i, nb_pt);
-}
-double* XGeoLine3D::ZRange() const {
-  return z_range;
-}
-bool XGeoLine3D::Is3D() const {
-  return true;
-}
-void XGeoLine3D::Unload() {
-  ReleasePts();
-  ReleaseZ();
-}
-void XGeoLine3D::SetPoints(const std::vector<XPt3D>& points) {
-  AssignPts(points, frame);
-  AssignZ(points);
+  return GEO_TYPE_LINE_3D;
 }
 
 int XGeoPoly2D::Type() const {
-  return 9;
+  return GEO_TYPE_POLY_2D;
 }
 bool XGeoPoly2D::IsClosed() const {
   return true;
 }
 
 int XGeoPoly3D::Type() const {
-  return 10;
+  return GEO_TYPE_POLY_3D;
 }
 bool XGeoPoly3D::IsClosed() const {
   return true;

@@ -6,6 +6,7 @@
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
 #include "xgeo/model/XGeoArrays.h"
+#include "xgeo/model/XGeoElevated.h"
 #include "xgeo/model/XGeoVector.h"
 
 // A single-part line. The base classes cannot load: an in-memory line counts
@@ -27,21 +28,11 @@ class XGeoLine2D : public XGeoVector, public XGeoPtArray {
   void SetPoints(const std::vector<XPt2D>& points);
 };
 
-class XGeoLine3D : public XGeoLine2D, public XGeoZArray {
+class XGeoLine3D : public XGeoElevated<XGeoLine2D> {
  public:
   XGeoLine3D() = default;
 
-  double Zmin() const override;
-  double Zmax() const override;
   int Type() const override;
-  double* Zs() const override;
-  double Z(uint32_t i) const override;
-  double* ZRange() const override;
-  bool Is3D() const override;
-  void Unload() override;
-
-  using XGeoLine2D::SetPoints;
-  void SetPoints(const std::vector<XPt3D>& points);
 };
 
 // Polygons do not close their rings: the first vertex is repeated at the end

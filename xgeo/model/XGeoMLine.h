@@ -6,6 +6,7 @@
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
 #include "xgeo/model/XGeoArrays.h"
+#include "xgeo/model/XGeoElevated.h"
 #include "xgeo/model/XGeoLine.h"
 
 // A multi-part line: part k runs from vertex parts[k] to the vertex before
@@ -24,21 +25,11 @@ class XGeoMLine2D : public XGeoLine2D, public XGeoPartArray {
   void SetParts(const std::vector<uint32_t>& starts);
 };
 
-class XGeoMLine3D : public XGeoMLine2D, public XGeoZArray {
+class XGeoMLine3D : public XGeoElevated<XGeoMLine2D> {
  public:
   XGeoMLine3D() = default;
 
-  double Zmin() const override;
-  double Zmax() const override;
   int Type() const override;
-  double* Zs() const override;
-  double Z(uint32_t i) const override;
-  double* ZRange() const override;
-  bool Is3D() const override;
-  void Unload() override;
-
-  using XGeoMLine2D::SetPoints;
-  void SetPoints(const std::vector<XPt3D>& points);
 };
 
 class XGeoMPoly2D : public XGeoMLine2D {

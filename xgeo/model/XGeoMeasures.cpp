@@ -42,7 +42,7 @@ bool ClosesRing(const XGeoVector& v, uint32_t i, uint32_t j) {
 
 // Features without segments (no geometry, points, multi-points) measure 0.
 bool HasLength(const XGeoVector& v) {
-  return v.NbPt() >= 2 && v.Type() > 4;
+  return v.NbPt() >= 2 && v.Type() >= GEO_TYPE_LINE_2D;
 }
 
 }  // namespace

@@ -6,19 +6,19 @@ int XGeoObject::ObjectKind() const {
   return 0;
 }
 void XGeoObject::SetState02(bool on) {
-  SetBit(STATE_02, on);
+  SetBit(STATE_CLIENT_FLAG_02, on);
 }
 void XGeoObject::SetState04(bool on) {
-  SetBit(STATE_04, on);
+  SetBit(STATE_AVAILABLE, on);
 }
 void XGeoObject::SetState08(bool on) {
-  SetBit(STATE_08, on);
+  SetBit(STATE_CLIENT_FLAG_08, on);
 }
 void XGeoObject::SetVisible(bool on) {
   SetBit(STATE_VISIBLE, on);
 }
 void XGeoObject::SetState20(bool on) {
-  SetBit(STATE_20, on);
+  SetBit(STATE_CLIENT_FLAG_20, on);
 }
 bool XGeoObject::IsVisible() const {
   return (state & STATE_VISIBLE) != 0;

@@ -22,17 +22,26 @@ inline XPt2D NullPoint() {
   return XPt2D(NULL_VALUE, NULL_VALUE);
 }
 
-// Bits of XGeoObject::state.
-constexpr uint32_t STATE_02 = 0x02;
-constexpr uint32_t STATE_04 = 0x04;  // the pairing program clears it on used features
-constexpr uint32_t STATE_08 = 0x08;
+// Bits of XGeoObject::state. The client flags are set and cleared on request
+// (SetState02, SetState08, SetState20) and never read by the library; their
+// operations are named after the bit because the bit is all they mean.
+constexpr uint32_t STATE_CLIENT_FLAG_02 = 0x02;
+// Free for processing: the pairing treats a feature whose bit is clear as
+// already paired.
+constexpr uint32_t STATE_AVAILABLE = 0x04;
+constexpr uint32_t STATE_CLIENT_FLAG_08 = 0x08;
 constexpr uint32_t STATE_VISIBLE = 0x10;
-constexpr uint32_t STATE_20 = 0x20;
-constexpr uint32_t STATE_DEFAULT = STATE_02 | STATE_04 | STATE_VISIBLE;  // 22
+constexpr uint32_t STATE_CLIENT_FLAG_20 = 0x20;
+constexpr uint32_t STATE_DEFAULT = STATE_CLIENT_FLAG_02 | STATE_AVAILABLE | STATE_VISIBLE;
 
-// Root of everything geographic. The order of the virtual operations is part
-// of the interface: the file formats override entries of it by position, so
-// entries are never moved, removed or inserted.
+// Root of everything geographic.
+//
+// The virtual interfaces of XGeoObject, XGeoVector and XGeoPoint2D are
+// append-only: new operations go at the end. Their order is part of the
+// library's binary interface: format classes and clients built against an
+// older header call and override the operations at the places it gave them,
+// so moving, removing or inserting one breaks them without a compile error.
+// The Reserved operations hold places that have no effect yet.
 class XGeoObject {
  public:
   XFrame frame;                    // bounding rectangle, all zero when empty
@@ -42,33 +51,34 @@ class XGeoObject {
   XGeoObject(const XGeoObject&) = default;
   XGeoObject& operator=(const XGeoObject&) = default;
 
-  virtual ~XGeoObject();             // 1
-  virtual int ObjectKind() const;    // 2: 0 object/base, 1 map, 2 vector, 3 layer, 4 class
-  virtual void SetState02(bool on);  // 3
-  virtual void SetState04(bool on);  // 4
-  virtual void SetState08(bool on);  // 5
-  virtual void SetVisible(bool on);  // 6
-  virtual void SetState20(bool on);  // 7
-  virtual bool IsVisible() const;    // 8
-  virtual XFrame Frame() const;      // 9
-  virtual bool FrameIntersects(const XFrame& f) const;                    // 10
-  virtual double Xmin() const;                                            // 11
-  virtual double Xmax() const;                                            // 12
-  virtual double Ymin() const;                                            // 13
-  virtual double Ymax() const;                                            // 14
-  virtual double Zmin() const;                                            // 15
-  virtual double Zmax() const;                                            // 16
-  virtual std::string Name();                                             // 17
-  virtual void SetName(std::string name);                                 // 18
-  virtual std::string Comment() const;                                    // 19
-  virtual void SetComment(std::string comment);                           // 20
-  virtual XGeoRepres* Repres();                                           // 21
-  virtual void SetRepres(XGeoRepres* repres);                             // 22
-  virtual void Reserved();                                                // 23
-  virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);  // 24
-  virtual bool XmlWrite(std::ostream* out);                               // 25
-  virtual bool IsNear(const XPt2D& p, double d);                          // 26
-  virtual bool WriteHtml(std::ostream* out);                              // 27
+  virtual ~XGeoObject();
+  // 0 object/base, 1 map, 2 vector, 3 layer, 4 class.
+  virtual int ObjectKind() const;
+  virtual void SetState02(bool on);
+  virtual void SetState04(bool on);
+  virtual void SetState08(bool on);
+  virtual void SetVisible(bool on);
+  virtual void SetState20(bool on);
+  virtual bool IsVisible() const;
+  virtual XFrame Frame() const;
+  virtual bool FrameIntersects(const XFrame& f) const;
+  virtual double Xmin() const;
+  virtual double Xmax() const;
+  virtual double Ymin() const;
+  virtual double Ymax() const;
+  virtual double Zmin() const;
+  virtual double Zmax() const;
+  virtual std::string Name();
+  virtual void SetName(std::string name);
+  virtual std::string Comment() const;
+  virtual void SetComment(std::string comment);
+  virtual XGeoRepres* Repres();
+  virtual void SetRepres(XGeoRepres* repres);
+  virtual void Reserved();
+  virtual bool XmlRead(XParserXML* parser, uint32_t num, XError* error);
+  virtual bool XmlWrite(std::ostream* out);
+  virtual bool IsNear(const XPt2D& p, double d);
+  virtual bool WriteHtml(std::ostream* out);
 
  protected:
   void SetBit(uint32_t bit, bool on) { state = on ? (state | bit) : (state & ~bit); }

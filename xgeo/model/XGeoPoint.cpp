@@ -5,7 +5,7 @@ XGeoPoint2D::XGeoPoint2D(double x, double y) {
 }
 
 int XGeoPoint2D::Type() const {
-  return 1;
+  return GEO_TYPE_POINT_2D;
 }
 uint32_t XGeoPoint2D::NbPt() const {
   return 1;
@@ -38,7 +38,7 @@ double XGeoPoint3D::Zmax() const {
   return z;
 }
 int XGeoPoint3D::Type() const {
-  return 2;
+  return GEO_TYPE_POINT_3D;
 }
 double XGeoPoint3D::Z(uint32_t /*i*/) const {
   return z;
@@ -48,7 +48,7 @@ bool XGeoPoint3D::Is3D() const {
 }
 
 int XGeoMPoint2D::Type() const {
-  return 3;
+  return GEO_TYPE_MPOINT_2D;
 }
 uint32_t XGeoMPoint2D::NbPt() const {
   return nb_pt;
@@ -77,32 +77,6 @@ void XGeoMPoint2D::SetPoints(const std::vector<XPt2D>& points) {
   AssignPts(points, frame);
 }
 
-double XGeoMPoint3D::Zmin() const {
-  return RangeMin();
-}
-double XGeoMPoint3D::Zmax() const {
-  return RangeMax();
-}
 int XGeoMPoint3D::Type() const {
-  return 4;
-}
-double* XGeoMPoint3D::Zs() const {
-  return zs;
-}
-double XGeoMPoint3D::Z(uint32_t i) const {
-  return ZAt(i, nb_pt);
-}
-double* XGeoMPoint3D::ZRange() const {
-  return z_range;
-}
-bool XGeoMPoint3D::Is3D() const {
-  return true;
-}
-void XGeoMPoint3D::Unload() {
-  ReleasePts();
-  ReleaseZ();
-}
-void XGeoMPoint3D::SetPoints(const std::vector<XPt3D>& points) {
-  AssignPts(points, frame);
-  AssignZ(points);
+  return GEO_TYPE_MPOINT_3D;
 }

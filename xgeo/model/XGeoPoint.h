@@ -7,6 +7,7 @@
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
 #include "xgeo/model/XGeoArrays.h"
+#include "xgeo/model/XGeoElevated.h"
 #include "xgeo/model/XGeoVector.h"
 
 // A point: its frame is the point (xmin = xmax = X, ymin = ymax = Y). Points
@@ -25,9 +26,9 @@ class XGeoPoint2D : public XGeoVector {
   bool IsLoaded() const override;
   uint16_t Importance() override;
 
-  virtual int PointReserved1();   // 90
-  virtual bool PointReserved2();  // 91
-  virtual XPt3D Pt3D() const;     // 92
+  virtual int PointReserved1();
+  virtual bool PointReserved2();
+  virtual XPt3D Pt3D() const;
 };
 
 class XGeoPoint3D : public XGeoPoint2D {
@@ -65,19 +66,9 @@ class XGeoMPoint2D : public XGeoPoint2D, public XGeoPtArray {
   void SetPoints(const std::vector<XPt2D>& points);
 };
 
-class XGeoMPoint3D : public XGeoMPoint2D, public XGeoZArray {
+class XGeoMPoint3D : public XGeoElevated<XGeoMPoint2D> {
  public:
   XGeoMPoint3D() = default;
 
-  double Zmin() const override;
-  double Zmax() const override;
   int Type() const override;
-  double* Zs() const override;
-  double Z(uint32_t i) const override;
-  double* ZRange() const override;
-  bool Is3D() const override;
-  void Unload() override;
-
-  using XGeoMPoint2D::SetPoints;
-  void SetPoints(const std::vector<XPt3D>& points);
 };

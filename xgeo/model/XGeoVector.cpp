@@ -54,7 +54,7 @@ XGeoMap* XGeoVector::Map() const {
   return nullptr;
 }
 int XGeoVector::Type() const {
-  return 0;
+  return GEO_TYPE_NONE;
 }
 uint32_t XGeoVector::NbPt() const {
   return 0;

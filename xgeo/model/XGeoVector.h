@@ -13,6 +13,27 @@
 class XGeoClass;
 class XGeoMap;
 
+// Geometry type codes returned by XGeoVector::Type(). Clients store them and
+// the XML persistence writes them as numbers, so a code never changes meaning.
+enum XGeoTypeCode : int {
+  GEO_TYPE_NONE = 0,  // a feature without geometry
+  GEO_TYPE_POINT_2D = 1,
+  GEO_TYPE_POINT_3D = 2,
+  GEO_TYPE_MPOINT_2D = 3,
+  GEO_TYPE_MPOINT_3D = 4,
+  GEO_TYPE_LINE_2D = 5,
+  GEO_TYPE_LINE_3D = 6,
+  GEO_TYPE_MLINE_2D = 7,
+  GEO_TYPE_MLINE_3D = 8,
+  GEO_TYPE_POLY_2D = 9,
+  GEO_TYPE_POLY_3D = 10,
+  GEO_TYPE_MPOLY_2D = 11,
+  GEO_TYPE_MPOLY_3D = 12,
+  // Named by TypeName for clients; no feature class of the library has them.
+  GEO_TYPE_RASTER = 13,
+  GEO_TYPE_DTM = 14,
+};
+
 // Root of all features. A feature read from a file keeps only its frame and
 // counts; its vertices are loaded on demand (LoadGeom / LoadGeom2D) and
 // released with Unload. Every query that needs vertices loads the feature
@@ -31,7 +52,7 @@ class XGeoVector : public XGeoObject {
   XGeoVector(const XGeoVector&) = delete;
   XGeoVector& operator=(const XGeoVector&) = delete;
 
-  // Entries of the root that a feature overrides.
+  // Operations of XGeoObject that a feature overrides.
   int ObjectKind() const override;
   bool IsVisible() const override;
   XGeoRepres* Repres() override;
@@ -40,70 +61,70 @@ class XGeoVector : public XGeoObject {
   bool IsNear(const XPt2D& p, double d) override;
   bool WriteHtml(std::ostream* out) override;
 
-  virtual XGeoMap* Map() const;                                                              // 28
-  virtual bool ContainsFrame(const XFrame& f);                                               // 29
-  virtual bool CrossesSegment(const XPt2D& a, const XPt2D& b);                               // 30
-  virtual bool ContainsDisc(const XPt2D& p, double d);                                       // 31
-  virtual bool Contains(const XPt2D& p);                                                     // 32
-  virtual int SegmentRelation(const XPt2D& a, const XPt2D& b, double tol);                   // 33
-  virtual bool Intersects(const XFrame& f);                                                  // 34
-  virtual bool IsEndPoint(const XPt2D& p);                                                   // 35
-  virtual bool FindPoint(const XPt2D& p, uint32_t& index, double tol);                       // 36
-  virtual int Type() const;                                                                  // 37
-  virtual uint32_t NbPt() const;                                                             // 38
-  virtual double* Pts() const;                                                               // 39
-  virtual XPt2D Pt(uint32_t i) const;                                                        // 40
-  virtual double DefaultZ() const;                                                           // 41
-  virtual double* Zs() const;                                                                // 42
-  virtual double Z(uint32_t i) const;                                                        // 43
-  virtual double* ZRange() const;                                                            // 44
-  virtual uint32_t NbPart() const;                                                           // 45
-  virtual uint32_t Part(uint32_t i) const;                                                   // 46
-  virtual uint32_t* Parts() const;                                                           // 47
-  virtual bool Is3D() const;                                                                 // 48
-  virtual bool IsClosed() const;                                                             // 49
-  virtual double Weight() const;                                                             // 50
-  virtual std::string FindAttribute(std::string name, bool lower);                           // 51
-  virtual bool SetAttribute(std::string name, std::string value, bool lower);                // 52
-  virtual bool ReadAttributes(std::vector<std::string>& out);                                // 53
-  virtual bool WriteAttributes(std::vector<std::string>& in);                                // 54
-  [[nodiscard]] virtual bool LoadGeom();                                                     // 55
-  [[nodiscard]] virtual bool LoadGeom2D();                                                   // 56
-  virtual void Unload();                                                                     // 57
-  virtual bool IsLoaded() const;                                                             // 58
-  virtual std::string TypeName() const;                                                      // 59
-  virtual bool WriteGeoJson(std::ostream* out, const std::vector<std::string>* attributes);  // 60
-  virtual bool CheckZSpikes(XPt3D& where, double zmin);                                      // 61
-  virtual bool CheckZNotNull(std::string& source);                                           // 62
-  virtual bool FillZ();                                                                      // 63
-  virtual bool FindRepeatedVertex(XPt2D& where, bool adjacent);                              // 64
-  virtual bool FindDoubleVertex(XPt2D& where);                                               // 65
-  virtual double SegmentLengths(double& shortest, double& longest);                          // 66
-  virtual double Length();                                                                   // 67
-  virtual double Length3D();                                                                 // 68
-  virtual double Area();                                                                     // 69
-  virtual double Slope(double& min, double& max);                                            // 70
-  virtual double SlopeStats(double& min, double& max);                                       // 71
-  virtual double Climb(double& up, double& down);                                            // 72
-  virtual bool ZSamples(std::vector<double>& out, double step);                              // 73
-  virtual bool Densify(std::vector<XPt3D>& out, double step);                                // 74
-  virtual uint16_t Importance();                                                             // 75
-  virtual XPt2D LabelPoint(int16_t* angle);                                                  // 76
-  virtual XPt2D Centroid();                                                                  // 77
-  virtual XPt2D MeanPoint(double dist);                                                      // 78
-  virtual XPt2D InnerPoint(double step);                                                     // 79
-  virtual XPt2D InnerPointFast();                                                            // 80
-  virtual XPt2D Anchor() const;                                                              // 81
-  virtual bool Reserved2();                                                                  // 82
-  virtual uint32_t ZInFrame(const XFrame& f, double& zmax, double& zmin, double& zmean);     // 83
-  virtual double ZMean();                                                                    // 84
+  virtual XGeoMap* Map() const;
+  virtual bool ContainsFrame(const XFrame& f);
+  virtual bool CrossesSegment(const XPt2D& a, const XPt2D& b);
+  virtual bool ContainsDisc(const XPt2D& p, double d);
+  virtual bool Contains(const XPt2D& p);
+  virtual int SegmentRelation(const XPt2D& a, const XPt2D& b, double tol);
+  virtual bool Intersects(const XFrame& f);
+  virtual bool IsEndPoint(const XPt2D& p);
+  virtual bool FindPoint(const XPt2D& p, uint32_t& index, double tol);
+  virtual int Type() const;
+  virtual uint32_t NbPt() const;
+  virtual double* Pts() const;
+  virtual XPt2D Pt(uint32_t i) const;
+  virtual double DefaultZ() const;
+  virtual double* Zs() const;
+  virtual double Z(uint32_t i) const;
+  virtual double* ZRange() const;
+  virtual uint32_t NbPart() const;
+  virtual uint32_t Part(uint32_t i) const;
+  virtual uint32_t* Parts() const;
+  virtual bool Is3D() const;
+  virtual bool IsClosed() const;
+  virtual double Weight() const;
+  virtual std::string FindAttribute(std::string name, bool lower);
+  virtual bool SetAttribute(std::string name, std::string value, bool lower);
+  virtual bool ReadAttributes(std::vector<std::string>& out);
+  virtual bool WriteAttributes(std::vector<std::string>& in);
+  [[nodiscard]] virtual bool LoadGeom();
+  [[nodiscard]] virtual bool LoadGeom2D();
+  virtual void Unload();
+  virtual bool IsLoaded() const;
+  virtual std::string TypeName() const;
+  virtual bool WriteGeoJson(std::ostream* out, const std::vector<std::string>* attributes);
+  virtual bool CheckZSpikes(XPt3D& where, double zmin);
+  virtual bool CheckZNotNull(std::string& source);
+  virtual bool FillZ();
+  virtual bool FindRepeatedVertex(XPt2D& where, bool adjacent);
+  virtual bool FindDoubleVertex(XPt2D& where);
+  virtual double SegmentLengths(double& shortest, double& longest);
+  virtual double Length();
+  virtual double Length3D();
+  virtual double Area();
+  virtual double Slope(double& min, double& max);
+  virtual double SlopeStats(double& min, double& max);
+  virtual double Climb(double& up, double& down);
+  virtual bool ZSamples(std::vector<double>& out, double step);
+  virtual bool Densify(std::vector<XPt3D>& out, double step);
+  virtual uint16_t Importance();
+  virtual XPt2D LabelPoint(int16_t* angle);
+  virtual XPt2D Centroid();
+  virtual XPt2D MeanPoint(double dist);
+  virtual XPt2D InnerPoint(double step);
+  virtual XPt2D InnerPointFast();
+  virtual XPt2D Anchor() const;
+  virtual bool Reserved2();
+  virtual uint32_t ZInFrame(const XFrame& f, double& zmax, double& zmin, double& zmean);
+  virtual double ZMean();
   // The view pointer is part of the signature only; it is never read.
   virtual bool IsNear3D(const XPt2D& p, double d, const XFrame& origin, const void* view, double a,
-                        const XPt3D& row1, const XPt3D& row2, double b);  // 85
-  virtual bool Simplify(std::vector<XPt2D>& out, double angle);           // 86
-  virtual bool SimplifyByArea(std::vector<XPt2D>& out, uint32_t count);   // 87
-  virtual bool Reserved3();                                               // 88
-  virtual int Reserved4();                                                // 89
+                        const XPt3D& row1, const XPt3D& row2, double b);
+  virtual bool Simplify(std::vector<XPt2D>& out, double angle);
+  virtual bool SimplifyByArea(std::vector<XPt2D>& out, uint32_t count);
+  virtual bool Reserved3();
+  virtual int Reserved4();
 
  protected:
   // The frame as a point feature reads it: (xmin, ymax).
