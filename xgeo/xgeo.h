@@ -6,6 +6,7 @@
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XFrame.h"
+#include "xgeo/core/XMath.h"
 #include "xgeo/core/XPolygone2D.h"
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
@@ -17,6 +18,7 @@
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoDescription.h"
+#include "xgeo/model/XGeoElevated.h"
 #include "xgeo/model/XGeoLayer.h"
 #include "xgeo/model/XGeoLine.h"
 #include "xgeo/model/XGeoLoadGuard.h"
@@ -38,10 +40,9 @@
 #include "xgeo/formats/XShapefileVector.h"
 
 // projections
-#include "xgeo/projections/XGeoPref.h"
-#include "xgeo/projections/XProjectionCatalog.h"
 #include "xgeo/projections/XDomGeod.h"
 #include "xgeo/projections/XGaussLaborde.h"
+#include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XGeodConverter.h"
 #include "xgeo/projections/XGeodDispatcher.h"
 #include "xgeo/projections/XGeodesy.h"
@@ -49,6 +50,7 @@
 #include "xgeo/projections/XLambert.h"
 #include "xgeo/projections/XLambertCone.h"
 #include "xgeo/projections/XNCGeod.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 #include "xgeo/projections/XTransverseMercator.h"
 #include "xgeo/projections/XWebMercator.h"
 
