@@ -26,6 +26,7 @@
 #include "xgeo/model/XGeoMap.h"
 #include "xgeo/model/XGeoObject.h"
 #include "xgeo/model/XGeoPoint.h"
+#include "xgeo/model/XGeoPolygonal.h"
 #include "xgeo/model/XGeoRepres.h"
 #include "xgeo/model/XGeoSchema.h"
 #include "xgeo/model/XGeoText.h"

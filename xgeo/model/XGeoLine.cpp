@@ -32,13 +32,7 @@ int XGeoLine3D::Type() const {
 int XGeoPoly2D::Type() const {
   return GEO_TYPE_POLY_2D;
 }
-bool XGeoPoly2D::IsClosed() const {
-  return true;
-}
 
 int XGeoPoly3D::Type() const {
   return GEO_TYPE_POLY_3D;
-}
-bool XGeoPoly3D::IsClosed() const {
-  return true;
 }

@@ -7,6 +7,7 @@
 #include "xgeo/core/XPt3D.h"
 #include "xgeo/model/XGeoArrays.h"
 #include "xgeo/model/XGeoElevated.h"
+#include "xgeo/model/XGeoPolygonal.h"
 #include "xgeo/model/XGeoVector.h"
 
 // A single-part line. The base classes cannot load: an in-memory line counts
@@ -37,20 +38,16 @@ class XGeoLine3D : public XGeoElevated<XGeoLine2D> {
 
 // Polygons do not close their rings: the first vertex is repeated at the end
 // only when the source repeats it.
-class XGeoPoly2D : public XGeoLine2D {
+class XGeoPoly2D : public XGeoPolygonal<XGeoLine2D> {
  public:
   XGeoPoly2D() = default;
 
-  bool IsNear(const XPt2D& p, double d) override;
   int Type() const override;
-  bool IsClosed() const override;
 };
 
-class XGeoPoly3D : public XGeoLine3D {
+class XGeoPoly3D : public XGeoPolygonal<XGeoLine3D> {
  public:
   XGeoPoly3D() = default;
 
-  bool IsNear(const XPt2D& p, double d) override;
   int Type() const override;
-  bool IsClosed() const override;
 };

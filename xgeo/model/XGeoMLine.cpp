@@ -27,13 +27,7 @@ int XGeoMLine3D::Type() const {
 int XGeoMPoly2D::Type() const {
   return GEO_TYPE_MPOLY_2D;
 }
-bool XGeoMPoly2D::IsClosed() const {
-  return true;
-}
 
 int XGeoMPoly3D::Type() const {
   return GEO_TYPE_MPOLY_3D;
-}
-bool XGeoMPoly3D::IsClosed() const {
-  return true;
 }

@@ -8,6 +8,7 @@
 #include "xgeo/model/XGeoArrays.h"
 #include "xgeo/model/XGeoElevated.h"
 #include "xgeo/model/XGeoLine.h"
+#include "xgeo/model/XGeoPolygonal.h"
 
 // A multi-part line: part k runs from vertex parts[k] to the vertex before
 // the next part's start (the last part to the last vertex).
@@ -32,20 +33,16 @@ class XGeoMLine3D : public XGeoElevated<XGeoMLine2D> {
   int Type() const override;
 };
 
-class XGeoMPoly2D : public XGeoMLine2D {
+class XGeoMPoly2D : public XGeoPolygonal<XGeoMLine2D> {
  public:
   XGeoMPoly2D() = default;
 
-  bool IsNear(const XPt2D& p, double d) override;
   int Type() const override;
-  bool IsClosed() const override;
 };
 
-class XGeoMPoly3D : public XGeoMLine3D {
+class XGeoMPoly3D : public XGeoPolygonal<XGeoMLine3D> {
  public:
   XGeoMPoly3D() = default;
 
-  bool IsNear(const XPt2D& p, double d) override;
   int Type() const override;
-  bool IsClosed() const override;
 };

@@ -15,12 +15,9 @@
 #include "xgeo/model/XGeoVector.h"
 #include "xgeo/model/XGeoWalk.h"
 
-namespace {
+using xgeo_walk::InWidenedFrame;
 
-// The frame widened by d on every side, edges included.
-bool InWidenedFrame(const XFrame& f, const XPt2D& p, double d) {
-  return p.x >= f.xmin - d && p.x <= f.xmax + d && p.y >= f.ymin - d && p.y <= f.ymax + d;
-}
+namespace {
 
 // Nearness of p to the segment pairs (k, k + 1) for k in [first, last - 1).
 // Lines accept a distance of exactly d, multi-lines do not.
@@ -44,11 +41,6 @@ bool NearSegments(const XGeoVector& v, uint32_t first, uint32_t end, const XPt2D
     if (strict ? d2 > h2 : d2 >= h2) return true;
   }
   return false;
-}
-
-bool PolygonIsNear(XGeoVector* v, const XPt2D& p, double d) {
-  if (!InWidenedFrame(v->frame, p, d)) return false;
-  return v->Contains(p);
 }
 
 // Restarts of the diagonal ray are bounded: each one moves the ray past a
@@ -92,19 +84,6 @@ bool XGeoMPoint2D::IsNear(const XPt2D& p, double d) {
     if (d2 > dx * dx + dy * dy) return true;
   }
   return false;
-}
-
-bool XGeoPoly2D::IsNear(const XPt2D& p, double d) {
-  return PolygonIsNear(this, p, d);
-}
-bool XGeoPoly3D::IsNear(const XPt2D& p, double d) {
-  return PolygonIsNear(this, p, d);
-}
-bool XGeoMPoly2D::IsNear(const XPt2D& p, double d) {
-  return PolygonIsNear(this, p, d);
-}
-bool XGeoMPoly3D::IsNear(const XPt2D& p, double d) {
-  return PolygonIsNear(this, p, d);
 }
 
 // Point in polygon by the parity of the crossings of a half-line of slope 1

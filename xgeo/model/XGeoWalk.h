@@ -26,6 +26,11 @@ inline bool InFrame(const XFrame& f, const XPt2D& p) {
   return p.x >= f.xmin && p.x <= f.xmax && p.y >= f.ymin && p.y <= f.ymax;
 }
 
+// The frame widened by d on every side, edges included.
+inline bool InWidenedFrame(const XFrame& f, const XPt2D& p, double d) {
+  return p.x >= f.xmin - d && p.x <= f.xmax + d && p.y >= f.ymin - d && p.y <= f.ymax + d;
+}
+
 inline XPt2D Centre(const XFrame& f) {
   return XPt2D((f.xmin + f.xmax) * 0.5, (f.ymin + f.ymax) * 0.5);
 }
