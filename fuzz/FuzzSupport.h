@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The entry point each harness defines, called by libFuzzer or by the replay
+// main.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
 namespace xgeo_fuzz {
 
 // The folder is created once per process and reused by every input.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPolygone2D.h"
