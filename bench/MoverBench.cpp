@@ -138,7 +138,8 @@ int RunSize(int n) {
   std::printf(
       "mover parcels=%d features=%d vertices=%lu seconds=%.3f cpu_seconds=%.3f "
       "vertices_per_second=%.0f peak_rss_kib=%ld status=%d\n",
-      n * n, 2 * n * n, vertices, seconds, cpu, vertices / seconds, usage.ru_maxrss, status);
+      n * n, 2 * n * n, vertices, seconds, cpu, static_cast<double>(vertices) / seconds,
+      usage.ru_maxrss, status);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return status == 0 ? 0 : 1;
