@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "xgeo/core/XMath.h"
 #include "xgeo/projections/XGeodDispatcher.h"
 
 namespace geod_test {
@@ -210,8 +211,8 @@ inline std::vector<std::pair<int32_t, int32_t>> ExpectedPairs() {
 // A point of the grid of a pair (degrees) in the source system's own
 // coordinates, through the dispatcher (radians for system 0).
 inline bool SourcePoint(int32_t from, double lon, double lat, double& x, double& y) {
-  const double lambda = lon * 3.141592653589793 / 180.0;
-  const double phi = lat * 3.141592653589793 / 180.0;
+  const double lambda = lon * XGEO_PI / 180.0;
+  const double phi = lat * XGEO_PI / 180.0;
   if (from == 0) {
     x = lambda;
     y = phi;
@@ -237,7 +238,7 @@ struct Shift {
   }
   Shift Negated() const { return Shift{-tx, -ty, -tz, -d_ppm, -rx, -ry, -rz}; }
   double Rotation() const {
-    return std::sqrt(rx * rx + ry * ry + rz * rz) * 3.141592653589793 / (180.0 * 3600.0);
+    return std::sqrt(rx * rx + ry * ry + rz * rz) * XGEO_PI / (180.0 * 3600.0);
   }
   double Scale() const { return std::fabs(d_ppm) * 1e-6; }
   double Translation() const { return std::sqrt(tx * tx + ty * ty + tz * tz); }

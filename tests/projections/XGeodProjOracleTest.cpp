@@ -187,7 +187,7 @@ bool RunCs2cs(const std::string& from, const std::string& to,
   return output.size() == input.size();
 }
 
-constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kDegToRad = XGEO_PI / 180.0;
 
 class ProjOracleTest : public ::testing::TestWithParam<int32_t> {};
 
