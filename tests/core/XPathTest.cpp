@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/TestSupport.h"
 #include "xgeo/core/XText.h"
 
 namespace {
@@ -54,6 +56,56 @@ TEST(PathHelperTest, CompanionFileReplacesTextAfterLastDot) {
   EXPECT_EQ(PathWithExtension("/d/a.shp", ".dbf"), "/d/a.dbf");
   EXPECT_EQ(PathWithExtension("/d/noext", ".mid"), "/d/noext.mid");
   EXPECT_EQ(PathWithExtension("/d.v1/noext", ".mid"), "/d.mid");
+}
+
+struct CompanionCase {
+  const char* name;
+  const char* given;                 // file name passed to the lookup
+  const char* ext;                   // extension asked for
+  std::vector<const char*> present;  // files in the folder
+  const char* expected;              // file name found
+};
+
+class CompanionFileTest : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(CompanionFileTest, FindsTheTableWhateverTheCaseOfItsExtension) {
+  const CompanionCase& c = GetParam();
+  xgeo_test::TempDir dir;
+  for (const char* name : c.present)
+    xgeo_test::WriteFileBytes(dir.File(name), "x");
+  EXPECT_EQ(FindCompanionFile(dir.File(c.given), c.ext), dir.File(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompanionFileTest,
+    ::testing::Values(
+        CompanionCase{"LowerBesideLower", "a.shp", ".dbf", {"a.shp", "a.dbf"}, "a.dbf"},
+        CompanionCase{
+            "UpperBesideUpper", "PARCELLES.SHP", ".dbf", {"PARCELLES.DBF"}, "PARCELLES.DBF"},
+        CompanionCase{"UpperBesideLower", "a.shp", ".dbf", {"a.DBF"}, "a.DBF"},
+        CompanionCase{"LowerBesideUpper", "A.SHP", ".dbf", {"A.dbf"}, "A.dbf"},
+        CompanionCase{"MixedCase", "a.shp", ".dbf", {"a.Dbf"}, "a.Dbf"},
+        CompanionCase{"ExactCasePreferred", "a.shp", ".dbf", {"a.DBF", "a.dbf"}, "a.dbf"},
+        CompanionCase{"UpperPreferredForUpper", "a.SHP", ".dbf", {"a.dbf", "a.DBF"}, "a.DBF"},
+        CompanionCase{"BaseNameKeepsItsCase", "a.shp", ".dbf", {"A.dbf"}, "a.dbf"},
+        CompanionCase{"MissingGivesLowerCase", "a.SHP", ".mid", {"b.mid"}, "a.mid"},
+        CompanionCase{"NoExtension", "noext", ".mid", {"noext.MID"}, "noext.MID"}),
+    [](const ::testing::TestParamInfo<CompanionCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST(CompanionFileTest, DotInAFolderNameIsNotAnExtension) {
+  xgeo_test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "d.v1");
+  xgeo_test::WriteFileBytes(dir.File("d.v1/noext.mid"), "x");
+  EXPECT_EQ(FindCompanionFile(dir.File("d.v1/noext"), ".mid"), dir.File("d.v1/noext.mid"));
+}
+
+TEST(CompanionFileTest, FolderIsNotACompanion) {
+  xgeo_test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "a.DBF");
+  xgeo_test::WriteFileBytes(dir.File("a.Dbf"), "x");
+  EXPECT_EQ(FindCompanionFile(dir.File("a.shp"), ".dbf"), dir.File("a.Dbf"));
 }
 
 TEST(TextHelperTest, FormatsInCLocale) {

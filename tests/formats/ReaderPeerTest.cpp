@@ -455,15 +455,42 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Records that cannot hold what their header announces fail the import
-// cleanly (GDAL reads these two files its own way).
-TEST(RealShapefileDamageTest, InconsistentRecordsFailTheImport) {
-  for (const char* name : {"gdal-autotest-shp/buggymultipoly.shp",
-                           "gdal-autotest-shp/mixed_shape_type_non_conformant.shp"}) {
-    const std::string path = xgeo_test::RealDataPath(name);
-    ASSERT_TRUE(xgeo_test::DataFilePresent(path));
-    XGeoBase base;
-    EXPECT_EQ(base.OpenShapefile(path.c_str()), nullptr) << name;
-    EXPECT_TRUE(base.Maps().empty());
+// Files GDAL reads whole although records break the rules: a record whose
+// counts do not fit it is a feature that cannot be loaded (GDAL reports it
+// as corrupt and gives it no geometry), and records of other types than the
+// header's are read as their own type. The file opens either way.
+class NonConformantShapefileTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NonConformantShapefileTest, OpensAndMatchesOgrInfoRecordByRecord) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  const std::string path =
+      xgeo_test::RealDataPath(std::string("gdal-autotest-shp/") + GetParam());
+  ASSERT_TRUE(xgeo_test::DataFilePresent(path));
+  const auto expected = OgrInfoFeatures(path, "--config SHAPE_ENCODING \"\"");
+  ASSERT_FALSE(expected.empty());
+  XGeoBase base;
+  XGeoClass* cls = base.OpenShapefile(path.c_str());
+  ASSERT_NE(cls, nullptr);
+  ASSERT_EQ(cls->Features().size(), expected.size());
+  for (XGeoVector* f : cls->Features()) {
+    const auto it = expected.find(ShapeRecord(f));
+    ASSERT_NE(it, expected.end()) << ShapeRecord(f);
+    SCOPED_TRACE("record " + std::to_string(it->first));
+    const std::string& wkt = it->second.wkt;
+    const bool empty = wkt.empty() || wkt.find("EMPTY") != std::string::npos;
+    EXPECT_EQ(f->LoadGeom(), !empty);
+    f->Unload();
+    if (!empty) {
+      EXPECT_TRUE(xgeo_test::SameGeometry(f, wkt));
+    }
+    EXPECT_TRUE(xgeo_test::SameAttributes(f, it->second));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(GdalAutotest, NonConformantShapefileTest,
+                         ::testing::Values("buggymultipoly.shp",
+                                           "mixed_shape_type_non_conformant.shp"),
+                         [](const ::testing::TestParamInfo<const char*>& param_info) {
+                           const std::string name = param_info.param;
+                           return name.substr(0, name.find('.'));
+                         });

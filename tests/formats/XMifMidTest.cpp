@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "xgeo/formats/XMifMidRead.h"
 #include "xgeo/formats/XMifMidVector.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
@@ -301,6 +303,117 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// Line ends of .mid and .mif: LF, CR LF and CR alone (old Mac editors) all
+// end a line, in any mix; rows are then read forwards, backwards and again.
+struct LineEndCase {
+  const char* name;
+  const char* eol;
+};
+class MifMidLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(MifMidLineEndTest, EveryRowAndObjectIsRead) {
+  const std::string eol = GetParam().eol;
+  TempDir dir;
+  const std::string mif = "Version 300" + eol + "Delimiter \",\"" + eol + "Columns 2" + eol +
+                          "  ID Integer" + eol + "  NOM Char(20)" + eol + "Data" + eol + eol +
+                          "Point 1 2" + eol + "Pline" + eol + "2" + eol + "0 0" + eol + "1 1" +
+                          eol + "    Pen (1,2,0)" + eol + "Region 1" + eol + " 3" + eol + "5 5" +
+                          eol + "6 5" + eol + "5 6" + eol;
+  std::string mid;
+  for (int i = 0; i < 3; ++i)
+    mid += std::to_string(i) + ",\"n" + std::to_string(i) + "\"" + eol;
+  WriteFileBytes(dir.File("e.mif"), mif);
+  WriteFileBytes(dir.File("e.mid"), mid);
+  XMifMid map;
+  ASSERT_TRUE(map.Open(dir.File("e.mif")));
+  EXPECT_EQ(map.ColumnTypes()[1], "Char(20)");
+  ASSERT_EQ(map.Features().size(), 3u);
+  EXPECT_EQ(map.Features()[1]->NbPart(), 1u);
+  EXPECT_TRUE(Vertices(map.Features()[1], {{0, 0}, {1, 1}}));
+  EXPECT_TRUE(Vertices(map.Features()[2], {{5, 5}, {6, 5}, {5, 6}}));
+  for (const int i : {0, 1, 2, 0, 2, 1}) {
+    Rows row;
+    ASSERT_TRUE(map.PeekRow(i, row)) << i;
+    EXPECT_EQ(row, (Rows{"ID", std::to_string(i), "NOM", "n" + std::to_string(i)})) << i;
+  }
+  Rows row;
+  EXPECT_FALSE(map.ReadRow(3, row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MifMidLineEndTest,
+                         ::testing::Values(LineEndCase{"Lf", "\n"}, LineEndCase{"CrLf", "\r\n"},
+                                           LineEndCase{"CrAlone", "\r"}),
+                         [](const ::testing::TestParamInfo<LineEndCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(XMifMidTest, MixedLineEndsInOneMid) {
+  const std::string mif = std::string(kHeader) + "Point 0 0\nPoint 1 1\nPoint 2 2\nPoint 3 3\n";
+  XMifMid map;
+  ASSERT_TRUE(map.Open(Write(mif, "0,a\r1,b\r\n2,c\n3,d")));
+  for (int i = 3; i >= 0; --i) {
+    EXPECT_EQ(map.Features()[i]->FindAttribute("NOM", false), std::string(1, 'a' + i)) << i;
+  }
+}
+
+TEST_F(XMifMidTest, UpperCaseMidIsFound) {
+  const std::string path = dir_.File("M.MIF");
+  WriteFileBytes(path, std::string(kHeader) + "Point 0 0\n");
+  WriteFileBytes(dir_.File("M.MID"), "7,x\n");
+  XMifMid map;
+  ASSERT_TRUE(map.Open(path));
+  EXPECT_EQ(map.Features()[0]->FindAttribute("ID", false), "7");
+}
+
+// A .mid line longer than the bound fails its row and every later one,
+// without reading the file again for each; earlier rows stay readable.
+TEST_F(XMifMidTest, MidLineBeyondTheBoundFailsCleanly) {
+  const std::string mif = std::string(kHeader) + "Point 0 0\nPoint 1 1\nPoint 2 2\n";
+  const std::string path = Write(mif, "0,a\n1," + std::string(kMaxMifLine + 1, 'v') + "\n2,c\n");
+  XMifMid map;
+  ASSERT_TRUE(map.Open(path));
+  Rows row;
+  EXPECT_FALSE(map.ReadRow(1, row));
+  EXPECT_FALSE(map.ReadRow(2, row));
+  ASSERT_TRUE(map.ReadRow(0, row));
+  EXPECT_EQ(row[3], "a");
+  // Exactly at the bound is still a line.
+  XMifMid at_bound;
+  ASSERT_TRUE(
+      at_bound.Open(Write(mif, "0,a\n1," + std::string(kMaxMifLine - 2, 'v') + "\n2,c\n", "b")));
+  ASSERT_TRUE(at_bound.ReadRow(2, row));
+  EXPECT_EQ(row[3], "c");
+}
+
+// The bound holds for the text after a word (a word is read in pieces of
+// kMaxMifWord), whatever part of the file the line is in.
+TEST_F(XMifMidTest, MifLineBeyondTheBoundRefusesTheFile) {
+  const std::string beyond(kMaxMifLine + 2 * kMaxMifWord, '1');
+  for (const std::string& where :
+       {"Charset " + beyond + "\nData\n", "Columns 1\n A Char(" + beyond + "\nData\n",
+        "Data\nText\n \"" + beyond + "\"\n", "Data\nPoint 1 x\n" + beyond + "\n"}) {
+    XGeoBase base;
+    EXPECT_EQ(base.OpenMifMid(Write(where, "").c_str()), nullptr) << where.substr(0, 20);
+  }
+}
+
+// A .mif or .mid that never ends (a link to a device) is read up to the
+// bound, then refused: memory does not grow with it.
+TEST_F(XMifMidTest, EndlessFilesAreRefused) {
+  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero on this system";
+  std::filesystem::create_symlink("/dev/zero", dir_.File("z.mid"));
+  WriteFileBytes(dir_.File("z.mif"), std::string(kHeader) + "Point 0 0\nPoint 1 1\n");
+  XMifMid map;
+  ASSERT_TRUE(map.Open(dir_.File("z.mif")));
+  Rows row;
+  EXPECT_FALSE(map.ReadRow(0, row));
+  EXPECT_FALSE(map.ReadRow(1, row));
+  EXPECT_EQ(map.Features()[1]->FindAttribute("ID", false), "");
+  std::filesystem::create_symlink("/dev/zero", dir_.File("y.mif"));
+  XGeoBase base;
+  EXPECT_EQ(base.OpenMifMid(dir_.File("y.mif").c_str()), nullptr);
+}
+
 TEST_F(XMifMidTest, RowCacheAndRestartFromTheTop) {
   const std::string mif = std::string(kHeader) + "Point 0 0\nPoint 1 1\nPoint 2 2\n";
   const std::string path = Write(mif, "0,a\n1,b\n2,c\n");
@@ -377,40 +490,72 @@ TEST_F(XMifMidTest, MissingMidLeavesGeometryUsable) {
   EXPECT_TRUE(Vertices(map.Features()[0], {{0, 0}, {3, 3}}));
 }
 
-// Damaged object lists: Open keeps what it could read, counts never exceed
-// what the file holds, and the damaged feature fails to load.
+// Damaged object lists: an object whose numbers cannot all be read is a
+// feature that cannot be loaded and keeps its row; the walk goes on at the
+// next object; counts never exceed what the file holds.
 struct DamagedObjects {
   const char* name;
-  const char* objects;
-  std::size_t features;
-  bool last_loads;
+  const char* objects;  // after a first "Point 9 9"
+  const char* loads;    // per feature after the first: 'y' loads, 'n' does not
 };
 class MifDamageTest : public ::testing::TestWithParam<DamagedObjects> {};
 
-TEST_P(MifDamageTest, OpensWhatItCanAndNeverOverAllocates) {
+TEST_P(MifDamageTest, DamagedObjectsFailToLoadAndTheWalkGoesOn) {
   const DamagedObjects& c = GetParam();
   TempDir dir;
   WriteFileBytes(dir.File("d.mif"), std::string(kHeader) + "Point 9 9\n" + c.objects);
+  std::string mid;
+  for (int i = 0; i < 10; ++i)
+    mid += std::to_string(i) + ",r" + std::to_string(i) + "\n";
+  WriteFileBytes(dir.File("d.mid"), mid);
   XMifMid map;
   ASSERT_TRUE(map.Open(dir.File("d.mif")));
-  ASSERT_EQ(map.Features().size(), c.features);
-  XGeoVector* last = map.Features().back();
-  EXPECT_LE(last->NbPt(), 10u);
-  EXPECT_EQ(last->LoadGeom(), c.last_loads);
-  EXPECT_EQ(last->IsLoaded(), c.last_loads);
+  const std::string loads = c.loads;
+  ASSERT_EQ(map.Features().size(), loads.size() + 1);
+  XFrame readable(9, 9, 9, 9);
+  for (std::size_t i = 0; i < map.Features().size(); ++i) {
+    XGeoVector* f = map.Features()[i];
+    const bool expected = i == 0 || loads[i - 1] == 'y';
+    EXPECT_LE(f->NbPt(), 10u) << i;
+    EXPECT_EQ(f->LoadGeom(), expected) << i;
+    EXPECT_EQ(f->LoadGeom2D(), expected) << i;
+    EXPECT_EQ(f->IsLoaded(), expected) << i;
+    // The row is the object's, whether it loads or not.
+    EXPECT_EQ(RowOf(f), static_cast<int32_t>(i));
+    EXPECT_EQ(f->FindAttribute("NOM", false), "r" + std::to_string(i));
+    if (expected) {
+      readable += f->Frame();
+    } else {
+      EXPECT_TRUE(f->Frame().IsEmpty()) << i;
+    }
+    f->Unload();
+  }
+  // Only what could be read makes the map's frame.
+  EXPECT_EQ(map.Frame(), readable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MifDamageTest,
     ::testing::Values(
-        DamagedObjects{"HugeVertexCount", "Pline 2000000000\n0 0\n1 1\n", 2, false},
-        DamagedObjects{"HugeSectionCount", "Region 2000000000\n 2\n0 0\n1 1\n", 2, false},
-        DamagedObjects{"NegativeCount", "Region 1\n -5\n0 0\n", 2, false},
-        DamagedObjects{"CountBeyond32Bits", "Pline Multiple 99999999999\n 1\n0 0\n", 1, true},
-        DamagedObjects{"TruncatedCoordinates", "Region 1\n 4\n0 0\n1 1\n2", 2, false},
-        DamagedObjects{"GarbageNumber", "Line 0 0 x 1\nPoint 5 5\n", 2, false},
-        DamagedObjects{"GarbageAfterGoodRegion", "Region 1\n 3\n0 0\n1 0\n0 1\nPoint a b\n", 2,
-                       true}),
+        DamagedObjects{"HugeVertexCount", "Pline 2000000000\n0 0\n1 1\n", "n"},
+        DamagedObjects{"HugeSectionCount", "Region 2000000000\n 2\n0 0\n1 1\n", "n"},
+        DamagedObjects{"NegativeCount", "Region 1\n -5\n0 0\n", "n"},
+        DamagedObjects{"CountBeyond32Bits", "Pline Multiple 99999999999\n 1\n0 0\n", "n"},
+        DamagedObjects{"TruncatedCoordinates", "Region 1\n 4\n0 0\n1 1\n2", "n"},
+        DamagedObjects{"GarbageNumber", "Line 0 0 x 1\nPoint 5 5\n", "ny"},
+        DamagedObjects{"GarbageAfterGoodRegion", "Region 1\n 3\n0 0\n1 0\n0 1\nPoint a b\n", "yn"},
+        DamagedObjects{"NanVertex",
+                       "Region 1\n 3\nnan 6862006.00\n1 0\n0 1\n    Pen (1,2,0)\n"
+                       "Region 1\n 3\n4 4\n5 4\n4 5\nPoint 7 7\n",
+                       "nyy"},
+        DamagedObjects{"OutOfRangeVertex", "Pline 2\n1e400 1\n2 2\nPline 2\n1 1\n2 2\n", "ny"},
+        DamagedObjects{"InfinityVertex", "Point inf 3\nPoint -inf 3\nPoint 3 3\n", "nny"},
+        DamagedObjects{"DenormalSectionCount",
+                       "Pline Multiple 1e-320\n 2\n0 0\n1 1\nLine 1 1 2 2\n", "ny"},
+        DamagedObjects{"CountRunsIntoNextObject",
+                       "Region 1\n 5\n0 0\n1 1\nREGION 1\n 3\n4 4\n5 4\n4 5\n", "ny"},
+        DamagedObjects{"CrOnlyLinesAfterDamage",
+                       "Point 1 x\rPoint 2 2\rRegion 1\r 3\r0 0\r1 0\r0 1\r", "nyy"}),
     [](const ::testing::TestParamInfo<DamagedObjects>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include <memory>
@@ -258,6 +261,58 @@ TEST_F(XShapefileTest, MissingTableGivesEmptySchemaAndEmptyAttributes) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST_F(XShapefileTest, UpperCaseCompanionsGiveTheTableAndCodePage) {
+  ShpBuilder shp(1);
+  shp.AddRecord(PointContent(1, 2, 3));
+  const std::string path = WriteShp(shp, "PARCELLES");
+  const std::string upper = dir_.File("PARCELLES.SHP");
+  std::filesystem::rename(path, upper);
+  WriteFileBytes(dir_.File("PARCELLES.DBF"), BuildDbf({{"IDU", 'C', 4, 0}}, {"A12 "}));
+  WriteFileBytes(dir_.File("PARCELLES.CPG"), "UTF-8");
+  XGeoBase base;
+  XGeoClass* cls = base.OpenShapefile(upper.c_str());
+  ASSERT_NE(cls, nullptr);
+  ASSERT_EQ(cls->Schema().Attributes().size(), 1u);
+  EXPECT_EQ(cls->Features()[0]->FindAttribute("IDU", false), "A12");
+  EXPECT_TRUE(base.Maps()[0]->Utf8());
+}
+
+struct TableCase {
+  const char* name;
+  const char* table_file;  // empty: no table beside a.shp
+  bool valid_table;
+  bool has_table;
+};
+
+class ShapefileHasTableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(ShapefileHasTableTest, SaysWhetherAttributesCanBeRead) {
+  const TableCase& c = GetParam();
+  TempDir dir;
+  ShpBuilder shp(1);
+  shp.AddRecord(PointContent(1, 2, 3));
+  WriteFileBytes(dir.File("a.shp"), shp.Bytes());
+  if (*c.table_file != '\0') {
+    WriteFileBytes(dir.File(c.table_file),
+                   c.valid_table ? BuildDbf({{"IDU", 'C', 4, 0}}, {"A12 "}) : "not a table");
+  }
+  EXPECT_EQ(ShapefileHasTable(dir.File("a.shp")), c.has_table);
+  XGeoBase base;
+  XGeoClass* cls = base.OpenShapefile(dir.File("a.shp").c_str());
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(cls->Features()[0]->FindAttribute("IDU", false), c.has_table ? "A12" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapefileHasTableTest,
+                         ::testing::Values(TableCase{"NoTable", "", false, false},
+                                           TableCase{"LowerCase", "a.dbf", true, true},
+                                           TableCase{"UpperCase", "a.DBF", true, true},
+                                           TableCase{"Unreadable", "a.dbf", false, false},
+                                           TableCase{"OtherBaseName", "b.dbf", true, false}),
+                         [](const ::testing::TestParamInfo<TableCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 TEST_F(XShapefileTest, CodePageFileFlagsUtf8) {
   struct Cpg {
     const char* text;
@@ -337,12 +392,13 @@ TEST_F(XShapefileTest, MoreThan128MapsStillLoad) {
   EXPECT_EQ(last->Pt(0), XPt2D(129, 0));
 }
 
-// Damaged files: each must fail Open (or LoadGeom) without reading or
-// allocating beyond the file.
+// Damaged files: a damaged file header fails Open; a damaged record is a
+// feature that cannot be loaded (read or allocated nothing beyond the file)
+// and keeps its record index; the records after it are read.
 struct DamageCase {
   const char* name;
   std::string (*make)();
-  bool open_ok;  // Open succeeds and the damage shows at LoadGeom
+  const char* loads;  // per feature: 'y' loads, 'n' does not; null: Open fails
 };
 
 std::string Polygons() {
@@ -418,43 +474,122 @@ std::string ShortPointRecord() {
 }
 std::string PolygonZWithoutZ() {
   ShpBuilder shp(15);
-  shp.AddRecord(PolyContent(5, {0}, kPts));  // a 2-D record in a Z file
+  shp.AddRecord(PolyContent(5, {0}, kPts));  // a 2-D record in a Z file: read as 2-D
   return shp.Bytes();
+}
+std::string PolygonsWith(double bad, std::size_t at) {
+  std::string b = Polygons();
+  std::memcpy(&b[at], &bad, sizeof bad);
+  return b;
+}
+// First record: box at 112, vertices from 160 (two part starts).
+std::string NanVertex() {
+  return PolygonsWith(std::nan(""), 160 + 8 * 3);
+}
+std::string InfiniteVertex() {
+  return PolygonsWith(-HUGE_VAL, 160);
+}
+std::string NanBox() {
+  return PolygonsWith(std::nan(""), 112 + 8);
+}
+std::string NanPoints() {
+  ShpBuilder shp(1);
+  shp.AddRecord(PointContent(1, std::nan(""), 2));
+  shp.AddRecord(PointContent(1, 1, HUGE_VAL));
+  shp.AddRecord(PointContent(1, 1, 2));
+  return shp.Bytes();
+}
+std::string UnknownRecordType() {
+  ShpBuilder shp(5);
+  std::string c = PolyContent(5, {0}, kPts);
+  SetLE32(c, 0, 7);
+  shp.AddRecord(c);
+  shp.AddRecord(PolyContent(5, {0}, kPts));
+  return shp.Bytes();
+}
+std::string TrailingBytesAfterLastRecord() {
+  std::string b = Polygons();
+  b += "abc";
+  SetBE32(b, 24, static_cast<uint32_t>(b.size() / 2 + 4));
+  return b;
 }
 
 class ShapefileDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(ShapefileDamageTest, FailsCleanly) {
+TEST_P(ShapefileDamageTest, DamagedRecordsFailToLoadAndTheRestIsRead) {
+  const DamageCase& c = GetParam();
   TempDir dir;
-  WriteFileBytes(dir.File("d.shp"), GetParam().make());
+  WriteFileBytes(dir.File("d.shp"), c.make());
   XShapefile map;
   const bool opened = map.Open(dir.File("d.shp"));
-  ASSERT_EQ(opened, GetParam().open_ok);
+  ASSERT_EQ(opened, c.loads != nullptr);
   if (!opened) return;
-  ASSERT_FALSE(map.Features().empty());
-  EXPECT_FALSE(map.Features()[0]->LoadGeom());
-  EXPECT_FALSE(map.Features()[0]->IsLoaded());
-  EXPECT_EQ(map.Features()[0]->Parts(), nullptr);
+  const std::string loads = c.loads;
+  ASSERT_EQ(map.Features().size(), loads.size());
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    XGeoVector* f = map.Features()[i];
+    const bool expected = loads[i] == 'y';
+    EXPECT_EQ(f->LoadGeom(), expected) << i;
+    EXPECT_EQ(f->IsLoaded(), expected) << i;
+    EXPECT_EQ(f->LoadGeom2D(), expected) << i;
+    if (!expected) {
+      EXPECT_EQ(f->Parts(), nullptr) << i;
+      EXPECT_EQ(f->Pts(), nullptr) << i;
+    }
+    EXPECT_EQ(dynamic_cast<XShapefileVector*>(f)->record_index, static_cast<int32_t>(i));
+    f->Unload();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShapefileDamageTest,
-    ::testing::Values(DamageCase{"HugePointCount", HugePointCount, false},
-                      DamageCase{"HugePartCount", HugePartCount, false},
-                      DamageCase{"PartStartBeyondVertices", PartStartBeyondVertices, true},
-                      DamageCase{"PartStartsGoingBack", PartStartsGoingBack, true},
-                      DamageCase{"SinglePartNotAtZero", SinglePartNotAtZero, true},
-                      DamageCase{"ContentBeyondFile", ContentBeyondFile, false},
-                      DamageCase{"TruncatedLastRecord", TruncatedLastRecord, false},
-                      DamageCase{"FileLengthBeyondFile", FileLengthBeyondFile, false},
-                      DamageCase{"TruncatedHeader", TruncatedHeader, false},
-                      DamageCase{"WrongFileCode", WrongFileCode, false},
-                      DamageCase{"ContentTooShortForItsPoints", ContentTooShortForItsPoints, false},
-                      DamageCase{"ShortPointRecord", ShortPointRecord, false},
-                      DamageCase{"PolygonZWithoutZ", PolygonZWithoutZ, false}),
+    ::testing::Values(DamageCase{"HugePointCount", HugePointCount, "ny"},
+                      DamageCase{"HugePartCount", HugePartCount, "ny"},
+                      DamageCase{"PartStartBeyondVertices", PartStartBeyondVertices, "ny"},
+                      DamageCase{"PartStartsGoingBack", PartStartsGoingBack, "n"},
+                      DamageCase{"SinglePartNotAtZero", SinglePartNotAtZero, "n"},
+                      DamageCase{"ContentBeyondFile", ContentBeyondFile, "n"},
+                      DamageCase{"TruncatedLastRecord", TruncatedLastRecord, "yn"},
+                      DamageCase{"FileLengthBeyondFile", FileLengthBeyondFile, "yy"},
+                      DamageCase{"TrailingBytesAfterLastRecord", TrailingBytesAfterLastRecord,
+                                 "yy"},
+                      DamageCase{"TruncatedHeader", TruncatedHeader, nullptr},
+                      DamageCase{"WrongFileCode", WrongFileCode, nullptr},
+                      DamageCase{"ContentTooShortForItsPoints", ContentTooShortForItsPoints, "ny"},
+                      DamageCase{"ShortPointRecord", ShortPointRecord, "n"},
+                      DamageCase{"PolygonZWithoutZ", PolygonZWithoutZ, "y"},
+                      DamageCase{"NanVertex", NanVertex, "ny"},
+                      DamageCase{"InfiniteVertex", InfiniteVertex, "ny"},
+                      DamageCase{"NanBox", NanBox, "ny"}, DamageCase{"NanPoints", NanPoints, "nny"},
+                      DamageCase{"UnknownRecordType", UnknownRecordType, "ny"}),
     [](const ::testing::TestParamInfo<DamageCase>& param_info) {
       return std::string(param_info.param.name);
     });
+
+// Records of other types than the file's are read as their own type.
+TEST_F(XShapefileTest, MixedRecordTypesAreReadAsTheirOwnType) {
+  ShpBuilder shp(3);
+  shp.AddRecord(PolyContent(3, {0}, {{0, 0, 0}, {1, 1, 0}}));
+  shp.AddRecord(PointContent(1, 5, 6));
+  shp.AddRecord(PolyContent(15, {0}, kPts));
+  shp.AddRecord(PolyContent(8, {}, {{7, 7, 0}, {8, 8, 0}}));
+  XShapefile map;
+  ASSERT_TRUE(map.Open(WriteShp(shp)));
+  ASSERT_EQ(map.Features().size(), 4u);
+  XGeoVector* const* f = map.Features().data();
+  EXPECT_EQ(f[0]->Type(), 5);
+  EXPECT_EQ(f[1]->Type(), 1);
+  EXPECT_EQ(f[1]->Pt(0), XPt2D(5, 6));
+  EXPECT_EQ(f[2]->Type(), 10);
+  EXPECT_EQ(f[3]->Type(), 3);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(f[i]->LoadGeom()) << i;
+    f[i]->Unload();
+  }
+  ASSERT_TRUE(f[2]->LoadGeom());
+  EXPECT_TRUE(SameVertices(f[2], kPts, true));
+  f[2]->Unload();
+}
 
 TEST_F(XShapefileTest, FileLengthShorterThanHeaderEndsTheWalkEmpty) {
   std::string b = Polygons();

@@ -21,3 +21,12 @@ std::string PathExtension(const std::string& path);
 // The path up to its last '.' (the whole path when it holds none) followed by
 // the given extension: how companion files (.dbf, .cpg, .mid) are found.
 std::string PathWithExtension(const std::string& path, const std::string& ext);
+
+// The companion file of path with extension ext (".dbf", ".cpg", ".mid"),
+// found whatever the case of its extension, since data sets copied from
+// Windows often carry PARCELLES.SHP beside PARCELLES.DBF or a.shp beside
+// a.DBF. The base name is kept as given. When several exist, the one whose
+// extension has the case of path's own extension wins, then the lower-case,
+// then the upper-case one, then any other mix; when none exists, the
+// lower-case name is returned, so that opening it fails as before.
+std::string FindCompanionFile(const std::string& path, const std::string& ext);

@@ -46,10 +46,10 @@ bool ScanSections(std::istream& in, uint32_t sections, ShapeScan& s) {
 // After "pline": either "multiple k" or the first section's vertex count,
 // which is then read again as a number. Returns the section count.
 uint32_t ReadPlineHead(std::istream& in, char next) {
-  if (next == '\n') return 1;
+  if (next == '\n' || next == '\r') return 1;
   const std::streampos mark = in.tellg();
   std::string word;
-  if (in >> word && TextToLower(word) == "multiple") {
+  if (ReadMifWord(in, word) && TextToLower(word) == "multiple") {
     uint32_t k = 0;
     if (!ReadMifCount(in, k)) return 0;
     return k;
@@ -59,8 +59,9 @@ uint32_t ReadPlineHead(std::istream& in, char next) {
   return 1;
 }
 
-void SkipLine(std::istream& in) {
-  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+// False only when the line is beyond the bound.
+bool SkipLine(std::istream& in) {
+  return ReadMifLine(in, nullptr) != MifLine::TooLong;
 }
 
 bool IsObjectKeyword(const std::string& w) {
@@ -82,7 +83,7 @@ void SkipCollection(std::istream& in, uint32_t parts) {
   while (done < parts && in.good()) {
     const std::streampos mark = in.tellg();
     std::string word;
-    if (!(in >> word)) return;
+    if (!ReadMifWord(in, word)) return;
     const std::string w = TextToLower(word);
     char next = '\0';
     ShapeScan s;
@@ -106,8 +107,8 @@ void SkipCollection(std::istream& in, uint32_t parts) {
     } else if (IsObjectKeyword(w)) {
       in.seekg(mark);
       return;
-    } else {
-      SkipLine(in);
+    } else if (!SkipLine(in)) {
+      return;
     }
   }
 }
@@ -124,38 +125,47 @@ bool OffsetFits(std::streampos pos) {
   return pos >= 0 && static_cast<unsigned long long>(pos) <= std::numeric_limits<uint32_t>::max();
 }
 
+// Counts of a shape that could not be read are zero: nothing to allocate.
+template <class Shape>
+void FillShape(Shape& shape, const ShapeScan& s, std::streampos at, bool read) {
+  shape.geom_offset = static_cast<uint32_t>(at);
+  shape.nb_part = read ? s.nb_part : 0;
+  shape.nb_pt = read ? s.nb_pt : 0;
+  shape.frame = s.frame;
+}
+
 }  // namespace
 
 bool XMifMid::Open(const std::string& path) {
   path_ = path;
+  mid_path_ = FindCompanionFile(path, ".mid");
   SetName(PathFileName(path));
   mif_.open(path, std::ios::in | std::ios::binary);
   if (!mif_.is_open()) return false;
   if (!ReadHeader()) return false;
   SetFrame(XFrame());
-  WalkObjects();
-  // The walk ends at the end of the file or on the first thing it cannot
-  // read; either way the features made so far keep a usable stream.
+  // A line beyond the bound is no MIF: the file is refused rather than read
+  // in part.
+  if (!WalkObjects()) return false;
   mif_.clear();
   return true;
 }
 
 bool XMifMid::ReadHeader() {
   std::string word;
-  while (mif_ >> word) {
+  while (ReadMifWord(mif_, word)) {
     const std::string key = TextToLower(word);
     if (key == "data") return true;
     if (key == "version") {
       mif_ >> version_;
     } else if (key == "delimiter") {
       std::string quoted;
-      if (mif_ >> quoted && quoted.size() > 2) delimiter_ = quoted[1];
+      if (ReadMifWord(mif_, quoted) && quoted.size() > 2) delimiter_ = quoted[1];
     } else if (key == "columns") {
       if (!ReadColumns()) return false;
     } else {
       // A skipped clause with nothing after its keyword ends the header.
-      if (mif_.peek() == '\n') return false;
-      SkipLine(mif_);
+      if (mif_.peek() == '\n' || !SkipLine(mif_)) return false;
     }
   }
   return false;
@@ -173,93 +183,139 @@ bool XMifMid::ReadColumns() {
     std::string name;
     std::string type;
     std::string rest;
-    if (!(mif_ >> name >> type)) return false;
-    std::getline(mif_, rest);
-    if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+    if (!ReadMifWord(mif_, name) || !ReadMifWord(mif_, type)) return false;
+    if (ReadMifLine(mif_, &rest) == MifLine::TooLong) return false;
     column_names_.push_back(name);
     column_types_.push_back(type + rest);
   }
   return true;
 }
 
-void XMifMid::WalkObjects() {
-  while (mif_.good() && !mif_.eof()) {
+bool XMifMid::WalkObjects() {
+  for (;;) {
     std::string word;
     char next = '\0';
-    mif_ >> word;
+    if (!ReadMifWord(mif_, word)) return true;
+    const std::streampos after_word = mif_.tellg();
     mif_.get(next);
-    if (!mif_.good()) return;
-    if (!ReadObject(TextToLower(word), next)) return;
+    if (!mif_.good()) return true;
+    switch (ReadObject(TextToLower(word), next)) {
+      case ObjectRead::Done:
+        break;
+      case ObjectRead::Damaged:
+        if (!SkipToNextObject(after_word)) return false;
+        break;
+      case ObjectRead::TooLong:
+        return false;
+      case ObjectRead::Last:
+        return true;
+    }
   }
 }
 
-// Reads one word's object (or skips a clause); false ends the walk.
-bool XMifMid::ReadObject(const std::string& w, char next) {
+// After an object whose numbers could not all be read: the walk goes on at
+// the next line that starts with an object keyword, so that one bad number
+// costs one object, not the rest of the layer. The object's own line is
+// always passed, so the walk moves on.
+bool XMifMid::SkipToNextObject(std::streampos after_word) {
+  mif_.clear();
+  mif_.seekg(after_word);
+  if (!SkipLine(mif_)) return false;
+  std::string line;
+  for (;;) {
+    const std::streampos line_start = mif_.tellg();
+    const MifLine got = ReadMifLine(mif_, &line);
+    if (got == MifLine::TooLong) return false;
+    if (got == MifLine::End) return true;
+    const auto first = line.find_first_not_of(" \t");
+    const auto last = line.find_first_of(" \t", first);
+    if (first != std::string::npos &&
+        IsObjectKeyword(TextToLower(line.substr(first, last - first)))) {
+      mif_.clear();
+      mif_.seekg(line_start);
+      return true;
+    }
+  }
+}
+
+// Reads one word's object (or skips a clause).
+XMifMid::ObjectRead XMifMid::ReadObject(const std::string& w, char next) {
   if (!IsObjectKeyword(w)) {
-    if (next != '\n' && next != '\r') SkipLine(mif_);
-    return true;
+    if (next != '\n' && next != '\r' && !SkipLine(mif_)) return ObjectRead::TooLong;
+    return ObjectRead::Done;
   }
-  if (object_count_ == std::numeric_limits<int32_t>::max()) return false;
+  if (object_count_ == std::numeric_limits<int32_t>::max()) return ObjectRead::Last;
   const int32_t row = object_count_++;
-  XGeoVector* feature = nullptr;
-  bool complete = true;
-  if (w == "point") {
-    double x = 0;
-    double y = 0;
-    if (!ReadMifPair(mif_, x, y)) return false;
-    feature = NewFeature<XMifMidPoint2D>(this, row);
-    feature->frame = XFrame(x, y, x, y);
-  } else if (w == "line") {
-    const std::streampos at = mif_.tellg();
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!OffsetFits(at)) return false;
-    complete = ReadMifPair(mif_, x1, y1) && ReadMifPair(mif_, x2, y2);
-    auto* line = NewFeature<XMifMidLine2D>(this, row);
-    line->geom_offset = static_cast<uint32_t>(at);
-    line->nb_pt = 2;
-    line->frame = XFrame(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    feature = line;
-  } else if (w == "pline" || w == "region") {
-    ShapeScan s;
-    std::streampos at = mif_.tellg();
-    uint32_t sections = 0;
-    if (w == "pline") {
-      sections = ReadPlineHead(mif_, next);
-      at = mif_.tellg();
-      complete = static_cast<bool>(mif_);
-    } else {
-      complete = ReadMifCount(mif_, sections);
-    }
-    if (!OffsetFits(at)) return false;
-    complete = complete && ScanSections(mif_, sections, s);
-    if (w == "pline") {
-      auto* pline = NewFeature<XMifMidMLine2D>(this, row);
-      pline->geom_offset = static_cast<uint32_t>(at);
-      pline->nb_part = s.nb_part;
-      pline->nb_pt = s.nb_pt;
-      feature = pline;
-    } else {
-      auto* region = NewFeature<XMifMidMPoly2D>(this, row);
-      region->geom_offset = static_cast<uint32_t>(at);
-      region->nb_part = s.nb_part;
-      region->nb_pt = s.nb_pt;
-      feature = region;
-    }
-    feature->frame = s.frame;
-  } else if (w == "collection") {
+  if (w == "point") return ReadPoint(row);
+  if (w == "line") return ReadLine(row);
+  if (w == "pline" || w == "region") return ReadShape(w == "region", next, row);
+  if (w == "collection") {
     uint32_t parts = 0;
-    if (!ReadMifCount(mif_, parts)) return false;
+    if (!ReadMifCount(mif_, parts)) return ObjectRead::Damaged;
     SkipCollection(mif_, parts);
-    return true;
-  } else if (w != "none" && next != '\n' && next != '\r') {
-    // Arc, text, rect, roundrect, ellipse, multipoint: their lines are passed
-    // over one by one (numbers are never keywords).
-    SkipLine(mif_);
+    return ObjectRead::Done;
   }
-  if (feature == nullptr) return true;
+  if (w != "none" && next != '\n' && next != '\r' && !SkipLine(mif_)) return ObjectRead::TooLong;
+  // Arc, text, rect, roundrect, ellipse, multipoint: their lines are passed
+  // over one by one (numbers are never keywords).
+  return ObjectRead::Done;
+}
+
+// A feature whose object could not be read keeps its row (the .mid stays in
+// step) but no frame, and fails every load: the programs report it by their
+// loading rules and never see its numbers.
+template <class F>
+XMifMid::ObjectRead XMifMid::Keep(F* feature, bool read) {
+  if (!read) {
+    feature->frame = XFrame();
+    feature->unreadable = true;
+  }
   AppendFeature(feature);
   frame += feature->frame;
-  return complete;
+  return read ? ObjectRead::Done : ObjectRead::Damaged;
+}
+
+XMifMid::ObjectRead XMifMid::ReadPoint(int32_t row) {
+  double x = 0;
+  double y = 0;
+  const bool read = ReadMifPair(mif_, x, y);
+  auto* point = NewFeature<XMifMidPoint2D>(this, row);
+  point->frame = XFrame(x, y, x, y);
+  return Keep(point, read);
+}
+
+XMifMid::ObjectRead XMifMid::ReadLine(int32_t row) {
+  const std::streampos at = mif_.tellg();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const bool read = OffsetFits(at) && ReadMifPair(mif_, x1, y1) && ReadMifPair(mif_, x2, y2);
+  auto* line = NewFeature<XMifMidLine2D>(this, row);
+  line->geom_offset = read ? static_cast<uint32_t>(at) : 0;
+  line->nb_pt = 2;
+  line->frame = XFrame(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  return Keep(line, read);
+}
+
+XMifMid::ObjectRead XMifMid::ReadShape(bool region, char next, int32_t row) {
+  ShapeScan s;
+  std::streampos at = mif_.tellg();
+  uint32_t sections = 0;
+  bool read = false;
+  if (region) {
+    read = ReadMifCount(mif_, sections);
+  } else {
+    sections = ReadPlineHead(mif_, next);
+    at = mif_.tellg();
+    read = static_cast<bool>(mif_);
+  }
+  read = read && OffsetFits(at) && ScanSections(mif_, sections, s);
+  if (region) {
+    auto* shape = NewFeature<XMifMidMPoly2D>(this, row);
+    FillShape(*shape, s, read ? at : std::streampos(0), read);
+    return Keep(shape, read);
+  }
+  auto* shape = NewFeature<XMifMidMLine2D>(this, row);
+  FillShape(*shape, s, read ? at : std::streampos(0), read);
+  return Keep(shape, read);
 }
 
 XGeoAttribut MifColumnAttribut(const std::string& name, const std::string& type_text) {

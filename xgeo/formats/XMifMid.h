@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,21 @@ class XMifMid : public XGeoMap {
   XFileStream& MifStream() { return mif_; }
 
  private:
+  // How the walk goes on after an object: Damaged objects are features
+  // that cannot be loaded, and the walk resumes at the next object.
+  enum class ObjectRead { Done, Damaged, TooLong, Last };
+
   bool ReadHeader();
   bool ReadColumns();
-  void WalkObjects();
-  bool ReadObject(const std::string& word, char next);
+  // False when a line is beyond the bound.
+  bool WalkObjects();
+  bool SkipToNextObject(std::streampos after_word);
+  ObjectRead ReadObject(const std::string& word, char next);
+  ObjectRead ReadPoint(int32_t row);
+  ObjectRead ReadLine(int32_t row);
+  ObjectRead ReadShape(bool region, char next, int32_t row);
+  template <class F>
+  ObjectRead Keep(F* feature, bool read);
   bool ReadRowFromFile(int32_t index, std::vector<std::string>& list);
   void SplitRow(const std::string& line, std::vector<std::string>& list) const;
 
@@ -55,9 +67,12 @@ class XMifMid : public XGeoMap {
   std::vector<std::string> column_types_;
   char delimiter_ = '\t';
   std::string path_;
+  std::string mid_path_;  // found beside path_ at open, whatever its case
   XFileStream mif_;
   std::ifstream mid_;
   int32_t next_line_ = 0;
+  // Rows from this one on lie beyond a .mid line longer than the bound.
+  int32_t unreadable_from_row_ = std::numeric_limits<int32_t>::max();
   std::vector<std::string> row_cache_;
   int32_t row_cache_index_ = -1;
   int32_t object_count_ = 0;

@@ -1,9 +1,10 @@
 // .mid rows: read front to back on demand, with a one-row cache.
 
-#include <limits>
+#include <string>
+#include <vector>
 
-#include "xgeo/core/XPath.h"
 #include "xgeo/formats/XMifMid.h"
+#include "xgeo/formats/XMifMidRead.h"
 
 bool XMifMid::ReadRow(int32_t index, std::vector<std::string>& list) {
   list.clear();
@@ -27,13 +28,13 @@ bool XMifMid::PeekRow(int32_t index, std::vector<std::string>& list) {
 }
 
 bool XMifMid::ReadRowFromFile(int32_t index, std::vector<std::string>& list) {
-  if (index < 0) return false;
+  if (index < 0 || index >= unreadable_from_row_) return false;
   // A stream at its end (a last line without a line break) or failed is
   // reopened: rows are read again from the top.
   if (!mid_.is_open() || !mid_.good()) {
     if (mid_.is_open()) mid_.close();
     mid_.clear();
-    mid_.open(PathWithExtension(path_, ".mid"), std::ios::in | std::ios::binary);
+    mid_.open(mid_path_, std::ios::in | std::ios::binary);
     next_line_ = 0;
     if (!mid_.is_open()) return false;
   }
@@ -42,15 +43,17 @@ bool XMifMid::ReadRowFromFile(int32_t index, std::vector<std::string>& list) {
     mid_.seekg(0);
     next_line_ = 0;
   }
-  // Lines of any length are skipped and read whole.
-  while (next_line_ < index) {
-    mid_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    if (!mid_.good()) return false;
-    ++next_line_;
-  }
   std::string line;
-  if (!std::getline(mid_, line)) return false;
-  next_line_ = index + 1;
+  for (;;) {
+    const MifLine got = ReadMifLine(mid_, next_line_ == index ? &line : nullptr);
+    if (got == MifLine::TooLong) {
+      // No row from here on can be reached: said once, not read again.
+      unreadable_from_row_ = next_line_;
+      return false;
+    }
+    if (got == MifLine::End) return false;
+    if (next_line_++ == index) break;
+  }
   SplitRow(line, list);
   return true;
 }

@@ -12,13 +12,12 @@ XMifMidMPoly2D::~XMifMidMPoly2D() = default;
 
 namespace {
 
-// The map's .mif stream at offset. Reaching the end of the file before (a
-// last number without a line break) is not a failure; a failed read is, and
-// stays so for every later load of the map.
+// The map's .mif stream at offset. A failed earlier load does not fail this
+// one: each feature is read from its own offset.
 std::istream* MifAt(XMifMid* map, uint32_t offset) {
   if (map == nullptr) return nullptr;
   XFileStream& in = map->MifStream();
-  if (in.fail() || !in.is_open()) return nullptr;
+  if (!in.is_open()) return nullptr;
   in.clear();
   in.seekg(offset);
   return in.fail() ? nullptr : &in;
@@ -47,7 +46,7 @@ bool ReadSections(std::istream& in, XGeoPartArray& parts, XGeoPtArray& pts) {
 
 bool XMifMidLine2D::LoadGeom() {
   return XGeoReload(*this, [this] {
-    std::istream* in = MifAt(map, geom_offset);
+    std::istream* in = unreadable ? nullptr : MifAt(map, geom_offset);
     if (in == nullptr) return false;
     nb_pt = 2;
     pts = new (std::nothrow) double[4];
@@ -58,7 +57,7 @@ bool XMifMidLine2D::LoadGeom() {
 
 bool XMifMidMLine2D::LoadGeom() {
   return XGeoReload(*this, [this] {
-    std::istream* in = MifAt(map, geom_offset);
+    std::istream* in = unreadable ? nullptr : MifAt(map, geom_offset);
     return in != nullptr && ReadSections(*in, *this, *this);
   });
 }
@@ -66,7 +65,7 @@ bool XMifMidMLine2D::LoadGeom() {
 // The polygon count is read again and must be the one the walk found.
 bool XMifMidMPoly2D::LoadGeom() {
   return XGeoReload(*this, [this] {
-    std::istream* in = MifAt(map, geom_offset);
+    std::istream* in = unreadable ? nullptr : MifAt(map, geom_offset);
     uint32_t count = 0;
     if (in == nullptr || !ReadMifCount(*in, count) || count != nb_part) return false;
     return ReadSections(*in, *this, *this);

@@ -16,6 +16,8 @@ class XMifMidFeature : public Geom {
  public:
   int32_t row_index = 0;
   XMifMid* map = nullptr;  // not owned
+  // Its object held a number that could not be read: every load fails.
+  bool unreadable = false;
 
   XGeoMap* Map() const override { return map; }
   bool ReadAttributes(std::vector<std::string>& out) override {
@@ -44,6 +46,8 @@ class XMifMidLazy : public XMifMidFeature<Geom> {
 class XMifMidPoint2D : public XMifMidFeature<XGeoPoint2D> {
  public:
   ~XMifMidPoint2D() override;
+  [[nodiscard]] bool LoadGeom() override { return !unreadable; }
+  bool IsLoaded() const override { return !unreadable; }
 };
 
 class XMifMidLine2D : public XMifMidLazy<XGeoLine2D> {

@@ -1,5 +1,7 @@
 #include "xgeo/formats/XShapefile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <type_traits>
@@ -65,6 +67,15 @@ uint64_t BytesNeeded(int32_t type, uint64_t nb_part, uint64_t nb_pt) {
   return need;
 }
 
+bool IsSupportedType(int32_t t) {
+  return IsPointType(t) || IsMultiPointType(t) || IsPolyType(t);
+}
+
+bool IsFinite(const XFrame& f) {
+  return std::isfinite(f.xmin) && std::isfinite(f.ymin) && std::isfinite(f.xmax) &&
+         std::isfinite(f.ymax);
+}
+
 template <class F>
 F* MakeLazy(XShapefile* map, int32_t index, uint64_t offset, uint32_t nb_part, uint32_t nb_pt) {
   auto* f = new F();
@@ -73,6 +84,14 @@ F* MakeLazy(XShapefile* map, int32_t index, uint64_t offset, uint32_t nb_part, u
   f->geom_offset = static_cast<uint32_t>(offset);
   f->nb_pt = nb_pt;
   if constexpr (std::is_base_of_v<XGeoPartArray, F>) f->nb_part = nb_part;
+  return f;
+}
+
+template <class F>
+F* MakePoint(XShapefile* map, int32_t index) {
+  auto* f = new F();
+  f->map = map;
+  f->record_index = index;
   return f;
 }
 
@@ -97,6 +116,25 @@ XGeoVector* MakePolyFeature(int32_t type, XShapefile* map, int32_t index, uint64
   }
 }
 
+// The feature of a record of a supported type, without counts.
+XGeoVector* MakeFeature(int32_t type, XShapefile* map, int32_t index) {
+  if (type == 11) return MakePoint<XShapefilePoint3D>(map, index);
+  if (IsPointType(type)) return MakePoint<XShapefilePoint2D>(map, index);
+  if (type == 18) return MakeLazy<XShapefileMPoint3D>(map, index, 0, 0, 0);
+  if (IsMultiPointType(type)) return MakeLazy<XShapefileMPoint2D>(map, index, 0, 0, 0);
+  return MakePolyFeature(type, map, index, 0, 0, 0);
+}
+
+// A record that cannot be read becomes a feature that fails every load, so
+// that the programs report it by their loading rules; it keeps its record
+// index for its attributes, and no frame.
+XGeoVector* MakeUnreadable(int32_t type, XShapefile* map, int32_t index) {
+  XGeoVector* f = MakeFeature(type, map, index);
+  dynamic_cast<XShapefileVector*>(f)->unreadable = true;
+  f->frame = XFrame();
+  return f;
+}
+
 }  // namespace
 
 bool XShapefile::Open(const std::string& path) {
@@ -111,7 +149,8 @@ bool XShapefile::Open(const std::string& path) {
   if (size < 0 || !in->good()) return false;
   if (!ReadHeader(*in)) return false;
   SetFrame(XFrame(header_.xmin, header_.ymin, header_.xmax, header_.ymax));
-  return WalkRecords(*in, static_cast<uint64_t>(size));
+  WalkRecords(*in, static_cast<uint64_t>(size));
+  return true;
 }
 
 bool XShapefile::ReadHeader(std::istream& in) {
@@ -127,94 +166,104 @@ bool XShapefile::ReadHeader(std::istream& in) {
   return true;
 }
 
-// Each step first checks that a record can follow (so a file of header only
-// opens empty), and every step advances by at least the record header, so
-// the walk ends. A record or content beyond the real end of the file is a
-// truncated file.
-bool XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
-  const uint64_t end = 2 * static_cast<uint64_t>(static_cast<uint32_t>(header_.file_length));
+// Each step first checks that a record header can follow (so a file of
+// header only opens empty), and every step advances by at least the record
+// header, so the walk ends. The walk stops at the real end of the file,
+// whatever the header's file length says; a record whose content runs past
+// that end is a feature that cannot be loaded, and the last one.
+void XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
+  const uint64_t declared_end =
+      2 * static_cast<uint64_t>(static_cast<uint32_t>(header_.file_length));
+  const uint64_t end = std::min(declared_end, file_size);
   uint64_t pos = kHeaderBytes;
-  int32_t index = 0;
-  while (pos < end) {
-    if (pos + kRecordHeaderBytes > file_size) return false;
+  for (int32_t index = 0; pos + kRecordHeaderBytes <= end; ++index) {
     XFile::SeekTo(in, pos);
     uint32_t number = 0;
     uint32_t length = 0;
-    if (!ReadBE(in, number) || !ReadBE(in, length)) return false;
+    if (!ReadBE(in, number) || !ReadBE(in, length)) return;
     const uint64_t content_start = pos + kRecordHeaderBytes;
     const uint64_t content_bytes = 2 * uint64_t{length};
-    if (content_start + content_bytes > file_size) return false;
-    if (!ReadContent(in, index, content_start, content_bytes)) return false;
+    const bool cut = content_start + content_bytes > file_size;
+    ReadContent(in, index, content_start, cut ? file_size - content_start : content_bytes, cut);
+    if (cut || index == std::numeric_limits<int32_t>::max()) return;
     pos = content_start + content_bytes;
-    if (index == std::numeric_limits<int32_t>::max()) return false;
-    ++index;
   }
-  return in.good();
 }
 
-bool XShapefile::ReadContent(std::istream& in, int32_t index, uint64_t content_start,
-                             uint64_t content_bytes) {
-  const int32_t type = header_.shape_type;
+// A record of another type than the file's is read as its own type, as
+// other readers do; a record that does not hold what its counts say, or whose
+// type no feature class has, cannot be loaded but keeps its place.
+void XShapefile::ReadContent(std::istream& in, int32_t index, uint64_t content_start,
+                             uint64_t content_bytes, bool cut) {
+  const int32_t file_type = header_.shape_type;
   // Too short to hold even its shape type: nothing to read, a null record.
-  if (content_bytes < 4) return true;
-  int32_t record_type = 0;
-  if (!ReadLE(in, record_type)) return false;
-  if (record_type == 0) return true;
+  if (content_bytes < 4 && !cut) return;
+  int32_t type = file_type;
+  if (content_bytes >= 4 && !ReadLE(in, type)) type = -1;
+  if (type == 0) return;
+  if (!IsSupportedType(type)) {
+    // A type no class holds: unreadable when the file's type has a class
+    // (multipatch files keep giving no feature).
+    if (IsSupportedType(file_type)) AppendFeature(MakeUnreadable(file_type, this, index));
+    return;
+  }
+  XGeoVector* f = cut ? nullptr : ReadShape(in, type, index, content_start, content_bytes);
+  if (f == nullptr) f = MakeUnreadable(type, this, index);
+  AppendFeature(f);
+}
+
+// The feature of a record of a supported type, or null when the record does
+// not hold what it declares or its coordinates are not finite.
+XGeoVector* XShapefile::ReadShape(std::istream& in, int32_t type, int32_t index,
+                                  uint64_t content_start, uint64_t content_bytes) {
   if (IsPointType(type)) {
     double x = 0, y = 0, z = 0;
-    if (content_bytes < (type == 11 ? 28u : 20u)) return false;
-    if (!ReadLE(in, x) || !ReadLE(in, y)) return false;
-    XGeoVector* f = nullptr;
-    if (type == 11) {
-      if (!ReadLE(in, z)) return false;
-      auto* p = new XShapefilePoint3D();
-      p->z = z;
-      p->map = this;
-      p->record_index = index;
-      f = p;
-    } else {
-      auto* p = new XShapefilePoint2D();
-      p->map = this;
-      p->record_index = index;
-      f = p;
-    }
+    if (content_bytes < (type == 11 ? 28u : 20u)) return nullptr;
+    if (!ReadLE(in, x) || !ReadLE(in, y) || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
+    if (type == 11 && !ReadLE(in, z)) return nullptr;
+    XGeoVector* f = MakeFeature(type, this, index);
+    if (type == 11) static_cast<XShapefilePoint3D*>(f)->z = z;
     f->frame = XFrame(x, y, x, y);
-    AppendFeature(f);
-    return true;
+    return f;
   }
-  if (!IsMultiPointType(type) && !IsPolyType(type)) return true;
   XFrame box;
   uint32_t nb_part = 0;
   uint32_t nb_pt = 0;
-  if (content_bytes < (IsPolyType(type) ? 44u : 40u) || !ReadBox(in, box)) return false;
-  if (IsPolyType(type) && !ReadLE(in, nb_part)) return false;
-  if (!ReadLE(in, nb_pt)) return false;
-  if (BytesNeeded(type, nb_part, nb_pt) > content_bytes) return false;
-  const uint64_t offset = content_start + (IsPolyType(type) ? 44 : 40);
-  if (offset > std::numeric_limits<uint32_t>::max()) return false;
+  const bool poly = IsPolyType(type);
+  if (content_bytes < (poly ? 44u : 40u) || !ReadBox(in, box) || !IsFinite(box)) return nullptr;
+  if (poly && !ReadLE(in, nb_part)) return nullptr;
+  if (!ReadLE(in, nb_pt)) return nullptr;
+  if (BytesNeeded(type, nb_part, nb_pt) > content_bytes) return nullptr;
+  const uint64_t offset = content_start + (poly ? 44 : 40);
+  if (offset > std::numeric_limits<uint32_t>::max()) return nullptr;
   XGeoVector* f = nullptr;
-  if (IsMultiPointType(type)) {
-    if (type == 18)
-      f = MakeLazy<XShapefileMPoint3D>(this, index, offset, nb_part, nb_pt);
-    else
-      f = MakeLazy<XShapefileMPoint2D>(this, index, offset, nb_part, nb_pt);
+  if (type == 18) {
+    f = MakeLazy<XShapefileMPoint3D>(this, index, offset, nb_part, nb_pt);
+  } else if (!poly) {
+    f = MakeLazy<XShapefileMPoint2D>(this, index, offset, nb_part, nb_pt);
   } else {
     f = MakePolyFeature(type, this, index, offset, nb_part, nb_pt);
   }
   f->frame = box;
-  AppendFeature(f);
-  return true;
+  return f;
 }
 
 bool XShapefile::OpenTable() {
   if (table_ != nullptr) return true;
   auto table = std::make_unique<XDBaseFile>();
-  if (!table->Open(PathWithExtension(path_, ".dbf"))) return false;
+  // Looked up once: a file without a table is asked again for every feature.
+  if (dbf_path_.empty()) dbf_path_ = FindCompanionFile(path_, ".dbf");
+  if (!table->Open(dbf_path_)) return false;
   table_ = std::move(table);
-  std::ifstream cpg(PathWithExtension(path_, ".cpg"));
+  std::ifstream cpg(FindCompanionFile(path_, ".cpg"));
   std::string word;
   if (cpg >> word && (word == "UTF-8" || word == "utf-8")) SetUtf8(true);
   return true;
+}
+
+bool ShapefileHasTable(const std::string& path) {
+  XDBaseFile table;
+  return table.Open(FindCompanionFile(path, ".dbf"));
 }
 
 uint32_t DBaseAttributType(XDBaseFieldKind kind) {

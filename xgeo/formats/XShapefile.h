@@ -37,6 +37,8 @@ class XShapefileRecord : public XGeoVector {
 // The map of one .shp file. Open walks every record once and keeps, per
 // shape, its frame, counts and the offset of its arrays; the arrays are read
 // when a feature is loaded. Attributes come from the .dbf beside the file.
+// A damaged record is a feature that cannot be loaded; only a damaged file
+// header fails Open.
 class XShapefile : public XGeoMap {
  public:
   XShapefile() = default;
@@ -65,14 +67,25 @@ class XShapefile : public XGeoMap {
 
  private:
   bool ReadHeader(std::istream& in);
-  bool WalkRecords(std::istream& in, uint64_t file_size);
-  bool ReadContent(std::istream& in, int32_t index, uint64_t content_start, uint64_t content_bytes);
+  void WalkRecords(std::istream& in, uint64_t file_size);
+  // cut: the record runs past the end of the file (content_bytes is what
+  // the file holds of it).
+  void ReadContent(std::istream& in, int32_t index, uint64_t content_start, uint64_t content_bytes,
+                   bool cut);
+  XGeoVector* ReadShape(std::istream& in, int32_t type, int32_t index, uint64_t content_start,
+                        uint64_t content_bytes);
 
   std::string path_;
+  std::string dbf_path_;  // the table found beside path_, once looked up
   XShapefileHeader header_;
   XFile file_;
   std::unique_ptr<XDBaseFile> table_;
 };
+
+// True when the shapefile at path has a dBASE table that opens (found
+// whatever the case of its extension). Without one, every feature of the
+// file has no attribute: a link attribute can never be found in it.
+[[nodiscard]] bool ShapefileHasTable(const std::string& path);
 
 // Attribute type (schema code) of a dBASE field kind.
 uint32_t DBaseAttributType(XDBaseFieldKind kind);

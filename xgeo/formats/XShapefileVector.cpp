@@ -1,5 +1,7 @@
 #include "xgeo/formats/XShapefileVector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "xgeo/core/XEndian.h"
@@ -23,23 +25,26 @@ std::string XShapefileVector::FindShapeAttribute(const std::string& name, bool l
 
 namespace {
 
-// The map's stream, positioned at offset; null when the file cannot be
-// (re)opened.
-XFileStream* StreamAt(XShapefile* map, uint32_t offset) {
-  if (map == nullptr) return nullptr;
-  XFileStream* in = map->File().Access();
+// The map's stream, positioned at offset; null when the record cannot be
+// read or the file cannot be (re)opened.
+XFileStream* StreamAt(const XShapefileVector& source, uint32_t offset) {
+  if (source.map == nullptr || source.unreadable) return nullptr;
+  XFileStream* in = source.map->File().Access();
   if (in == nullptr) return nullptr;
   XFile::SeekTo(*in, offset);
   return in->good() ? in : nullptr;
 }
 
 // The counts were checked at open against the record and the file, so each
-// allocation is backed by bytes of the file.
+// allocation is backed by bytes of the file. A coordinate that is not a
+// finite number fails the load: no consumer can place it.
 bool ReadVertices(std::istream& in, XGeoPtArray& a) {
   a.pts = new (std::nothrow) double[2 * std::size_t{a.nb_pt}];
   if (a.pts == nullptr) return false;
   XEndian endian;
-  return endian.ReadArray(in, a.pts, 2 * sizeof(double), a.nb_pt);
+  if (!endian.ReadArray(in, a.pts, 2 * sizeof(double), a.nb_pt)) return false;
+  return std::all_of(a.pts, a.pts + 2 * std::size_t{a.nb_pt},
+                     [](double v) { return std::isfinite(v); });
 }
 
 bool ReadElevations(std::istream& in, XGeoZArray& z, uint32_t nb_pt) {
@@ -65,16 +70,18 @@ bool ReadPartStarts(std::istream& in, XGeoPartArray& p, uint32_t nb_pt) {
   return true;
 }
 
-bool LoadMultiPoint(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArray* z) {
-  XFileStream* in = StreamAt(map, offset);
+bool LoadMultiPoint(const XShapefileVector& source, uint32_t offset, XGeoPtArray& pts,
+                    XGeoZArray* z) {
+  XFileStream* in = StreamAt(source, offset);
   if (in == nullptr || !ReadVertices(*in, pts)) return false;
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);
 }
 
 // A single-part class is made for a part count of 1: its only part must
 // start at vertex 0.
-bool LoadSinglePart(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArray* z) {
-  XFileStream* in = StreamAt(map, offset);
+bool LoadSinglePart(const XShapefileVector& source, uint32_t offset, XGeoPtArray& pts,
+                    XGeoZArray* z) {
+  XFileStream* in = StreamAt(source, offset);
   if (in == nullptr) return false;
   uint32_t start = 1;
   XEndian endian;
@@ -83,9 +90,9 @@ bool LoadSinglePart(XShapefile* map, uint32_t offset, XGeoPtArray& pts, XGeoZArr
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);
 }
 
-bool LoadMultiPart(XShapefile* map, uint32_t offset, XGeoPartArray& parts, XGeoPtArray& pts,
-                   XGeoZArray* z) {
-  XFileStream* in = StreamAt(map, offset);
+bool LoadMultiPart(const XShapefileVector& source, uint32_t offset, XGeoPartArray& parts,
+                   XGeoPtArray& pts, XGeoZArray* z) {
+  XFileStream* in = StreamAt(source, offset);
   if (in == nullptr || !ReadPartStarts(*in, parts, pts.nb_pt)) return false;
   if (!ReadVertices(*in, pts)) return false;
   return z == nullptr || ReadElevations(*in, *z, pts.nb_pt);
@@ -107,53 +114,55 @@ XShapefilePoly3D::~XShapefilePoly3D() = default;
 XShapefileMPoly3D::~XShapefileMPoly3D() = default;
 
 bool XShapefileMPoint2D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(*this, geom_offset, *this, nullptr); });
 }
 bool XShapefileMPoint3D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(*this, geom_offset, *this, this); });
 }
 bool XShapefileMPoint3D::LoadGeom2D() {
-  return XGeoReload(*this, [this] { return LoadMultiPoint(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadMultiPoint(*this, geom_offset, *this, nullptr); });
 }
 
 bool XShapefileLine2D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, nullptr); });
 }
 bool XShapefilePoly2D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, nullptr); });
 }
 bool XShapefileLine3D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, this); });
 }
 bool XShapefileLine3D::LoadGeom2D() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, nullptr); });
 }
 bool XShapefilePoly3D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, this); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, this); });
 }
 bool XShapefilePoly3D::LoadGeom2D() {
-  return XGeoReload(*this, [this] { return LoadSinglePart(map, geom_offset, *this, nullptr); });
+  return XGeoReload(*this, [this] { return LoadSinglePart(*this, geom_offset, *this, nullptr); });
 }
 
 bool XShapefileMLine2D::LoadGeom() {
   return XGeoReload(*this,
-                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMPoly2D::LoadGeom() {
   return XGeoReload(*this,
-                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMLine3D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, this); });
 }
 bool XShapefileMLine3D::LoadGeom2D() {
   return XGeoReload(*this,
-                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, nullptr); });
 }
 bool XShapefileMPoly3D::LoadGeom() {
-  return XGeoReload(*this, [this] { return LoadMultiPart(map, geom_offset, *this, *this, this); });
+  return XGeoReload(*this,
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, this); });
 }
 bool XShapefileMPoly3D::LoadGeom2D() {
   return XGeoReload(*this,
-                    [this] { return LoadMultiPart(map, geom_offset, *this, *this, nullptr); });
+                    [this] { return LoadMultiPart(*this, geom_offset, *this, *this, nullptr); });
 }

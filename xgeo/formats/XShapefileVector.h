@@ -16,6 +16,9 @@ class XShapefileVector {
  public:
   XShapefile* map = nullptr;  // not owned
   int32_t record_index = 0;
+  // The record does not hold what it declares, or holds a coordinate that
+  // is not a finite number: every load fails.
+  bool unreadable = false;
 
   // Clears the list, then reads the feature's dBASE record.
   bool ReadShapeAttributes(std::vector<std::string>& list) const;
@@ -47,11 +50,15 @@ class XShapefileLazy : public XShapefileFeature<Geom> {
 class XShapefilePoint2D : public XShapefileFeature<XGeoPoint2D> {
  public:
   ~XShapefilePoint2D() override;
+  [[nodiscard]] bool LoadGeom() override { return !unreadable; }
+  bool IsLoaded() const override { return !unreadable; }
 };
 
 class XShapefilePoint3D : public XShapefileFeature<XGeoPoint3D> {
  public:
   ~XShapefilePoint3D() override;
+  [[nodiscard]] bool LoadGeom() override { return !unreadable; }
+  bool IsLoaded() const override { return !unreadable; }
 };
 
 class XShapefileMPoint2D : public XShapefileLazy<XGeoMPoint2D> {

@@ -1,0 +1,220 @@
+// Damaged and unusual inputs through both programs, run in process: the exit
+// status, what is said on the console, and which features reach the output,
+// compared with what GDAL reads of the same input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/FormatBuilders.h"
+#include "formats/OgrOracle.h"
+#include "mover/MoverApp.h"
+#include "pairing/PairingApp.h"
+#include "support/TestSupport.h"
+#include "xgeo/projections/XGeoPref.h"
+
+namespace {
+
+using xgeo_test::FixturePath;
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+struct RunResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+template <class Program>
+RunResult Run(Program program, const char* name, const std::vector<std::string>& user_args) {
+  std::vector<std::string> args = {name};
+  args.insert(args.end(), user_args.begin(), user_args.end());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  RunResult r;
+  r.status = program(args, in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string CrOnly(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i] == '\n' ? '\r' : text[i]);
+  }
+  return out;
+}
+
+// Objects of an output MIF (every writer starts each with its keyword).
+int MifObjects(const std::string& mif) {
+  int count = 0;
+  std::istringstream in(mif);
+  std::string line;
+  while (std::getline(in, line)) {
+    for (const char* k : {"Point ", "Line ", "Pline", "Region "}) {
+      if (line.rfind(k, 0) == 0) ++count;
+    }
+  }
+  return count;
+}
+
+std::string MoverData(const std::string& name) {
+  return ReadFileBytes(FixturePath("mover/data/" + name));
+}
+
+std::string MoverExpected(const std::string& name) {
+  return ReadFileBytes(FixturePath("mover/expected/" + name));
+}
+
+// The layer to move, written into the input folder; returns its path.
+struct MoverCase {
+  const char* name;
+  std::string (*write)(const TempDir& dir);
+  int written;
+  std::vector<int> unloadable;  // objects said not loaded, in order
+  bool as_sample;               // outputs identical to those of the untouched sample
+};
+
+std::string WriteSample(const TempDir& dir, const std::string& mif, const std::string& mid) {
+  WriteFileBytes(dir.File("objets.mif"), mif);
+  WriteFileBytes(dir.File("objets.mid"), mid);
+  return dir.File("objets.mif");
+}
+
+std::string NanVertex(const TempDir& dir) {
+  return WriteSample(dir, Replaced(MoverData("objets.mif"), "\n2.00 3.00", "\nnan 3.00"),
+                     MoverData("objets.mid"));
+}
+std::string OutOfRangeVertex(const TempDir& dir) {
+  return WriteSample(dir, Replaced(MoverData("objets.mif"), "\n1.00 1.00", "\n1e400 1.00"),
+                     MoverData("objets.mid"));
+}
+std::string DenormalSectionCount(const TempDir& dir) {
+  return WriteSample(dir,
+                     Replaced(MoverData("objets.mif"), "Pline Multiple 2", "Pline Multiple 1e-320"),
+                     MoverData("objets.mid"));
+}
+std::string GarbagePoint(const TempDir& dir) {
+  return WriteSample(dir, Replaced(MoverData("objets.mif"), "Point 5.0000", "Point x5.0000"),
+                     MoverData("objets.mid"));
+}
+std::string CrOnlyMid(const TempDir& dir) {
+  return WriteSample(dir, MoverData("objets.mif"), CrOnly(MoverData("objets.mid")));
+}
+std::string CrOnlyMifAndMid(const TempDir& dir) {
+  return WriteSample(dir, CrOnly(MoverData("objets.mif")), CrOnly(MoverData("objets.mid")));
+}
+std::string UpperCaseMid(const TempDir& dir) {
+  WriteFileBytes(dir.File("OBJETS.MIF"), MoverData("objets.mif"));
+  WriteFileBytes(dir.File("OBJETS.MID"), MoverData("objets.mid"));
+  return dir.File("OBJETS.MIF");
+}
+std::string RealFile(const TempDir& dir, const char* name) {
+  const std::string from = FixturePath(std::string("data/real/gdal-autotest-shp/") + name);
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    const std::string source = from + ext;
+    if (std::filesystem::exists(source))
+      std::filesystem::copy_file(source, dir.File(std::string("objets") + ext));
+  }
+  EXPECT_TRUE(std::filesystem::exists(from + ".shp")) << from;
+  return dir.File("objets.shp");
+}
+std::string MixedTypes(const TempDir& dir) {
+  return RealFile(dir, "mixed_shape_type_non_conformant");
+}
+std::string CountsDoNotFit(const TempDir& dir) {
+  return RealFile(dir, "buggymultipoly");
+}
+std::string NanPoints(const TempDir& dir) {
+  xgeo_test::ShpBuilder shp(1);
+  shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+  shp.AddRecord(xgeo_test::PointContent(1, std::nan(""), std::nan("")));
+  shp.AddRecord(xgeo_test::PointContent(1, 25, HUGE_VAL));
+  shp.AddRecord(xgeo_test::PointContent(1, 30, 5));
+  WriteFileBytes(dir.File("objets.shp"), shp.Bytes());
+  WriteFileBytes(dir.File("objets.dbf"),
+                 xgeo_test::BuildDbf({{"NUM", 'N', 2, 0}}, {" 1", " 2", " 3", " 4"}));
+  return dir.File("objets.shp");
+}
+
+class MoverDamagedInputTest : public ::testing::TestWithParam<MoverCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+
+  static RunResult Move(const std::string& input, const TempDir& out) {
+    return Run(RunMover, "TarvoMover",
+               {"--p", FixturePath("mover/data/parcelles_poly.mif"), "--f",
+                FixturePath("mover/data/feuilles_poly.mif"), "--i", input, "--o",
+                out.Path().string(), "--proj", "L93"});
+  }
+};
+
+TEST_P(MoverDamagedInputTest, DamagedObjectsAreSaidAndTheOthersWritten) {
+  const MoverCase& c = GetParam();
+  TempDir in;
+  TempDir out;
+  const std::string input = c.write(in);
+  const RunResult r = Move(input, out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string said;
+  for (const int k : c.unloadable)
+    said += "Chargement impossible de l'objet " + std::to_string(k) + " : objet non traite\n";
+  EXPECT_EQ(r.err, said);
+  const int read = static_cast<int>(c.unloadable.size()) + c.written;
+  EXPECT_NE(r.out.find("Traitement termine de " + std::to_string(read) +
+                       " objets : " + std::to_string(c.written) + " objets ecrits\n"),
+            std::string::npos)
+      << r.out;
+  const std::string stem = std::filesystem::path(input).stem().string();
+  const std::string mif = ReadFileBytes(out.File(stem + ".mif"));
+  const std::string mid = ReadFileBytes(out.File(stem + ".mid"));
+  EXPECT_EQ(MifObjects(mif), c.written);
+  EXPECT_EQ(mif.find("nan"), std::string::npos);
+  EXPECT_EQ(mif.find("inf"), std::string::npos);
+  if (c.as_sample) {
+    TempDir sample_out;
+    ASSERT_EQ(Move(FixturePath("mover/data/objets.mif"), sample_out).status, 0);
+    EXPECT_EQ(mif, ReadFileBytes(sample_out.File("objets.mif")));
+    EXPECT_EQ(mid, ReadFileBytes(sample_out.File("objets.mid")));
+  }
+  if (!xgeo_test::ToolAvailable("ogrinfo")) {
+    EXPECT_FALSE(xgeo_test::OraclesRequired()) << "ogrinfo is required";
+    return;
+  }
+  // Every feature GDAL reads of the input is either written or said.
+  EXPECT_EQ(xgeo_test::OgrInfoFeatures(input).size(), static_cast<std::size_t>(read));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoverDamagedInputTest,
+    ::testing::Values(MoverCase{"NanVertex", NanVertex, 11, {7}, false},
+                      MoverCase{"OutOfRangeVertex", OutOfRangeVertex, 11, {8}, false},
+                      MoverCase{"DenormalSectionCount", DenormalSectionCount, 11, {8}, false},
+                      MoverCase{"GarbagePoint", GarbagePoint, 11, {0}, false},
+                      MoverCase{"CrOnlyMid", CrOnlyMid, 12, {}, true},
+                      MoverCase{"CrOnlyMifAndMid", CrOnlyMifAndMid, 12, {}, true},
+                      MoverCase{"UpperCaseMid", UpperCaseMid, 12, {}, true},
+                      MoverCase{"MixedTypes", MixedTypes, 6, {}, false},
+                      MoverCase{"CountsDoNotFit", CountsDoNotFit, 0, {0}, false},
+                      MoverCase{"NanPoints", NanPoints, 2, {1, 2}, false}),
+    [](const ::testing::TestParamInfo<MoverCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+}  // namespace
