@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -31,7 +32,7 @@ struct RunResult {
 };
 
 template <class Program>
-RunResult Run(Program program, const char* name, const std::vector<std::string>& user_args) {
+RunResult RunProgram(Program program, const char* name, const std::vector<std::string>& user_args) {
   std::vector<std::string> args = {name};
   args.insert(args.end(), user_args.begin(), user_args.end());
   std::istringstream in;
@@ -66,7 +67,9 @@ int MifObjects(const std::string& mif) {
   std::istringstream in(mif);
   std::string line;
   while (std::getline(in, line)) {
-    for (const char* k : {"Point ", "Line ", "Pline", "Region "}) {
+    for (char& ch : line)
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* k : {"point ", "line ", "pline", "region "}) {
       if (line.rfind(k, 0) == 0) ++count;
     }
   }
@@ -75,10 +78,6 @@ int MifObjects(const std::string& mif) {
 
 std::string MoverData(const std::string& name) {
   return ReadFileBytes(FixturePath("mover/data/" + name));
-}
-
-std::string MoverExpected(const std::string& name) {
-  return ReadFileBytes(FixturePath("mover/expected/" + name));
 }
 
 // The layer to move, written into the input folder; returns its path.
@@ -158,10 +157,10 @@ class MoverDamagedInputTest : public ::testing::TestWithParam<MoverCase> {
   void TearDown() override { XGeoPref::Projection = 5; }
 
   static RunResult Move(const std::string& input, const TempDir& out) {
-    return Run(RunMover, "TarvoMover",
-               {"--p", FixturePath("mover/data/parcelles_poly.mif"), "--f",
-                FixturePath("mover/data/feuilles_poly.mif"), "--i", input, "--o",
-                out.Path().string(), "--proj", "L93"});
+    return RunProgram(RunMover, "TarvoMover",
+                      {"--p", FixturePath("mover/data/parcelles_poly.mif"), "--f",
+                       FixturePath("mover/data/feuilles_poly.mif"), "--i", input, "--o",
+                       out.Path().string(), "--proj", "L93"});
   }
 };
 
@@ -198,7 +197,8 @@ TEST_P(MoverDamagedInputTest, DamagedObjectsAreSaidAndTheOthersWritten) {
     return;
   }
   // Every feature GDAL reads of the input is either written or said.
-  EXPECT_EQ(xgeo_test::OgrInfoFeatures(input).size(), static_cast<std::size_t>(read));
+  const auto gdal = xgeo_test::OgrInfoFeatures(input, "--config SHAPE_RESTORE_SHX YES");
+  EXPECT_EQ(gdal.size(), static_cast<std::size_t>(read));
 }
 
 INSTANTIATE_TEST_SUITE_P(
