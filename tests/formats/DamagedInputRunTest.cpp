@@ -217,4 +217,112 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+std::string Example(const std::string& name) {
+  return ReadFileBytes(FixturePath("../examples/" + name));
+}
+
+// The after layer of the example, written into the folder; returns its path.
+struct PairingCase {
+  const char* name;
+  std::string (*write)(const TempDir& dir);
+  const char* lost_key;  // the parcel whose after polygon cannot be read, or ""
+};
+
+std::string WriteAfter(const TempDir& dir, const std::string& mif, const std::string& mid,
+                       const std::string& stem = "parcelles_apres") {
+  WriteFileBytes(dir.File(stem + ".mif"), mif);
+  WriteFileBytes(dir.File(stem + ".mid"), mid);
+  return dir.File(stem + ".mif");
+}
+
+// The first vertex of the third after parcel, 000AB10.
+std::string AfterNanVertex(const TempDir& dir) {
+  return WriteAfter(
+      dir, Replaced(Example("parcelles_apres.mif"), "\n652040.97 6862059.70", "\nnan 6862059.70"),
+      Example("parcelles_apres.mid"));
+}
+std::string AfterOutOfRangeVertex(const TempDir& dir) {
+  return WriteAfter(
+      dir, Replaced(Example("parcelles_apres.mif"), "\n652040.97 6862059.70", "\n1e400 6862059.70"),
+      Example("parcelles_apres.mid"));
+}
+std::string AfterCrOnlyMid(const TempDir& dir) {
+  return WriteAfter(dir, Example("parcelles_apres.mif"), CrOnly(Example("parcelles_apres.mid")));
+}
+std::string AfterCrOnlyMifAndMid(const TempDir& dir) {
+  return WriteAfter(dir, CrOnly(Example("parcelles_apres.mif")),
+                    CrOnly(Example("parcelles_apres.mid")));
+}
+std::string AfterUpperCase(const TempDir& dir) {
+  WriteFileBytes(dir.File("PARCELLES_APRES.MIF"), Example("parcelles_apres.mif"));
+  WriteFileBytes(dir.File("PARCELLES_APRES.MID"), Example("parcelles_apres.mid"));
+  return dir.File("PARCELLES_APRES.MIF");
+}
+
+// Lines of a text written with CR LF, without those of the given key.
+std::vector<std::string> LinesWithout(const std::string& text, const std::string& key) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (key.empty() || line.find(key) == std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+class PairingDamagedInputTest : public ::testing::TestWithParam<PairingCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+
+  static RunResult Pair(const std::string& after, const std::string& result) {
+    return RunProgram(RunPairing, "TarvoPairing",
+                      {"--i", FixturePath("../examples/parcelles_avant.mif"), "--o", after, "--r",
+                       result, "--a", "IDU", "--b", "IDU", "--w", "o", "--proj", "L93"});
+  }
+};
+
+// A damaged after parcel costs that parcel only: every other one pairs as
+// with the untouched file, and nothing is " sans correspondance".
+TEST_P(PairingDamagedInputTest, OnlyTheDamagedParcelIsLost) {
+  const PairingCase& c = GetParam();
+  TempDir in;
+  TempDir out;
+  const RunResult clean = Pair(FixturePath("../examples/parcelles_apres.mif"), out.File("ref"));
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const RunResult r = Pair(c.write(in), out.File("res"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadFileBytes(out.File("res.log"));
+  EXPECT_EQ(log.find("sans correspondance"), std::string::npos) << log;
+  const std::string key = c.lost_key;
+  if (!key.empty()) {
+    EXPECT_NE(log.find("Polygone incorrect pour " + key), std::string::npos) << log;
+  }
+  // The damaged parcel gives no vector; every other parcel gives its own.
+  const std::string vectors = ReadFileBytes(out.File("res") + "_vec.mid");
+  if (!key.empty()) {
+    EXPECT_EQ(vectors.find(key), std::string::npos);
+  }
+  for (const char* name : {"_vec.mid", "_poly.mid"}) {
+    EXPECT_EQ(LinesWithout(ReadFileBytes(out.File("res") + name), key),
+              LinesWithout(ReadFileBytes(out.File("ref") + name), key))
+        << name;
+  }
+  if (key.empty()) {
+    for (const char* name : {"_vec.mif", "_poly.mif"})
+      EXPECT_EQ(ReadFileBytes(out.File("res") + name), ReadFileBytes(out.File("ref") + name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairingDamagedInputTest,
+                         ::testing::Values(PairingCase{"NanVertex", AfterNanVertex, "000AB10"},
+                                           PairingCase{"OutOfRangeVertex", AfterOutOfRangeVertex,
+                                                       "000AB10"},
+                                           PairingCase{"CrOnlyMid", AfterCrOnlyMid, ""},
+                                           PairingCase{"CrOnlyMifAndMid", AfterCrOnlyMifAndMid, ""},
+                                           PairingCase{"UpperCase", AfterUpperCase, ""}),
+                         [](const ::testing::TestParamInfo<PairingCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 }  // namespace

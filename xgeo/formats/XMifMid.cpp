@@ -125,12 +125,11 @@ bool OffsetFits(std::streampos pos) {
   return pos >= 0 && static_cast<unsigned long long>(pos) <= std::numeric_limits<uint32_t>::max();
 }
 
-// Counts of a shape that could not be read are zero: nothing to allocate.
 template <class Shape>
-void FillShape(Shape& shape, const ShapeScan& s, std::streampos at, bool read) {
+void FillShape(Shape& shape, const ShapeScan& s, std::streampos at) {
   shape.geom_offset = static_cast<uint32_t>(at);
-  shape.nb_part = read ? s.nb_part : 0;
-  shape.nb_pt = read ? s.nb_pt : 0;
+  shape.nb_part = s.nb_part;
+  shape.nb_pt = s.nb_pt;
   shape.frame = s.frame;
 }
 
@@ -262,14 +261,12 @@ XMifMid::ObjectRead XMifMid::ReadObject(const std::string& w, char next) {
 }
 
 // A feature whose object could not be read keeps its row (the .mid stays in
-// step) but no frame, and fails every load: the programs report it by their
-// loading rules and never see its numbers.
+// step) and fails every load: the programs report it by their loading rules
+// and never see its numbers. A pline or region keeps the counts and frame of
+// what was read of it, as the programs' selections go by them.
 template <class F>
 XMifMid::ObjectRead XMifMid::Keep(F* feature, bool read) {
-  if (!read) {
-    feature->frame = XFrame();
-    feature->unreadable = true;
-  }
+  feature->unreadable = !read;
   AppendFeature(feature);
   frame += feature->frame;
   return read ? ObjectRead::Done : ObjectRead::Damaged;
@@ -280,7 +277,7 @@ XMifMid::ObjectRead XMifMid::ReadPoint(int32_t row) {
   double y = 0;
   const bool read = ReadMifPair(mif_, x, y);
   auto* point = NewFeature<XMifMidPoint2D>(this, row);
-  point->frame = XFrame(x, y, x, y);
+  if (read) point->frame = XFrame(x, y, x, y);
   return Keep(point, read);
 }
 
@@ -291,7 +288,8 @@ XMifMid::ObjectRead XMifMid::ReadLine(int32_t row) {
   auto* line = NewFeature<XMifMidLine2D>(this, row);
   line->geom_offset = read ? static_cast<uint32_t>(at) : 0;
   line->nb_pt = 2;
-  line->frame = XFrame(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  if (read)
+    line->frame = XFrame(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   return Keep(line, read);
 }
 
@@ -310,11 +308,11 @@ XMifMid::ObjectRead XMifMid::ReadShape(bool region, char next, int32_t row) {
   read = read && OffsetFits(at) && ScanSections(mif_, sections, s);
   if (region) {
     auto* shape = NewFeature<XMifMidMPoly2D>(this, row);
-    FillShape(*shape, s, read ? at : std::streampos(0), read);
+    FillShape(*shape, s, read ? at : std::streampos(0));
     return Keep(shape, read);
   }
   auto* shape = NewFeature<XMifMidMLine2D>(this, row);
-  FillShape(*shape, s, read ? at : std::streampos(0), read);
+  FillShape(*shape, s, read ? at : std::streampos(0));
   return Keep(shape, read);
 }
 
