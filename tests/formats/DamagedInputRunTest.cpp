@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/FormatBuilders.h"
 #include "formats/OgrOracle.h"
 #include "mover/MoverApp.h"
 #include "pairing/PairingApp.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/projections/XGeoPref.h"
 
 namespace {
@@ -124,7 +125,7 @@ std::string UpperCaseMid(const TempDir& dir) {
   return dir.File("OBJETS.MIF");
 }
 std::string RealFile(const TempDir& dir, const char* name) {
-  const std::string from = FixturePath(std::string("data/real/gdal-autotest-shp/") + name);
+  const std::string from = xgeo_test::RealDataPath(std::string("gdal-autotest-shp/") + name);
   for (const char* ext : {".shp", ".shx", ".dbf"}) {
     const std::string source = from + ext;
     if (std::filesystem::exists(source))
