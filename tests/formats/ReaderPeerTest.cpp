@@ -463,8 +463,7 @@ class NonConformantShapefileTest : public ::testing::TestWithParam<const char*> 
 
 TEST_P(NonConformantShapefileTest, OpensAndMatchesOgrInfoRecordByRecord) {
   XGEO_REQUIRE_TOOL("ogrinfo");
-  const std::string path =
-      xgeo_test::RealDataPath(std::string("gdal-autotest-shp/") + GetParam());
+  const std::string path = xgeo_test::RealDataPath(std::string("gdal-autotest-shp/") + GetParam());
   ASSERT_TRUE(xgeo_test::DataFilePresent(path));
   const auto expected = OgrInfoFeatures(path, "--config SHAPE_ENCODING \"\"");
   ASSERT_FALSE(expected.empty());
