@@ -268,6 +268,52 @@ TEST_F(ProjectionCatalogTest, UnknownNameLeavesProjectionInForce) {
   EXPECT_EQ(ProjectionCoordSys(XGeoPref::Projection), ProjectionCoordSys(5));
 }
 
+struct NameCase {
+  const char* text;
+  int32_t index;
+};
+
+// What users type: short names in any case, long names without blanks, EPSG
+// codes with or without their prefix; nothing else resolves.
+const NameCase kNameCases[] = {
+    {"L93", 6},        {"l93", 6},           {"Lambert93", 6},
+    {"lambert 93", 6}, {"EPSG:2154", 6},     {"epsg:2154", 6},
+    {"2154", 6},       {"cc46", 11},         {"3942", 7},
+    {"EPSG:3950", 15}, {"27572", 5},         {"l2e", 5},
+    {"27562", 2},      {"rgf93", 0},         {"4326", 0},
+    {"3857", 100},     {"webmercator", 100}, {"25831", 19},
+    {"2975", 72},      {"3163", 112},        {"L94", -1},
+    {"", -1},          {"EPSG:", -1},        {"EPSG:9999", -1},
+    {"2154x", -1},     {"99999999999", -1},  {"Lambert", -1},
+    {"-2154", -1},
+};
+
+TEST(ResolveProjectionNameTest, AcceptsNamesCodesAndCase) {
+  for (const NameCase& c : kNameCases)
+    EXPECT_EQ(ResolveProjectionName(c.text), c.index) << '"' << c.text << '"';
+}
+
+TEST(ResolveProjectionNameTest, EveryEntryHasACodeThatLeadsBackToIt) {
+  for (const auto& named : kNamed) {
+    const int32_t code = ProjectionEpsgCode(named.first);
+    ASSERT_NE(code, 0) << named.second;
+    // RRAF and RGAF09 share one clause but not their code.
+    EXPECT_EQ(ResolveProjectionName(std::to_string(code)), named.first) << named.second;
+    EXPECT_EQ(ResolveProjectionName(named.second), named.first);
+  }
+  EXPECT_EQ(ProjectionEpsgCode(21), 0);
+}
+
+TEST(ResolveProjectionNameTest, AcceptedNamesListEveryShortNameWithItsCode) {
+  const std::string names = AcceptedProjectionNames();
+  for (const auto& named : kNamed) {
+    const std::string item =
+        named.second + " (EPSG:" + std::to_string(ProjectionEpsgCode(named.first)) + ")";
+    EXPECT_NE(names.find(item), std::string::npos) << item;
+  }
+  EXPECT_EQ(names.compare(0, 20, "RGF93 (EPSG:4171), L"), 0) << names;
+}
+
 TEST(ProjectionListingTest, OneLinePerEntryInIndexOrder) {
   const std::vector<std::string> lines = ProjectionListing();
   ASSERT_EQ(lines.size(), 43u);

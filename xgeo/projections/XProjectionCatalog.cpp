@@ -1,5 +1,7 @@
 #include "xgeo/projections/XProjectionCatalog.h"
 
+#include <cctype>
+
 #include "xgeo/projections/XGeoPref.h"
 
 namespace {
@@ -107,6 +109,68 @@ const ProjectionEntry kEntries[] = {
     {115, "RGNC1991UTM59", "RGNC1991 UTM59", nullptr},
 };
 
+struct EpsgCode {
+  int32_t index;
+  int32_t code;
+};
+
+// EPSG codes of the catalogue's systems; the first code of an index is the
+// one shown. Lambert 1 to 4 are the NTF "Lambert Nord/Centre/Sud/Corse"
+// systems (false northing 200000), Lambert 2E is "Lambert II etendu".
+const EpsgCode kEpsgCodes[] = {
+    {0, 4171},   {0, 4326},   {1, 27561},  {2, 27562},  {3, 27563},  {4, 27564},  {5, 27572},
+    {6, 2154},   {7, 3942},   {8, 3943},   {9, 3944},   {10, 3945},  {11, 3946},  {12, 3947},
+    {13, 3948},  {14, 3949},  {15, 3950},  {16, 3034},  {17, 3035},  {18, 25830}, {19, 25831},
+    {20, 25832}, {51, 2973},  {52, 2970},  {53, 2969},  {54, 2989},  {55, 5490},  {61, 3312},
+    {62, 2971},  {63, 2972},  {71, 3727},  {72, 2975},  {81, 2987},  {82, 4467},  {91, 2980},
+    {92, 5879},  {93, 4471},  {100, 3857}, {110, 3060}, {111, 3166}, {112, 3163}, {113, 3169},
+    {114, 3170}, {115, 3171},
+};
+
+struct SystemClause {
+  int32_t index;
+  const char* clause;
+};
+
+// The parameters of the systems the writers give the default clause, in the
+// CoordSys form (datum 157 the WGS84 sphere of Web Mercator, 104 WGS84, 999
+// with ellipsoid 4 International 1924).
+const SystemClause kSystemClauses[] = {
+    {100, R"(CoordSys Earth Projection 10, 157, "m", 0)"},
+    {110, R"(CoordSys Earth Projection 8, 999, 4, 0, 0, 0, 7, 165, 0, 0.9996, 500000, 10000000)"},
+    {111,
+     R"(CoordSys Earth Projection 3, 999, 4, 0, 0, 0, 7, 166.4425, -22.26972222222222, -22.24472222222222, -22.29472222222222, 8.313, -2.354)"},
+    {112,
+     R"(CoordSys Earth Projection 3, 104, "m", 166, -21.5, -20.66666666666667, -22.33333333333333, 400000, 300000)"},
+    {113, R"(CoordSys Earth Projection 8, 104, "m", 159, 0, 0.9996, 500000, 10000000)"},
+    {114, R"(CoordSys Earth Projection 8, 104, "m", 165, 0, 0.9996, 500000, 10000000)"},
+    {115, R"(CoordSys Earth Projection 8, 104, "m", 171, 0, 0.9996, 500000, 10000000)"},
+};
+
+std::string LowerNoBlanks(const std::string& text) {
+  std::string result;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    result.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  return result;
+}
+
+// "2154" or "EPSG:2154" (any case): the code, else 0.
+int32_t ParseEpsgCode(const std::string& text) {
+  std::string digits = LowerNoBlanks(text);
+  const std::string prefix = "epsg:";
+  if (digits.compare(0, prefix.size(), prefix) == 0) digits.erase(0, prefix.size());
+  constexpr std::size_t kMaxDigits = 6;
+  if (digits.empty() || digits.size() > kMaxDigits) return 0;
+  int32_t code = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
 const ProjectionEntry* FindEntry(int32_t index) {
   for (const ProjectionEntry& entry : kEntries) {
     if (entry.index == index) return &entry;
@@ -143,6 +207,50 @@ int32_t FindProjection(const std::string& short_name) {
     if (!name.empty() && name == short_name) return index;
   }
   return -1;
+}
+
+int32_t ResolveProjectionName(const std::string& text) {
+  const int32_t exact = FindProjection(text);
+  if (exact >= 0) return exact;
+  const std::string wanted = LowerNoBlanks(text);
+  if (wanted.empty()) return -1;
+  for (const ProjectionEntry& entry : kEntries) {
+    if (LowerNoBlanks(entry.short_name) == wanted || LowerNoBlanks(entry.long_name) == wanted)
+      return entry.index;
+  }
+  const int32_t code = ParseEpsgCode(text);
+  for (const EpsgCode& epsg : kEpsgCodes) {
+    if (code != 0 && epsg.code == code) return epsg.index;
+  }
+  return -1;
+}
+
+int32_t ProjectionEpsgCode(int32_t index) {
+  for (const EpsgCode& epsg : kEpsgCodes) {
+    if (epsg.index == index) return epsg.code;
+  }
+  return 0;
+}
+
+std::string AcceptedProjectionNames() {
+  std::string names;
+  for (const ProjectionEntry& entry : kEntries) {
+    if (!names.empty()) names += ", ";
+    names += entry.short_name;
+    const int32_t code = ProjectionEpsgCode(entry.index);
+    if (code != 0) names += " (EPSG:" + std::to_string(code) + ")";
+  }
+  return names;
+}
+
+std::string ProjectionSystemClause(int32_t index) {
+  const ProjectionEntry* entry = FindEntry(index);
+  if (entry == nullptr) return std::string();
+  if (entry->coord_sys != nullptr) return entry->coord_sys;
+  for (const SystemClause& system : kSystemClauses) {
+    if (system.index == index) return system.clause;
+  }
+  return std::string();
 }
 
 bool SelectProjection(const std::string& short_name) {

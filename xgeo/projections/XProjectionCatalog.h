@@ -50,6 +50,23 @@ std::string ProjectionDefaultCoordSys();
 // bytes, same length, case-sensitive), or -1 when none does.
 [[nodiscard]] int32_t FindProjection(const std::string& short_name);
 
+// Index named by a user's text: a short name (exact first, then whatever its
+// case), a long name without its blanks ("lambert93"), or an EPSG code of a
+// catalogue system ("2154", "EPSG:2154"); -1 when nothing matches.
+[[nodiscard]] int32_t ResolveProjectionName(const std::string& text);
+
+// The EPSG code that names the system of an index, 0 without one.
+[[nodiscard]] int32_t ProjectionEpsgCode(int32_t index);
+
+// The accepted names for messages: "L93 (EPSG:2154), CC42 (EPSG:3942), ...".
+std::string AcceptedProjectionNames();
+
+// A CoordSys clause that describes the system of an index, for comparing it
+// with what files declare: the entry's own clause, or for the systems written
+// with the default clause a clause of their parameters. Empty without an
+// entry.
+std::string ProjectionSystemClause(int32_t index);
+
 // Makes the entry named by the short name the projection in force
 // (XGeoPref::Projection). Returns false, leaving the projection in force
 // unchanged, when no entry has that name.
