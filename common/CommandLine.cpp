@@ -4,6 +4,8 @@
 #include <locale>
 #include <sstream>
 
+#include "xgeo/projections/XGeoPref.h"
+
 namespace {
 
 // atof (strtod without its end pointer), telling whether the whole text was
@@ -50,19 +52,42 @@ void StoreOption(const CommandOption& option, const std::string& value, std::ost
   if (!whole) WarnNotNumber(err, "la valeur \"" + value + "\" de " + option.name, number);
 }
 
-enum class WordRead { None, Word, TooLong };
+enum class WordRead { None, EmptyLine, Word, TooLong };
+
+using Traits = std::char_traits<char>;
+
+// Skips blanks up to the end of the line (kept) or the next word; returns
+// the character reached.
+Traits::int_type SkipBlanks(std::istream& in, const std::ctype<char>& ctype) {
+  std::streambuf* buffer = in.rdbuf();
+  Traits::int_type c = buffer->sgetc();
+  while (!Traits::eq_int_type(c, Traits::eof())) {
+    const char ch = Traits::to_char_type(c);
+    if (ch == '\n' || !ctype.is(std::ctype_base::space, ch)) break;
+    c = buffer->snextc();
+  }
+  return c;
+}
 
 // One whitespace-delimited word, as operator>> reads it, but never more than
-// MAX_PROMPT_ANSWER bytes kept: a longer word is consumed and dropped.
+// MAX_PROMPT_ANSWER bytes kept: a longer word is consumed and dropped. A line
+// holding no word is an empty answer; the blanks and the end of line after
+// a word are consumed with it, so that the next line answers the next prompt.
 WordRead ReadWord(std::istream& in, std::string* word) {
   word->clear();
-  const std::istream::sentry sentry(in);  // skips leading white space
-  if (!sentry) return WordRead::None;
+  if (!in.good() || in.rdbuf() == nullptr) return WordRead::None;
   const std::ctype<char>& ctype = std::use_facet<std::ctype<char>>(in.getloc());
   std::streambuf* buffer = in.rdbuf();
+  Traits::int_type c = SkipBlanks(in, ctype);
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    in.setstate(std::ios::eofbit | std::ios::failbit);
+    return WordRead::None;
+  }
+  if (Traits::to_char_type(c) == '\n') {
+    buffer->sbumpc();
+    return WordRead::EmptyLine;
+  }
   bool too_long = false;
-  using Traits = std::char_traits<char>;
-  Traits::int_type c = buffer->sgetc();
   while (!Traits::eq_int_type(c, Traits::eof())) {
     const char ch = Traits::to_char_type(c);
     if (ctype.is(std::ctype_base::space, ch)) break;
@@ -73,10 +98,19 @@ WordRead ReadWord(std::istream& in, std::string* word) {
     }
     c = buffer->snextc();
   }
-  if (Traits::eq_int_type(c, Traits::eof())) in.setstate(std::ios::eofbit);
+  c = SkipBlanks(in, ctype);
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    in.setstate(std::ios::eofbit);
+  } else if (Traits::to_char_type(c) == '\n') {
+    buffer->sbumpc();
+  }
   if (!too_long) return WordRead::Word;
   word->clear();
   return WordRead::TooLong;
+}
+
+bool IsYesNoAnswer(const std::string& answer) {
+  return IsYesAnswer(answer) || answer == "n" || answer == "N";
 }
 
 void StoreAnswer(const CommandPrompt& prompt, const std::string& word, std::ostream& err) {
@@ -88,6 +122,28 @@ void StoreAnswer(const CommandPrompt& prompt, const std::string& word, std::ostr
   const double number = ConvertAnswerNumber(word, &whole);
   *std::get<double*>(prompt.target) = number;
   if (!whole) WarnNotNumber(err, "la reponse \"" + word + "\"", number);
+}
+
+// Asks one prompt until it gets an answer its check accepts, an empty line
+// or the end of input.
+void AskPrompt(const CommandPrompt& prompt, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  std::string word;
+  for (;;) {
+    out << prompt.text << std::flush;
+    switch (ReadWord(in, &word)) {
+      case WordRead::Word:
+        if (prompt.check && !prompt.check(word, err)) continue;
+        StoreAnswer(prompt, word, err);
+        return;
+      case WordRead::TooLong:
+        err << "Attention : reponse trop longue, ignoree\n";
+        return;
+      case WordRead::EmptyLine:
+      case WordRead::None:
+        return;
+    }
+  }
 }
 
 }  // namespace
@@ -116,20 +172,46 @@ bool WalkOptions(const std::vector<std::string>& args, const std::vector<Command
 
 void AskPrompts(const std::vector<CommandPrompt>& prompts, std::istream& in, std::ostream& out,
                 std::ostream& err) {
-  std::string word;
-  for (const CommandPrompt& prompt : prompts) {
-    out << prompt.text << std::flush;
-    switch (ReadWord(in, &word)) {
-      case WordRead::Word:
-        StoreAnswer(prompt, word, err);
-        break;
-      case WordRead::TooLong:
-        err << "Attention : reponse trop longue, ignoree\n";
-        break;
-      case WordRead::None:
-        break;
-    }
+  for (const CommandPrompt& prompt : prompts)
+    AskPrompt(prompt, in, out, err);
+}
+
+bool IsYesAnswer(const std::string& answer) {
+  return answer == "O" || answer == "o" || answer == "y" || answer == "Y";
+}
+
+void WarnUnlessYesNo(const std::string& answer, const std::string& option, std::ostream& err) {
+  if (answer.empty() || IsYesNoAnswer(answer)) return;
+  err << "Attention : " << option << " " << answer
+      << " n'est pas une reponse o/O/y/Y/n/N, pris comme non\n";
+}
+
+PromptCheck YesNoPromptCheck() {
+  return [](const std::string& answer, std::ostream& err) {
+    if (IsYesNoAnswer(answer)) return true;
+    err << "Repondez o (oui) ou n (non)\n";
+    return false;
+  };
+}
+
+PromptCheck ProjectionPromptCheck() {
+  return [](const std::string& answer, std::ostream& err) {
+    if (ResolveProjectionName(answer) >= 0) return true;
+    err << "Projection inconnue : " << answer << ". Noms acceptes : " << AcceptedProjectionNames()
+        << "\n";
+    return false;
+  };
+}
+
+bool ApplyProjectionName(const std::string& text, std::ostream& err) {
+  const int32_t index = ResolveProjectionName(text.empty() ? std::string("L93") : text);
+  if (index < 0) {
+    err << "Projection inconnue : " << text << ". Noms acceptes : " << AcceptedProjectionNames()
+        << "\n";
+    return false;
   }
+  XGeoPref::Projection = index;
+  return true;
 }
 
 void WriteBanner(std::ostream& out, const std::string& program, const std::string& version) {

@@ -8,9 +8,10 @@
 namespace {
 
 std::vector<CommandOption> MoverOptions(MoverSettings* s) {
-  return {{"--p", &s->parcel_file},   {"--f", &s->sheet_file},
-          {"--i", &s->input_file},    {"--o", &s->output_directory},
-          {"--proj", &s->projection}, {"--compat", &s->compat_answer}};
+  return {{"--p", &s->parcel_file},     {"--f", &s->sheet_file},
+          {"--i", &s->input_file},      {"--o", &s->output_directory},
+          {"--proj", &s->projection},   {"--compat", &s->compat_answer},
+          {"--force", &s->force_answer}};
 }
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
@@ -18,22 +19,20 @@ std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
           {"Nom du fichier feuille : ", &s->sheet_file},
           {"Nom du fichier a tranformer : ", &s->input_file},
           {"Nom du repertoire de sortie : ", &s->output_directory},
-          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection}};
+          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection, ProjectionPromptCheck()}};
 }
 
 const std::vector<std::string>& MoverUsageItems() {
-  static const std::vector<std::string> items = {"TarvoMover ",
-                                                 "\t--p fichier_parcelle ",
-                                                 "\t--f fichier_feuille ",
-                                                 "\t--i fichier_a_traiter ",
-                                                 "\t--o repertoire_resultat",
-                                                 "\t--proj projection",
-                                                 "\t--compat o"};
+  static const std::vector<std::string> items = {
+      "TarvoMover ",
+      "\t--p fichier_parcelle ",
+      "\t--f fichier_feuille ",
+      "\t--i fichier_a_traiter ",
+      "\t--o repertoire_resultat",
+      "\t--proj projection",
+      "\t--compat o",
+      "\t--force o (systemes de coordonnees differents acceptes)"};
   return items;
-}
-
-bool IsYes(const std::string& answer) {
-  return answer == "O" || answer == "o" || answer == "y" || answer == "Y";
 }
 
 bool HasRequiredSettings(const MoverSettings& s) {
@@ -52,10 +51,9 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;
   }
-  settings->compat = IsYes(settings->compat_answer);
-  // An unknown name leaves the projection in force as it is, silently.
-  SelectProjection(settings->projection);
-  return true;
+  settings->compat = IsYesAnswer(settings->compat_answer);
+  settings->force = IsYesAnswer(settings->force_answer);
+  return ApplyProjectionName(settings->projection, err);
 }
 
 int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -6,12 +6,16 @@
 #include "mover/MovePoint.h"
 #include "mover/MoverLog.h"
 #include "mover/ParcelSelection.h"
+#include "mover/SheetCheck.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
+#include "common/InputSystems.h"
+#include "common/OutputGuard.h"
 #include "xgeo/core/XWait.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
+#include "xgeo/projections/XGeoPref.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ MoverDriver::~MoverDriver() = default;
 
 int MoverDriver::Run() {
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
+  if (!CheckInputs()) return MOVER_EXIT_FAILURE;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
   parcels_ = PolygonPairList(parcel_class_);
   search_->IndexParcels(parcels_);
@@ -57,7 +62,12 @@ int MoverDriver::Run() {
   UnloadSelection();
   for (XGeoVector* sheet : sheets_)
     sheet->Unload();
-  out_ << "Traitement termine de " << count << " objets : " << written_ << " objets ecrits\n";
+  out_ << "Traitement termine de " << count << " objets : " << summary_.written
+       << " objets ecrits\n";
+  summary_.read = count;
+  WriteMoverSummary(summary_, out_);
+  WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame,
+                    settings_.sheet_file, err_);
   out_.flush();
   return MOVER_EXIT_OK;
 }
@@ -78,6 +88,22 @@ bool MoverDriver::OpenInputs() {
   if (sheet_class_ == nullptr) return false;
   input_class_ = OpenInput(*input_base_, settings_.input_file);
   return input_class_ != nullptr;
+}
+
+bool MoverDriver::CheckInputs() {
+  const std::vector<std::string> inputs = {settings_.parcel_file, settings_.sheet_file,
+                                           settings_.input_file};
+  const int32_t given = settings_.projection.empty() ? -1 : XGeoPref::Projection;
+  const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
+  if (projection < 0) return false;
+  XGeoPref::Projection = projection;
+  if (!CheckSheetPairs(PolygonPairList(sheet_class_), settings_.sheet_file, err_)) return false;
+  const std::vector<std::string> outputs = {
+      MoverLogPath(settings_.output_directory),
+      MoverWriter::MifPath(input_class_, settings_.output_directory),
+      MoverWriter::MidPath(input_class_, settings_.output_directory)};
+  return OutputsSpareInputs(outputs, inputs, err_) &&
+         EnsureOutputFolder(settings_.output_directory, out_, err_);
 }
 
 bool MoverDriver::OpenOutputs() {
@@ -172,7 +198,9 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
     (void)ReportDuplicates(feature, log_, kDuplicateTolerance, &moved_);
   }
   (void)writer_.Write(feature, moved_);
+  for (uint32_t i = 0; i < nb_pt; ++i)
+    summary_.AddVertex(index, feature->Pt(i), moved_[i]);
   feature->Unload();
-  ++written_;
+  ++summary_.written;
   return true;
 }

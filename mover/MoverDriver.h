@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mover/MoverSettings.h"
+#include "mover/MoverSummary.h"
 #include "mover/MoverWriter.h"
 #include "mover/PairSearch.h"
 #include "xgeo/core/XPt2D.h"
@@ -40,6 +41,7 @@ class MoverDriver {
 
  private:
   [[nodiscard]] bool OpenInputs();
+  [[nodiscard]] bool CheckInputs();
   [[nodiscard]] XGeoClass* OpenInput(XGeoBase& base, const std::string& path);
   [[nodiscard]] bool OpenOutputs();
   [[nodiscard]] bool BuildSheetList();
@@ -70,5 +72,5 @@ class MoverDriver {
   std::unique_ptr<PairSearch> search_;  // finds the pairs near a feature
   std::vector<std::size_t> selected_;
   std::vector<XPt2D> moved_;
-  uint32_t written_ = 0;
+  MoverSummary summary_;
 };

@@ -16,7 +16,9 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--proj", &s->projection},
           {"--alig", &s->max_alignment_angle},
           {"--diff", &s->max_angle_difference},
-          {"--size", &s->min_vector_size}};
+          {"--size", &s->min_vector_size},
+          {"--maxvec", &s->max_median_vector},
+          {"--force", &s->force_answer}};
 }
 
 std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
@@ -25,8 +27,8 @@ std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
           {"Nom du fichier apres : ", &s->after_file},
           {"Nom de l'attribut lien : ", &s->after_link},
           {"Nom du fichier de sortie (sans point ni extension) : ", &s->result_name},
-          {"Ecriture des polygones [o/n] : ", &s->polygon_answer},
-          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection},
+          {"Ecriture des polygones [o/n] : ", &s->polygon_answer, YesNoPromptCheck()},
+          {"Projection (L93, CC42, CC43, RGR92...) : ", &s->projection, ProjectionPromptCheck()},
           {"Angle maximum d'alignement (en degres : 10) : ", &s->max_alignment_angle},
           {"Difference angulaire maximale (en degres : 10) : ", &s->max_angle_difference},
           {"Taille minimale des vecteurs de deformation (en m : 0.1) : ", &s->min_vector_size}};
@@ -43,18 +45,15 @@ const std::vector<std::string>& PairingUsageItems() {
                                                  "\t--proj projection",
                                                  "\t--alig max_angle_alignement",
                                                  "\t--diff max_diff_angle",
-                                                 "\t--size min_vector_size"};
+                                                 "\t--size min_vector_size",
+                                                 "\t--maxvec longueur_mediane_max (m, 100)",
+                                                 "\t--force o (systemes de coordonnees differents acceptes)"};
   return items;
 }
 
 bool HasRequiredSettings(const PairingSettings& s) {
   return !s.before_file.empty() && !s.after_file.empty() && !s.result_name.empty() &&
          !s.before_link.empty() && !s.after_link.empty();
-}
-
-// Only the one-letter answers count, whole-string.
-bool IsYes(const std::string& answer) {
-  return answer == "O" || answer == "o" || answer == "y" || answer == "Y";
 }
 
 }  // namespace
@@ -68,10 +67,10 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
     WriteUsage(out, PairingUsageItems(), XProjectionProgram::Pairing);
     return false;
   }
-  settings->write_polygons = IsYes(settings->polygon_answer);
-  // An unknown name leaves the projection in force as it is, silently.
-  SelectProjection(settings->projection);
-  return true;
+  settings->write_polygons = IsYesAnswer(settings->polygon_answer);
+  settings->force = IsYesAnswer(settings->force_answer);
+  WarnUnlessYesNo(settings->polygon_answer, "--w", err);
+  return ApplyProjectionName(settings->projection, err);
 }
 
 int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

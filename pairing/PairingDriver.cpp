@@ -5,14 +5,19 @@
 #include <map>
 #include <string>
 
+#include "common/InputSystems.h"
 #include "common/OpenGeoFile.h"
+#include "common/OutputGuard.h"
+#include "pairing/LinkAttribute.h"
 #include "pairing/PairingEngine.h"
+#include "pairing/PairingSummary.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/core/XWait.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
+#include "xgeo/projections/XGeoPref.h"
 
 namespace {
 
@@ -31,27 +36,29 @@ std::string CommandLineText(const PairingSettings& s) {
 }
 
 // When a link value occurs several times, the last feature wins.
-IdTable BuildIdTable(const XGeoClass& after, const std::string& link) {
+IdTable BuildIdTable(const std::vector<std::string>& keys) {
   IdTable table;
-  const auto& features = after.Features();
-  for (std::size_t i = 0; i < features.size(); ++i)
-    table[features[i]->FindAttribute(link, false)] = static_cast<int32_t>(i);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    table[keys[i]] = static_cast<int32_t>(i);
   return table;
 }
 
-void PairFeatures(const XGeoClass& before, const XGeoClass& after, const IdTable& table,
-                  const std::string& link, PairingEngine& engine, XError& sink, std::ostream& out) {
+void PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
+                  const XGeoClass& after, const IdTable& table, PairingEngine& engine,
+                  XError& sink, PairingSummary& summary, std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
   wait.SetPos(1);
-  for (XGeoVector* feature : features) {
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    XGeoVector* feature = features[i];
     wait.StepIt();
     if ((feature->state & STATE_AVAILABLE) == 0) continue;
-    const std::string key = feature->FindAttribute(link, false);
+    const std::string& key = before_keys[i];
     const auto found = table.find(key);
     if (found == table.end()) {
       sink.Alert((key + " sans correspondance dans le fichier apres").c_str(), 0);
+      ++summary.unpaired;
       continue;
     }
     XGeoVector* partner = after.Features()[static_cast<std::size_t>(found->second)];
@@ -59,11 +66,36 @@ void PairFeatures(const XGeoClass& before, const XGeoClass& after, const IdTable
     // after feature is a duplicate.
     if ((partner->state & STATE_AVAILABLE) == 0) {
       sink.Alert((key + " duplique").c_str(), 0);
+      ++summary.duplicated;
       continue;
     }
     partner->SetState04(false);
     engine.ProcessPair(*feature, *partner, key);
+    ++summary.paired;
   }
+}
+
+// The link values of one input, read once; empty when its table cannot
+// give any (the reason is on err).
+bool ReadKeys(const XGeoClass& cls, const std::string& path, const std::string& link,
+              std::vector<std::string>& keys, std::ostream& out, std::ostream& err) {
+  const std::string attribute = ResolveLinkAttribute(cls, path, link, out, err);
+  if (attribute.empty()) return false;
+  keys = ReadLinkValues(cls.Features(), attribute);
+  return HasLinkValues(keys, path, attribute, err);
+}
+
+// Before and after layers that do not overlay (another projection, another
+// place) still pair by key, with vectors of kilometres: the median tells.
+bool Plausible(const PairingSummary& summary, double limit, std::ostream& err) {
+  constexpr double kMedian = 0.5;
+  const double median = LengthQuantile(summary.lengths, kMedian);
+  if (!(median > limit)) return true;
+  err << "Les vecteurs de deformation ont une longueur mediane de " << TextFormat("%.3f", median)
+      << " m, au-dela de la limite de " << TextFormat("%g", limit)
+      << " m (--maxvec) : les fichiers avant et apres ne se superposent pas (systemes de "
+         "coordonnees differents ?). Les fichiers de sortie restent sur le disque pour examen.\n";
+  return false;
 }
 
 }  // namespace
@@ -84,6 +116,22 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     return kFailure;
   }
 
+  std::vector<std::string> before_keys;
+  std::vector<std::string> after_keys;
+  if (!ReadKeys(*before, settings.before_file, settings.before_link, before_keys, out, err) ||
+      !ReadKeys(*after, settings.after_file, settings.after_link, after_keys, out, err))
+    return kFailure;
+
+  const std::vector<std::string> inputs = {settings.before_file, settings.after_file};
+  const int32_t given = settings.projection.empty() ? -1 : XGeoPref::Projection;
+  const int32_t projection = ChooseRunProjection(inputs, given, settings.force, out, err);
+  if (projection < 0) return kFailure;
+  XGeoPref::Projection = projection;
+  const std::string& r = settings.result_name;
+  if (!OutputsSpareInputs({r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid", r + ".log"},
+                          inputs, err))
+    return kFailure;
+
   // Results that could not be written would be lost: stop before any work.
   PairingEngine engine(settings.max_alignment_angle, settings.max_angle_difference,
                        settings.min_vector_size);
@@ -97,22 +145,27 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     err << "Creation impossible de " << log_name << "\n";
     return kFailure;
   }
-  AppError sink(&log);
+  PairingSummary summary;
+  CountingLog sink(&log, &summary);
   engine.SetSink(&sink);
+  engine.SetVectorObserver(
+      [&summary](double length, const std::string& key) { summary.AddVector(length, key); });
   sink.Info(PAIRING_VERSION);
   sink.Info(CommandLineText(settings).c_str());
 
   out << "Creation de la table des identifiants"
       << "\n";
-  const IdTable table = BuildIdTable(*after, settings.after_link);
+  const IdTable table = BuildIdTable(after_keys);
 
   out << "Traitement"
       << "\n";
-  PairFeatures(*before, *after, table, settings.before_link, engine, sink, out);
+  PairFeatures(*before, before_keys, *after, table, engine, sink, summary, out);
 
   out << "\n"
       << "Traitement termine de " << before->Features().size() << " objets"
       << "\n";
+  WritePairingSummary(summary, out);
+  if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
   // Locals go in reverse order: id table, sink, log, engine, then the bases
   // with every feature.
   return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class PairingEngine {
   PairingEngine& operator=(const PairingEngine&) = delete;
 
   void SetSink(XError* sink) { sink_ = sink; }
+  // Told the length and parcel key of every vector written (run summary).
+  using VectorObserver = std::function<void(double length, const std::string& key)>;
+  void SetVectorObserver(VectorObserver observer) { vector_observer_ = std::move(observer); }
   XError* Sink() const { return sink_; }
 
   // Pairs every part of before with the nearest part of after and writes
@@ -86,6 +90,7 @@ class PairingEngine {
   void WriteRegion(const std::vector<XPt2D>& points);
 
   XError* sink_ = nullptr;  // not owned
+  VectorObserver vector_observer_;
   double max_alignment_;    // radians
   double max_angle_diff_;   // radians
   double min_vector_size_;

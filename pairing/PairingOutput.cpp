@@ -78,7 +78,9 @@ bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     // NUM keeps the pair's position, so short vectors leave gaps.
-    if (!(std::sqrt(dx * dx + dy * dy) > min_vector_size_)) continue;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > min_vector_size_)) continue;
+    if (vector_observer_) vector_observer_(length, key);
     vec_mif_ << "PLINE" << kEol << "2" << kEol;
     WritePoint(vec_mif_, b);
     WritePoint(vec_mif_, a);

@@ -13,9 +13,12 @@ struct PairingSettings {
   std::string before_link;             // --a, link attribute of the before file
   std::string after_link;              // --b, link attribute of the after file
   std::string polygon_answer;          // --w, answer as typed (it goes to the log)
-  std::string projection = "L93";      // --proj, catalogue short name
+  std::string projection;              // --proj, catalogue name or EPSG code; empty: see the inputs
   double max_alignment_angle = 10.0;   // --alig, degrees
   double max_angle_difference = 10.0;  // --diff, degrees
   double min_vector_size = 0.1;        // --size, metres
+  double max_median_vector = 100.0;    // --maxvec, metres: above, before and after do not overlay
+  std::string force_answer;            // --force, o: go on when inputs declare other systems
   bool write_polygons = false;         // derived from polygon_answer
+  bool force = false;                  // derived from force_answer
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "support/CliTestSupport.h"
+#include "xgeo/projections/XGeoPref.h"
 
 namespace {
 
@@ -136,6 +137,135 @@ TEST(AskPromptsTest, OverlongAnswerIsDroppedWithoutBlockingTheNext) {
   EXPECT_EQ(err.str(),
             "Attention : reponse trop longue, ignoree\n"
             "Attention : la reponse \"fin\" n'est pas un nombre, valeur retenue : 0\n");
+}
+
+struct PromptCase {
+  const char* label;
+  const char* input;
+  std::string first;
+  std::string second;
+  double number;
+};
+
+class PromptLineTest : public ::testing::TestWithParam<PromptCase> {};
+
+// Enter on an empty line takes the default shown; the end of the line after
+// an answer belongs to it, whatever the line ends with.
+TEST_P(PromptLineTest, EmptyLineKeepsTheDefault) {
+  const PromptCase& c = GetParam();
+  Settings s;
+  std::istringstream in(c.input);
+  std::ostringstream out;
+  std::ostringstream err;
+  AskPrompts(s.Prompts(), in, out, err);
+  EXPECT_EQ(out.str(), "Premier : Second : Nombre : ");
+  EXPECT_EQ(s.first, c.first);
+  EXPECT_EQ(s.second, c.second);
+  EXPECT_EQ(s.number, c.number);
+  EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, PromptLineTest,
+    ::testing::Values(PromptCase{"AllEmpty", "\n\n\n", "first", "", 7.0},
+                      PromptCase{"EmptyBetween", "a\n\n4\n", "a", "", 4.0},
+                      PromptCase{"EmptyFirst", "\nb\n5", "first", "b", 5.0},
+                      PromptCase{"BlanksAreEmpty", " \t \nb \n 5 \n", "first", "b", 5.0},
+                      PromptCase{"CrLf", "a\r\n\r\n6\r\n", "a", "", 6.0},
+                      PromptCase{"WordsOnOneLine", "a b 8\n", "a", "b", 8.0},
+                      PromptCase{"TwoWordsThenEmpty", "a b\n\n", "a", "b", 7.0}),
+    cli_test::LabelName());
+
+struct CheckedPromptCase {
+  const char* label;
+  const char* input;
+  std::string answer;    // what the setting holds at the end
+  std::string out;       // prompts written
+  std::string err_part;  // "" when nothing is said
+};
+
+class CheckedPromptTest : public ::testing::TestWithParam<CheckedPromptCase> {};
+
+TEST_P(CheckedPromptTest, RefusedAnswersAreAskedAgain) {
+  const CheckedPromptCase& c = GetParam();
+  std::string polygons = "defaut";
+  std::string projection;
+  const std::vector<CommandPrompt> prompts = {{"W : ", &polygons, YesNoPromptCheck()},
+                                              {"P : ", &projection, ProjectionPromptCheck()}};
+  std::istringstream in(c.input);
+  std::ostringstream out;
+  std::ostringstream err;
+  AskPrompts(prompts, in, out, err);
+  EXPECT_EQ(polygons + "|" + projection, c.answer);
+  EXPECT_EQ(out.str(), c.out);
+  if (c.err_part.empty()) {
+    EXPECT_EQ(err.str(), "");
+  } else {
+    EXPECT_NE(err.str().find(c.err_part), std::string::npos) << err.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, CheckedPromptTest,
+    ::testing::Values(
+        CheckedPromptCase{"Accepted", "o\nL93\n", "o|L93", "W : P : ", ""},
+        CheckedPromptCase{"OuiAskedAgain", "oui\nn\ncc46\n", "n|cc46", "W : W : P : ",
+                          "Repondez o (oui) ou n (non)\n"},
+        CheckedPromptCase{"EmptyAfterRefusalKeepsDefault", "yes\n\n\n", "defaut|", "W : W : P : ",
+                          "Repondez o"},
+        CheckedPromptCase{"EndOfInputAfterRefusal", "non", "defaut|", "W : W : P : ", "Repondez o"},
+        CheckedPromptCase{"UnknownProjectionAskedAgain", "Y\nl9\nEPSG:2154\n", "Y|EPSG:2154",
+                          "W : P : P : ", "Projection inconnue : l9. Noms acceptes : RGF93"}),
+    cli_test::LabelName());
+
+struct ProjectionNameCase {
+  const char* label;
+  const char* text;
+  bool accepted;
+  int32_t index;  // in force afterwards
+};
+
+class ApplyProjectionNameTest : public ::testing::TestWithParam<ProjectionNameCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+TEST_P(ApplyProjectionNameTest, SelectsOrRefusesWithTheAcceptedNames) {
+  const ProjectionNameCase& c = GetParam();
+  std::ostringstream err;
+  EXPECT_EQ(ApplyProjectionName(c.text, err), c.accepted);
+  EXPECT_EQ(XGeoPref::Projection, c.index);
+  if (c.accepted) {
+    EXPECT_EQ(err.str(), "");
+  } else {
+    EXPECT_EQ(err.str().rfind(std::string("Projection inconnue : ") + c.text, 0), 0u);
+    EXPECT_NE(err.str().find("L93 (EPSG:2154), CC42 (EPSG:3942)"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projections, ApplyProjectionNameTest,
+    ::testing::Values(ProjectionNameCase{"EmptyIsL93", "", true, 6},
+                      ProjectionNameCase{"LowerCase", "l93", true, 6},
+                      ProjectionNameCase{"Code", "2154", true, 6},
+                      ProjectionNameCase{"PrefixedCode", "EPSG:3946", true, 11},
+                      ProjectionNameCase{"LongName", "Lambert93", true, 6},
+                      ProjectionNameCase{"Unknown", "Lambert", false, 5},
+                      ProjectionNameCase{"UnknownCode", "EPSG:4327", false, 5}),
+    cli_test::LabelName());
+
+TEST(YesNoAnswerTest, OnlyOneLetterAnswersAreYesOrNo) {
+  for (const char* yes : {"o", "O", "y", "Y"})
+    EXPECT_TRUE(IsYesAnswer(yes)) << yes;
+  for (const char* no : {"n", "N", "", "oui", "yes", "0", "1"})
+    EXPECT_FALSE(IsYesAnswer(no)) << no;
+  std::ostringstream err;
+  for (const char* quiet : {"o", "n", "N", "Y", ""})
+    WarnUnlessYesNo(quiet, "--w", err);
+  EXPECT_EQ(err.str(), "");
+  WarnUnlessYesNo("Oui", "--w", err);
+  EXPECT_EQ(err.str(), "Attention : --w Oui n'est pas une reponse o/O/y/Y/n/N, pris comme non\n");
 }
 
 TEST(ReadSettingsTest, NoArgumentAsksThePrompts) {

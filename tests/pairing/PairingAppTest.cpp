@@ -39,6 +39,8 @@ std::string Usage() {
       "\t--alig max_angle_alignement\n"
       "\t--diff max_diff_angle\n"
       "\t--size min_vector_size\n"
+      "\t--maxvec longueur_mediane_max (m, 100)\n"
+      "\t--force o (systemes de coordonnees differents acceptes)\n"
       "Projections disponibles :\n";
   for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {
     usage += line + "\n";
@@ -201,7 +203,10 @@ TEST_F(PairingCommandLineTest, OptionDefaults) {
   ASSERT_TRUE(ReadPairingSettings(Command(kRequired), in, out, err, &s));
   EXPECT_EQ(s.polygon_answer, "");
   EXPECT_FALSE(s.write_polygons);
-  EXPECT_EQ(s.projection, "L93");
+  EXPECT_EQ(s.projection, "");  // the inputs may declare theirs
+  EXPECT_EQ(XGeoPref::Projection, 6);
+  EXPECT_EQ(s.max_median_vector, 100.0);
+  EXPECT_FALSE(s.force);
   EXPECT_EQ(s.max_alignment_angle, 10.0);
   EXPECT_EQ(s.max_angle_difference, 10.0);
   EXPECT_EQ(s.min_vector_size, 0.1);
@@ -275,14 +280,48 @@ TEST_P(ProjectionOptionTest, SelectsProjectionInForce) {
 INSTANTIATE_TEST_SUITE_P(
     Pairing, ProjectionOptionTest,
     ::testing::Values(ProjectionCase{"DefaultIsL93", {}, 6},
-                      ProjectionCase{"LowerCaseKeepsL2E", {"--proj", "l93"}, 5},
-                      ProjectionCase{"EmptyKeepsL2E", {"--proj", ""}, 5},
-                      ProjectionCase{"UnknownKeepsL2E", {"--proj", "Lambert93"}, 5},
+                      ProjectionCase{"LowerCase", {"--proj", "l93"}, 6},
+                      ProjectionCase{"EmptyIsL93", {"--proj", ""}, 6},
+                      ProjectionCase{"LongNameWithoutBlank", {"--proj", "Lambert93"}, 6},
+                      ProjectionCase{"EpsgCode", {"--proj", "2154"}, 6},
+                      ProjectionCase{"PrefixedEpsgCode", {"--proj", "EPSG:3946"}, 11},
                       ProjectionCase{"Etrs89Tm30", {"--proj", "ETRS89TM30"}, 18},
                       ProjectionCase{"Geographic", {"--proj", "RGF93"}, 0},
                       ProjectionCase{"DefaultClauseEntry", {"--proj", "RGNC1991UTM59"}, 115},
                       ProjectionCase{"LaterPairWins", {"--proj", "CC42", "--proj", "L1"}, 1}),
     cli_test::LabelName());
+
+TEST_F(PairingCommandLineTest, UnknownProjectionStopsWithTheAcceptedNames) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  XGeoPref::Projection = 5;
+  EXPECT_EQ(RunPairing(Command(Complete({"--proj", "Lambert-93"})), in, out, err), -1);
+  EXPECT_EQ(out.str(), kBanner);
+  EXPECT_EQ(err.str().rfind("Projection inconnue : Lambert-93. Noms acceptes : RGF93 (EPSG:4171)", 0),
+            0u)
+      << err.str();
+  EXPECT_NE(err.str().find("L93 (EPSG:2154)"), std::string::npos);
+  EXPECT_EQ(XGeoPref::Projection, 5);
+}
+
+TEST_F(PairingCommandLineTest, PolygonPromptAsksAgainUntilYesOrNo) {
+  std::istringstream in("avant.shp\nID\napres.shp\nID\nres\noui\nO\n\n\n\n\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings({"TarvoPairing"}, in, out, err, &s));
+  EXPECT_TRUE(s.write_polygons);
+  EXPECT_EQ(s.polygon_answer, "O");
+  EXPECT_EQ(err.str(), "Repondez o (oui) ou n (non)\n");
+  const std::string polygons = "Ecriture des polygones [o/n] : ";
+  const std::string text = out.str();
+  EXPECT_NE(text.find(polygons + polygons + "Projection"), std::string::npos) << text;
+  // Enter on the last four prompts kept their defaults.
+  EXPECT_EQ(s.projection, "");
+  EXPECT_EQ(s.max_alignment_angle, 10.0);
+  EXPECT_EQ(s.min_vector_size, 0.1);
+}
 
 TEST_F(PairingCommandLineTest, CompleteSettingsGoToTheDriver) {
   std::istringstream in("");

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pairing/PairingApp.h"
+#include "support/CliTestSupport.h"
 #include "support/TestSupport.h"
 #include "testsupport/TinyLayers.h"
 #include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
@@ -127,7 +131,14 @@ const char kConsoleSixParcels[] =
     "Creation de la table des identifiants\n"
     "Traitement\n"
     "\r16%\r33%\r50%\r66%\r83%\r100%\n"
-    "Traitement termine de 6 objets\n";
+    "Traitement termine de 6 objets\n"
+    "Bilan :\n"
+    "  parcelles appariees : 4\n"
+    "  parcelles sans correspondance : 1\n"
+    "  parcelles dupliquees : 1\n"
+    "  echecs : 1 (Polygone incorrect : 1)\n"
+    "  vecteurs ecrits : 13\n"
+    "  longueur des vecteurs (m) : mediane 0.500, 95e centile 2.236, max 2.236 (parcelle 1)\n";
 
 // Runs the six parcels from the two given files (already written) and
 // compares the console, the exit status and all five outputs; the four
@@ -203,7 +214,13 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
             "Creation de la table des identifiants\n"
             "Traitement\n"
             "\n"
-            "Traitement termine de 0 objets\n");
+            "Traitement termine de 0 objets\n"
+            "Bilan :\n"
+            "  parcelles appariees : 0\n"
+            "  parcelles sans correspondance : 0\n"
+            "  parcelles dupliquees : 0\n"
+            "  echecs : 0\n"
+            "  vecteurs ecrits : 0\n");
   EXPECT_EQ(err_.str(), "");
   EXPECT_EQ(ReadFileBytes("res.log"),
             "1.6\r\nTarvoPairing --i avant.shp --o apres.shp --r res --a ID --b ID --w o "
@@ -216,11 +233,12 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
 TEST_F(PairingRunTest, PolygonsOffAndOptionsInTheLog) {
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.SHP", "NUM", BeforeParcels()));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "REF", AfterParcels()));
-  // Upper-case extension still opens as a shapefile; "Oui" is not a yes.
+  // Upper-case extension still opens as a shapefile; "Oui" is not a yes,
+  // and the user is told so.
   EXPECT_EQ(Run({"--i", "avant.SHP", "--o", "apres.shp", "--r", "res", "--a", "NUM", "--b", "REF",
                  "--w", "Oui", "--alig", "12.5", "--diff", "0", "--size", "0.2"}),
             0);
-  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(err_.str(), "Attention : --w Oui n'est pas une reponse o/O/y/Y/n/N, pris comme non\n");
   EXPECT_FALSE(std::filesystem::exists("res_poly.mif"));
   EXPECT_FALSE(std::filesystem::exists("res_poly.mid"));
   const std::string log = ReadFileBytes("res.log");
@@ -296,12 +314,20 @@ TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {
   ASSERT_TRUE(
       xgeo_test::WriteTinyShapefile("after/x/p.shp", "ID", {{"1", {Square(kX + 1, kY + 2, 10)}}}));
   EXPECT_EQ(Run(Options("before/x/p.shp", "after/x/p.shp")), 0);
-  EXPECT_EQ(out_.str(),
-            "TarvoPairing version 1.6\n"
-            "Creation de la table des identifiants\n"
-            "Traitement\n"
-            "\r100%\n"
-            "Traitement termine de 1 objets\n");
+  EXPECT_EQ(
+      out_.str(),
+      "TarvoPairing version 1.6\n"
+      "Creation de la table des identifiants\n"
+      "Traitement\n"
+      "\r100%\n"
+      "Traitement termine de 1 objets\n"
+      "Bilan :\n"
+      "  parcelles appariees : 1\n"
+      "  parcelles sans correspondance : 0\n"
+      "  parcelles dupliquees : 0\n"
+      "  echecs : 0\n"
+      "  vecteurs ecrits : 4\n"
+      "  longueur des vecteurs (m) : mediane 2.236, 95e centile 2.236, max 2.236 (parcelle 1)\n");
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "1\t0\t0\r\n1\t0\t1\r\n1\t0\t2\r\n1\t0\t3\r\n");
   const std::string log = ReadFileBytes("res.log");
   EXPECT_EQ(log.find("duplique"), std::string::npos) << log;
@@ -341,6 +367,186 @@ TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
   for (std::size_t k = 0; k + 1 < regions.size(); k += 2)
     EXPECT_EQ(regions[k], regions[k + 1]) << "pair " << k / 2;
   EXPECT_EQ(CountRecords(ReadFileBytes("res_poly.mid"), ""), 778u);
+}
+
+// ---- Mistakes a new user makes: each stops the run before any output is
+// written (the plausibility check after them), exit status -1, inputs intact.
+
+// A Lambert 93 .prj as the French cadastre distributes it, and one of the
+// CC46 zone as GDAL writes it (ogr2ogr -t_srs EPSG:3946).
+std::string Lambert93Prj() {
+  const std::string prj = ReadFileBytes(
+      FixturePath("data/real/dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93.prj"));
+  EXPECT_NE(prj.find("Lambert_93"), std::string::npos) << "missing test data";
+  return prj;
+}
+const char kCC46Prj[] =
+    R"(PROJCS["RGF_1993_CC46",GEOGCS["GCS_RGF_1993",DATUM["D_RGF_1993",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic"],PARAMETER["False_Easting",1700000.0],PARAMETER["False_Northing",5200000.0],PARAMETER["Central_Meridian",3.0],PARAMETER["Standard_Parallel_1",45.25],PARAMETER["Standard_Parallel_2",46.75],PARAMETER["Latitude_Of_Origin",46.0],UNIT["Meter",1.0]])";
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+struct MistakeCase {
+  const char* label;
+  std::function<void()> prepare;  // writes the inputs into the current folder
+  std::vector<std::string> args;
+  std::string message;   // expected on err, whole or from its start
+  bool outputs_written;  // the plausibility stop keeps them for inspection
+};
+
+void WriteSixParcels(const std::string& field = "ID") {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", field, BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", field, AfterParcels()));
+}
+
+std::vector<TinyFeature> Shifted(std::vector<TinyFeature> parcels, double dx) {
+  for (TinyFeature& f : parcels) {
+    for (Ring& ring : f.parts) {
+      for (XPt2D& p : ring)
+        p.x += dx;
+    }
+  }
+  return parcels;
+}
+
+const std::vector<std::string> kRun = {"--i", "avant.shp", "--o", "apres.shp", "--r", "res",
+                                       "--a", "ID",        "--b", "ID",        "--w", "o"};
+
+std::vector<std::string> RunWith(std::vector<std::string> more) {
+  std::vector<std::string> args = kRun;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+class PairingMistakeTest : public PairingRunTest,
+                           public ::testing::WithParamInterface<MistakeCase> {};
+
+TEST_P(PairingMistakeTest, StopsWithTheReasonAndLeavesInputsAlone) {
+  const MistakeCase& c = GetParam();
+  c.prepare();
+  const std::map<std::string, std::string> before = FolderBytes();
+  EXPECT_EQ(Run(c.args), -1);
+  EXPECT_EQ(err_.str().substr(0, c.message.size()), c.message) << err_.str();
+  const std::map<std::string, std::string> after = FolderBytes();
+  for (const auto& input : before) {
+    ASSERT_TRUE(after.count(input.first)) << input.first << " removed";
+    EXPECT_TRUE(after.at(input.first) == input.second) << input.first << " changed";
+  }
+  EXPECT_EQ(std::filesystem::exists("res_poly.mif"), c.outputs_written);
+  EXPECT_EQ(std::filesystem::exists("res.log"), c.outputs_written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, PairingMistakeTest,
+    ::testing::Values(
+        MistakeCase{"AbsentLinkAttribute", [] { WriteSixParcels("IDU"); }, kRun,
+                    "L'attribut lien ID n'existe pas dans avant.shp. Attributs du fichier : IDU\n",
+                    false},
+        MistakeCase{"NoAttributeTable",
+                    [] {
+                      WriteSixParcels();
+                      std::filesystem::remove("apres.dbf");
+                    },
+                    kRun,
+                    "Le fichier apres.shp n'a pas de table attributaire : l'attribut lien ID est "
+                    "introuvable\n",
+                    false},
+        MistakeCase{
+            "EveryKeyEmpty",
+            [] {
+              ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+              std::vector<TinyFeature> after = AfterParcels();
+              for (TinyFeature& f : after)
+                f.key.clear();
+              ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", after));
+            },
+            kRun, "Toutes les valeurs de l'attribut lien ID sont vides dans apres.shp\n", false},
+        MistakeCase{"UnknownProjection", [] { WriteSixParcels(); }, RunWith({"--proj", "L94"}),
+                    "Projection inconnue : L94. Noms acceptes : RGF93 (EPSG:4171), ", false},
+        MistakeCase{"BeforeAndAfterInOtherSystems",
+                    [] {
+                      WriteSixParcels();
+                      xgeo_test::WriteFileBytes("avant.prj", Lambert93Prj());
+                      xgeo_test::WriteFileBytes("apres.prj", kCC46Prj);
+                    },
+                    kRun,
+                    "Systemes de coordonnees differents : avant.shp est en RGF93_Lambert_93 (L93), "
+                    "apres.shp est en RGF_1993_CC46 (CC46). Reprojetez",
+                    false},
+        MistakeCase{"InputsInAnotherSystemThanAsked",
+                    [] {
+                      WriteSixParcels();
+                      xgeo_test::WriteFileBytes("APRES.PRJ", Lambert93Prj());
+                    },
+                    RunWith({"--proj", "CC46"}),
+                    "Systemes de coordonnees differents : apres.shp est en RGF93_Lambert_93 (L93), "
+                    "la projection demandee (--proj) est CC46",
+                    false},
+        MistakeCase{"OutputOverAnInput",
+                    [] {
+                      ASSERT_TRUE(xgeo_test::WriteTinyMifMid("res_vec.mif", "ID", BeforeParcels()));
+                      ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
+                    },
+                    {"--i", "res_vec.mif", "--o", "apres.shp", "--r", "res", "--a", "ID", "--b",
+                     "ID", "--w", "o"},
+                    "Le fichier de sortie res_vec.mif remplacerait le fichier d'entree res_vec.mif",
+                    false},
+        MistakeCase{"LayersThatDoNotOverlay",
+                    [] {
+                      ASSERT_TRUE(
+                          xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+                      ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID",
+                                                                Shifted(AfterParcels(), 1000.0)));
+                    },
+                    kRun, "Les vecteurs de deformation ont une longueur mediane de 1000.", true}),
+    cli_test::LabelName());
+
+TEST_F(PairingRunTest, LinkAttributeOfAnotherCaseIsTakenAndSaid) {
+  WriteSixParcels("id");
+  EXPECT_EQ(Run(kRun), 0);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_NE(out_.str().find("Attribut lien ID lu dans la colonne id de avant.shp\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_TRUE(SameAsExpected("res_vec.mif", "shp/res_vec.mif"));
+  EXPECT_TRUE(SameAsExpected("res_poly.mid", "shp/res_poly.mid"));
+}
+
+TEST_F(PairingRunTest, ForceGoesOnAcrossDeclaredSystemsWithAWarning) {
+  WriteSixParcels();
+  xgeo_test::WriteFileBytes("avant.prj", Lambert93Prj());
+  xgeo_test::WriteFileBytes("apres.prj", kCC46Prj);
+  EXPECT_EQ(Run(RunWith({"--force", "o"})), 0);
+  EXPECT_EQ(err_.str().rfind("Attention : Systemes de coordonnees differents : avant.shp", 0), 0u)
+      << err_.str();
+}
+
+TEST_F(PairingRunTest, DeclaredSystemIsUsedWhenNoneIsGiven) {
+  WriteSixParcels();
+  xgeo_test::WriteFileBytes("avant.prj", kCC46Prj);
+  EXPECT_EQ(Run(kRun), 0);
+  EXPECT_NE(out_.str().find("Projection retenue d'apres avant.shp : CC46 (EPSG:3946)\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(ReadFileBytes("res_vec.mif").find(ProjectionCoordSys(11)), std::string::npos);
+}
+
+TEST_F(PairingRunTest, PlausibilityLimitIsAnOption) {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", Shifted(AfterParcels(), 1000.0)));
+  EXPECT_EQ(Run(RunWith({"--maxvec", "2000"})), 0);
+  EXPECT_EQ(err_.str(), "");
+  // The sample's own vectors have a median of 0.5 m.
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
+  EXPECT_EQ(Run(RunWith({"--maxvec", "0.4"})), -1);
+  EXPECT_NE(err_.str().find("mediane de 0.500 m, au-dela de la limite de 0.4 m (--maxvec)"),
+            std::string::npos)
+      << err_.str();
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// An output written over one of the run's inputs destroys it while it is
+// being read. Outputs are checked against the inputs before anything is
+// opened for writing.
+
+// The files of an input: the file itself and its companions (same folder,
+// same base name whatever the case: .shx, .dbf, .prj, .mid ...).
+std::vector<std::string> InputFiles(const std::string& path);
+
+// False, naming both on err, when one of the outputs is one of the inputs'
+// files as the file system sees it (same file through another case, link or
+// relative path). Outputs that do not exist yet are none of them.
+[[nodiscard]] bool OutputsSpareInputs(const std::vector<std::string>& outputs,
+                                      const std::vector<std::string>& inputs, std::ostream& err);
+
+// Creates the output folder when it is missing (said on out). False, with
+// the reason on err, when it cannot be created or is not a folder.
+[[nodiscard]] bool EnsureOutputFolder(const std::string& folder, std::ostream& out,
+                                      std::ostream& err);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "xgeo/core/XFrame.h"
+#include "xgeo/core/XPt2D.h"
+
+// What a mover run did, printed on the console after its final line: a run
+// whose sheets miss the data, or whose layers do not overlay, shows at a
+// glance.
+struct MoverSummary {
+  std::size_t read = 0;
+  std::size_t written = 0;
+  std::vector<double> displacements;  // one per vertex moved, metres
+  double largest = 0.0;
+  uint32_t largest_feature = 0;  // index of the feature with the largest
+  // Vertices inside the frame of the parcel pairs, and those of them left
+  // in place outside every sheet.
+  XFrame parcel_frame;
+  std::size_t inside_parcel_frame = 0;
+  std::size_t outside_sheets_in_frame = 0;
+
+  void AddVertex(uint32_t feature, const XPt2D& from, const XPt2D& to);
+};
+
+// The summary lines ("Bilan :" and its items), "\n"-terminated.
+void WriteMoverSummary(const MoverSummary& summary, std::ostream& out);

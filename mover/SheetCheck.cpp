@@ -1,0 +1,50 @@
+#include "mover/SheetCheck.h"
+
+#include "mover/ParcelSelection.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+void RefuseSheets(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "Le fichier de feuilles " << path << " ne contient pas des paires de feuilles avant/apres ("
+      << reason
+      << "). Il doit contenir, pour chaque feuille, le polygone avant puis le polygone apres, avec "
+         "le meme nombre de sommets : le fichier _poly.mif ecrit par TarvoPairing sur les feuilles "
+         "avant et apres liees par leur numero.\n";
+}
+
+}  // namespace
+
+bool CheckSheetPairs(const std::vector<XGeoVector*>& sheets, const std::string& path,
+                     std::ostream& err) {
+  if (sheets.size() % 2 != 0) {
+    RefuseSheets(path, "nombre impair de polygones : " + std::to_string(sheets.size()), err);
+    return false;
+  }
+  for (std::size_t k = 0; k < PairCount(sheets); ++k) {
+    const XGeoVector* before = sheets[2 * k];
+    const XGeoVector* after = sheets[2 * k + 1];
+    const std::string pair = "paire " + std::to_string(k + 1) + " : ";
+    if (before->NbPt() != after->NbPt()) {
+      RefuseSheets(path,
+                   pair + std::to_string(before->NbPt()) + " et " + std::to_string(after->NbPt()) +
+                       " sommets",
+                   err);
+      return false;
+    }
+    if (!FramesOverlap(before->Frame(), after->Frame())) {
+      RefuseSheets(path, pair + "la feuille apres ne recouvre pas la feuille avant", err);
+      return false;
+    }
+  }
+  return true;
+}
+
+void WarnOutsideSheets(std::size_t inside_parcel_frame, std::size_t outside_sheets,
+                       const std::string& path, std::ostream& err) {
+  if (inside_parcel_frame == 0 || 2 * outside_sheets <= inside_parcel_frame) return;
+  err << "Attention : " << outside_sheets << " des " << inside_parcel_frame
+      << " sommets situes dans l'emprise des parcelles sont hors de toute feuille de " << path
+      << " et n'ont pas ete deplaces : verifiez que le fichier de feuilles couvre la zone "
+         "traitee.\n";
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "xgeo/core/XError.h"
+
+// What a pairing run did, printed on the console after its final line: a run
+// on wrong inputs (no partners, vectors of kilometres) shows at a glance.
+struct PairingSummary {
+  std::size_t paired = 0;      // before parcels handed to the engine
+  std::size_t unpaired = 0;    // no after parcel with their key
+  std::size_t duplicated = 0;  // a second before parcel naming the same after parcel
+  std::map<std::string, std::size_t> failures;  // engine message -> count
+  std::vector<double> lengths;                  // of the vectors written, metres
+  std::string longest_key;                      // parcel of the longest vector
+  double longest = 0.0;
+
+  void AddVector(double length, const std::string& key);
+};
+
+// Order statistic of the lengths by nearest rank (q in [0, 1]); 0 without any.
+[[nodiscard]] double LengthQuantile(std::vector<double> lengths, double q);
+
+// The summary lines ("Bilan :" and its items), "\n"-terminated.
+void WritePairingSummary(const PairingSummary& summary, std::ostream& out);
+
+// The log sink of the run, also counting the engine's failure messages by
+// their reason (the text before " pour <key>").
+class CountingLog : public AppError {
+ public:
+  CountingLog(std::ostream* log, PairingSummary* summary) : AppError(log), summary_(summary) {}
+  void Alert(const char* message, int code = 0) override;
+
+ private:
+  PairingSummary* summary_;  // not owned
+};
