@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
+#include "xgeo/core/XPt2D.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -141,7 +144,8 @@ TEST_F(MoverAppTest, EmptyFileToTransformWritesTheHeaderOnly) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, std::string(kBanner) +
-                       "Traitement\nTraitement termine de 0 objets : 0 objets ecrits\n");
+                       "Traitement\nTraitement termine de 0 objets : 0 objets ecrits\n"
+                       "Bilan :\n  objets lus : 0, objets ecrits : 0\n");
   EXPECT_EQ(Out("vide.mif"), "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" +
                                  ProjectionCoordSys(FindProjection("L93")) + "\r\n");
   EXPECT_EQ(Out("vide.mid"), "");
@@ -182,13 +186,13 @@ TEST(MoverPromptTest, NoArgumentAndNoInputAsksThenPrintsTheUsage) {
                        Expected("usage.txt"));
 }
 
-TEST_F(MoverAppTest, UnknownProjectionKeepsTheOneInForce) {
-  std::vector<std::string> args = SampleArgs();
-  args.back() = "l93";
-  ASSERT_EQ(RunProgram(args).status, 0);
-  const std::string mif = Out("objets.mif");
-  EXPECT_EQ(mif.find(ProjectionCoordSys(FindProjection("L93"))), std::string::npos);
-  EXPECT_NE(mif.find(ProjectionCoordSys(5) + "\r\n"), std::string::npos);
+TEST_F(MoverAppTest, ProjectionNamesAreTakenInAnyCaseOrAsCodes) {
+  for (const char* name : {"l93", "EPSG:2154", "2154", "Lambert93"}) {
+    std::vector<std::string> args = SampleArgs();
+    args.back() = name;
+    ASSERT_EQ(RunProgram(args).status, 0) << name;
+    EXPECT_EQ(Out("objets.mif"), Expected("objets.mif")) << name;
+  }
 }
 
 TEST_F(MoverAppTest, UnopenableInputIsNamedAndNothingIsCreated) {
@@ -208,13 +212,24 @@ TEST_F(MoverAppTest, UnopenableInputIsNamedAndNothingIsCreated) {
 }
 
 TEST_F(MoverAppTest, LogThatCannotBeCreatedStopsTheRun) {
+  // A folder where the log should be.
+  std::filesystem::create_directory(out.File("TavroMover_log.csv"));
+  const RunResult r = RunProgram(SampleArgs());
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Creation impossible de " + out.Path().string() + "/TavroMover_log.csv\n");
+  EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+}
+
+TEST_F(MoverAppTest, MissingOutputFolderIsCreatedAndSaid) {
   std::vector<std::string> args = SampleArgs();
-  const std::string dir = out.File("absent");
+  const std::string dir = out.File("absent/sous");
   args[7] = dir;
   const RunResult r = RunProgram(args);
-  EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "Creation impossible de " + dir + "/TavroMover_log.csv\n");
-  EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind(std::string(kBanner) + "Repertoire de sortie " + dir + " cree\n", 0), 0u)
+      << r.out;
+  EXPECT_EQ(ReadFileBytes(dir + "/objets.mif"), Expected("objets.mif"));
 }
 
 TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
@@ -230,12 +245,14 @@ TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
 const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";
 
 TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
-  // The second object's coordinates are cut short.
-  WriteFileBytes(out.File("t.mif"),
+  // The second object's coordinates are cut short. The input stays out of
+  // the output folder, where t.mif would be written over it.
+  TempDir in;
+  WriteFileBytes(in.File("t.mif"),
                  std::string(kSmallHeader) + "Point 5 5\r\nPline 5\r\n1 1\r\n2 2\r\n");
-  WriteFileBytes(out.File("t.mid"), "1\r\n2\r\n");
+  WriteFileBytes(in.File("t.mid"), "1\r\n2\r\n");
   std::vector<std::string> args = SampleArgs();
-  args[5] = out.File("t.mif");
+  args[5] = in.File("t.mif");
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 : objet non traite\n");
@@ -246,7 +263,7 @@ TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
 
 TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   WriteFileBytes(out.File("f.mif"), std::string(kSmallHeader) +
-                                        "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+                                        "Region 1\r\n3\r\n0 0\r\n9 0\r\n9 9\r\n"
                                         "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
   std::vector<std::string> args = SampleArgs();
   args[3] = out.File("f.mif");
@@ -385,6 +402,150 @@ TEST_F(MoverAppTest, GdalReadsTheMovedLayer) {
   const std::vector<std::string> b = attribute_lines(after);
   EXPECT_EQ(a.size(), 12u * 3u);
   EXPECT_EQ(a, b);
+}
+
+
+// ---- Mistakes a new user makes: each stops the run before anything is
+// written, exit status -1, every input intact.
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+// A sheet file in MIF of the given regions (one ring each, closing vertex
+// included), L93 as the sample.
+std::string SheetMif(const std::vector<std::vector<XPt2D>>& regions) {
+  std::string mif = ReadFileBytes(Data("feuilles_poly.mif"));
+  mif = mif.substr(0, mif.find("DATA") + 6);
+  for (const auto& ring : regions) {
+    mif += "REGION 1\r\n" + std::to_string(ring.size()) + "\r\n";
+    for (const XPt2D& p : ring)
+      mif += std::to_string(p.x) + " " + std::to_string(p.y) + "\r\n";
+  }
+  return mif;
+}
+
+std::vector<XPt2D> Box(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+struct MoverMistake {
+  const char* label;
+  // Copies or writes the inputs into the folder, returns the arguments.
+  std::function<std::vector<std::string>(const TempDir& in, const TempDir& out)> prepare;
+  std::string message;  // start of err
+};
+
+void CopySample(const TempDir& in) {
+  for (const char* name : {"parcelles_poly.mif", "parcelles_poly.mid", "feuilles_poly.mif",
+                           "feuilles_poly.mid", "objets.mif", "objets.mid"})
+    WriteFileBytes(in.File(name), ReadFileBytes(Data(name)));
+}
+
+std::vector<std::string> SampleIn(const TempDir& in, const std::string& output) {
+  return {"--p", in.File("parcelles_poly.mif"), "--f", in.File("feuilles_poly.mif"),
+          "--i", in.File("objets.mif"),         "--o", output};
+}
+
+void WriteSheets(const TempDir& in, const std::vector<std::vector<XPt2D>>& regions) {
+  WriteFileBytes(in.File("feuilles_poly.mif"), SheetMif(regions));
+  std::string mid;
+  for (std::size_t k = 0; k < regions.size(); ++k)
+    mid += "F\t0\t" + std::to_string(k % 2) + "\r\n";
+  WriteFileBytes(in.File("feuilles_poly.mid"), mid);
+}
+
+class MoverMistakeTest : public ::testing::TestWithParam<MoverMistake> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+  TempDir in_;
+  TempDir out_;
+};
+
+TEST_P(MoverMistakeTest, StopsWithTheReasonAndLeavesInputsAlone) {
+  CopySample(in_);
+  const std::vector<std::string> args = GetParam().prepare(in_, out_);
+  const auto inputs = FolderBytes(in_.Path());
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err.substr(0, GetParam().message.size()), GetParam().message) << r.err;
+  EXPECT_EQ(FolderBytes(in_.Path()), inputs);
+  EXPECT_TRUE(std::filesystem::is_empty(out_.Path()));
+  EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, MoverMistakeTest,
+    ::testing::Values(
+        MoverMistake{"OutputFolderHoldsTheInput",
+                     [](const TempDir& in, const TempDir&) {
+                       return SampleIn(in, in.Path().string());
+                     },
+                     "Le fichier de sortie "},
+        MoverMistake{"OddSheetCount",
+                     [](const TempDir& in, const TempDir& out) {
+                       WriteSheets(in, {Box(-50, -50, 80, 60), Box(-49, -48, 81, 63),
+                                        Box(80, -50, 200, 60)});
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de feuilles "},
+        MoverMistake{"PlainSheetsOfOtherShapes",
+                     [](const TempDir& in, const TempDir& out) {
+                       std::vector<XPt2D> five_sides = Box(80, -50, 200, 60);
+                       five_sides.insert(five_sides.begin() + 1, XPt2D(140, -55));
+                       WriteSheets(in, {Box(-50, -50, 80, 60), five_sides});
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de feuilles "},
+        MoverMistake{"PlainSheetsApart",
+                     [](const TempDir& in, const TempDir& out) {
+                       WriteSheets(in, {Box(-50, -50, 80, 60), Box(500, -50, 630, 60)});
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de feuilles "},
+        MoverMistake{"LayerInAnotherSystem",
+                     [](const TempDir& in, const TempDir& out) {
+                       std::string mif = ReadFileBytes(in.File("objets.mif"));
+                       const std::size_t at = mif.find("CoordSys");
+                       mif.replace(at, mif.find('\r', at) - at, ProjectionCoordSys(11));
+                       WriteFileBytes(in.File("objets.mif"), mif);
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Systemes de coordonnees differents : "},
+        MoverMistake{"UnknownProjection",
+                     [](const TempDir& in, const TempDir& out) {
+                       std::vector<std::string> args = SampleIn(in, out.Path().string());
+                       args.insert(args.end(), {"--proj", "Lambert 94"});
+                       return args;
+                     },
+                     "Projection inconnue : Lambert 94. Noms acceptes : "}),
+    [](const auto& param_info) { return std::string(param_info.param.label); });
+
+TEST_F(MoverAppTest, SheetFileMessageSaysWhatItMustHold) {
+  TempDir in;
+  CopySample(in);
+  WriteSheets(in, {Box(-50, -50, 80, 60), Box(500, -50, 630, 60)});
+  const RunResult r = RunProgram(SampleIn(in, out.Path().string()));
+  EXPECT_EQ(r.err, "Le fichier de feuilles " + in.File("feuilles_poly.mif") +
+                       " ne contient pas des paires de feuilles avant/apres (paire 1 : la feuille "
+                       "apres ne recouvre pas la feuille avant). Il doit contenir, pour chaque "
+                       "feuille, le polygone avant puis le polygone apres, avec le meme nombre de "
+                       "sommets : le fichier _poly.mif ecrit par TarvoPairing sur les feuilles "
+                       "avant et apres liees par leur numero.\n");
+}
+
+TEST_F(MoverAppTest, OutputOverTheInputIsNamed) {
+  TempDir in;
+  CopySample(in);
+  const RunResult r = RunProgram(SampleIn(in, in.Path().string()));
+  EXPECT_EQ(r.err, "Le fichier de sortie " + in.Path().string() +
+                       "/objets.mif remplacerait le fichier d'entree " + in.File("objets.mif") +
+                       " : choisissez un autre nom ou repertoire de sortie\n");
 }
 
 }  // namespace
