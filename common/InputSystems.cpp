@@ -53,9 +53,9 @@ std::string ReadCoordSysLine(const std::string& path) {
     char c = 0;
     while (in.get(c) && c != '\n' && line.size() < kMaxHeaderLine)
       line.push_back(c);
-    const std::string word = TextToLower(line.substr(line.find_first_not_of(" \t") == std::string::npos
-                                                         ? line.size()
-                                                         : line.find_first_not_of(" \t")));
+    const std::string word = TextToLower(line.substr(
+        line.find_first_not_of(" \t") == std::string::npos ? line.size()
+                                                           : line.find_first_not_of(" \t")));
     if (word.compare(0, 8, "coordsys") == 0) return line;
     if (word.compare(0, 4, "data") == 0) break;
   }
@@ -136,7 +136,8 @@ int32_t ChooseRunProjection(const std::vector<std::string>& inputs, int32_t give
         << (force ? " ; projection retenue : " + std::string(kDefaultProjection) : "") << "\n";
     return force ? fallback : -1;
   }
-  out << "Projection retenue d'apres " << first.path << " : " << ProjectionShortName(matches.front())
-      << " (EPSG:" << ProjectionEpsgCode(matches.front()) << ")\n";
+  out << "Projection retenue d'apres " << first.path << " : "
+      << ProjectionShortName(matches.front()) << " (EPSG:" << ProjectionEpsgCode(matches.front())
+      << ")\n";
   return matches.front();
 }

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "common/InputSystems.h"
 #include "common/OpenGeoFile.h"
+#include "common/OutputGuard.h"
 #include "mover/MovePoint.h"
 #include "mover/MoverLog.h"
 #include "mover/ParcelSelection.h"
 #include "mover/SheetCheck.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
-#include "common/InputSystems.h"
-#include "common/OutputGuard.h"
 #include "xgeo/core/XWait.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"

@@ -6,8 +6,8 @@
 namespace {
 
 void RefuseSheets(const std::string& path, const std::string& reason, std::ostream& err) {
-  err << "Le fichier de feuilles " << path << " ne contient pas des paires de feuilles avant/apres ("
-      << reason
+  err << "Le fichier de feuilles " << path
+      << " ne contient pas des paires de feuilles avant/apres (" << reason
       << "). Il doit contenir, pour chaque feuille, le polygone avant puis le polygone apres, avec "
          "le meme nombre de sommets : le fichier _poly.mif ecrit par TarvoPairing sur les feuilles "
          "avant et apres liees par leur numero.\n";

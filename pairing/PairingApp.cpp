@@ -35,19 +35,20 @@ std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
 }
 
 const std::vector<std::string>& PairingUsageItems() {
-  static const std::vector<std::string> items = {"TarvoPairing ",
-                                                 "\t--i fichier_avant ",
-                                                 "\t--o fichier_apres ",
-                                                 "\t--r fichier_resultat (sans extension) ",
-                                                 "\t--a attribut_lien_avant",
-                                                 "\t--b attribut_lien_apres",
-                                                 "\t--w ecriture_polygones",
-                                                 "\t--proj projection",
-                                                 "\t--alig max_angle_alignement",
-                                                 "\t--diff max_diff_angle",
-                                                 "\t--size min_vector_size",
-                                                 "\t--maxvec longueur_mediane_max (m, 100)",
-                                                 "\t--force o (systemes de coordonnees differents acceptes)"};
+  static const std::vector<std::string> items = {
+      "TarvoPairing ",
+      "\t--i fichier_avant ",
+      "\t--o fichier_apres ",
+      "\t--r fichier_resultat (sans extension) ",
+      "\t--a attribut_lien_avant",
+      "\t--b attribut_lien_apres",
+      "\t--w ecriture_polygones",
+      "\t--proj projection",
+      "\t--alig max_angle_alignement",
+      "\t--diff max_diff_angle",
+      "\t--size min_vector_size",
+      "\t--maxvec longueur_mediane_max (m, 100)",
+      "\t--force o (systemes de coordonnees differents acceptes)"};
   return items;
 }
 

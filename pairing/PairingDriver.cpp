@@ -44,8 +44,8 @@ IdTable BuildIdTable(const std::vector<std::string>& keys) {
 }
 
 void PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
-                  const XGeoClass& after, const IdTable& table, PairingEngine& engine,
-                  XError& sink, PairingSummary& summary, std::ostream& out) {
+                  const XGeoClass& after, const IdTable& table, PairingEngine& engine, XError& sink,
+                  PairingSummary& summary, std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
@@ -128,8 +128,9 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   if (projection < 0) return kFailure;
   XGeoPref::Projection = projection;
   const std::string& r = settings.result_name;
-  if (!OutputsSpareInputs({r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid", r + ".log"},
-                          inputs, err))
+  if (!OutputsSpareInputs(
+          {r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid", r + ".log"}, inputs,
+          err))
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.

@@ -91,8 +91,8 @@ class PairingEngine {
 
   XError* sink_ = nullptr;  // not owned
   VectorObserver vector_observer_;
-  double max_alignment_;    // radians
-  double max_angle_diff_;   // radians
+  double max_alignment_;   // radians
+  double max_angle_diff_;  // radians
   double min_vector_size_;
   std::vector<XPt2D> before_ring_;
   std::vector<XPt2D> after_ring_;

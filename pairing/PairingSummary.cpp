@@ -29,8 +29,8 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
   std::string reasons;
   for (const auto& failure : s.failures) {
     failed += failure.second;
-    reasons += (reasons.empty() ? " (" : ", ") + failure.first + " : " +
-               std::to_string(failure.second);
+    reasons +=
+        (reasons.empty() ? " (" : ", ") + failure.first + " : " + std::to_string(failure.second);
   }
   if (!reasons.empty()) reasons += ")";
   out << "Bilan :\n";

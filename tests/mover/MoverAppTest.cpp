@@ -404,7 +404,6 @@ TEST_F(MoverAppTest, GdalReadsTheMovedLayer) {
   EXPECT_EQ(a, b);
 }
 
-
 // ---- Mistakes a new user makes: each stops the run before anything is
 // written, exit status -1, every input intact.
 
@@ -482,11 +481,10 @@ TEST_P(MoverMistakeTest, StopsWithTheReasonAndLeavesInputsAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, MoverMistakeTest,
     ::testing::Values(
-        MoverMistake{"OutputFolderHoldsTheInput",
-                     [](const TempDir& in, const TempDir&) {
-                       return SampleIn(in, in.Path().string());
-                     },
-                     "Le fichier de sortie "},
+        MoverMistake{
+            "OutputFolderHoldsTheInput",
+            [](const TempDir& in, const TempDir&) { return SampleIn(in, in.Path().string()); },
+            "Le fichier de sortie "},
         MoverMistake{"OddSheetCount",
                      [](const TempDir& in, const TempDir& out) {
                        WriteSheets(in, {Box(-50, -50, 80, 60), Box(-49, -48, 81, 63),

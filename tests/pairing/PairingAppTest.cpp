@@ -298,8 +298,8 @@ TEST_F(PairingCommandLineTest, UnknownProjectionStopsWithTheAcceptedNames) {
   XGeoPref::Projection = 5;
   EXPECT_EQ(RunPairing(Command(Complete({"--proj", "Lambert-93"})), in, out, err), -1);
   EXPECT_EQ(out.str(), kBanner);
-  EXPECT_EQ(err.str().rfind("Projection inconnue : Lambert-93. Noms acceptes : RGF93 (EPSG:4171)", 0),
-            0u)
+  EXPECT_EQ(
+      err.str().rfind("Projection inconnue : Lambert-93. Noms acceptes : RGF93 (EPSG:4171)", 0), 0u)
       << err.str();
   EXPECT_NE(err.str().find("L93 (EPSG:2154)"), std::string::npos);
   EXPECT_EQ(XGeoPref::Projection, 5);
