@@ -359,7 +359,10 @@ TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
             0);
   EXPECT_EQ(err_.str(), "");
   const std::string out = out_.str();
-  EXPECT_EQ(out.substr(out.rfind("\r100%")), "\r100%\nTraitement termine de 389 objets\n");
+  EXPECT_EQ(out.substr(out.rfind("\r100%")),
+            "\r100%\nTraitement termine de 389 objets\nBilan :\n  parcelles appariees : 389\n"
+            "  parcelles sans correspondance : 0\n  parcelles dupliquees : 0\n  echecs : 0\n"
+            "  vecteurs ecrits : 0\n");
   EXPECT_EQ(CountRecords(ReadFileBytes("res.log"), ""), 2u);  // the two header lines only
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");                // no displacement above 0.1 m
   const std::vector<std::string> regions = RegionRecords(ReadFileBytes("res_poly.mif"));
