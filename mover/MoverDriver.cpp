@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/InputSystems.h"
+#include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
 #include "mover/MovePoint.h"
@@ -35,6 +36,17 @@ int MoverDriver::Run() {
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
   if (!CheckInputs()) return MOVER_EXIT_FAILURE;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
+  const int status = MoveFeatures();
+  // The previous results are still in place; say where this run's are.
+  if (status != MOVER_EXIT_OK) {
+    const std::string partial = PartialFilesMessage(OutputFiles());
+    if (!partial.empty()) err_ << partial << "\n";
+  }
+  return status;
+}
+
+int MoverDriver::MoveFeatures() {
+  if (!CheckWrites()) return MOVER_EXIT_FAILURE;
   parcels_ = PolygonPairList(parcel_class_);
   search_->IndexParcels(parcels_);
   if (!BuildSheetList()) {
@@ -62,8 +74,11 @@ int MoverDriver::Run() {
   UnloadSelection();
   for (XGeoVector* sheet : sheets_)
     sheet->Unload();
+  if (!CommitResults()) return MOVER_EXIT_FAILURE;
   out_ << "Traitement termine de " << count << " objets : " << summary_.written
        << " objets ecrits\n";
+  for (const std::string& line : warnings_)
+    out_ << line << "\n";
   summary_.read = count;
   WriteMoverSummary(summary_, out_);
   WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame,
@@ -109,16 +124,60 @@ bool MoverDriver::CheckInputs() {
 bool MoverDriver::OpenOutputs() {
   // Outputs that cannot be created end the run before any feature is moved,
   // rather than letting every write be lost.
+  // Both are written under temporary names and renamed by CommitResults at
+  // the end of a complete run, so that a failed run leaves the previous
+  // results whole.
   const std::string log_path = MoverLogPath(settings_.output_directory);
-  if (!OpenMoverLog(log_, log_path)) {
+  if (!OpenMoverLog(log_, log_path, settings_.output_capacity)) {
     err_ << "Creation impossible de " << log_path << "\n";
     return false;
   }
-  if (!writer_.Open(input_class_, settings_.output_directory)) {
+  MifOutputOptions options;
+  options.projection = XGeoPref::Projection;
+  options.protection = !settings_.compat;
+  options.capacity = settings_.output_capacity;
+  if (!writer_.Open(input_class_, settings_.output_directory, options)) {
     err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
     return false;
   }
   return true;
+}
+
+bool MoverDriver::CheckWrites() {
+  if (!log_.Flush()) {
+    err_ << WriteFailureMessage(log_.FinalPath()) << "\n";
+    return false;
+  }
+  if (!writer_.Good()) {
+    err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
+    return false;
+  }
+  return true;
+}
+
+std::vector<OutputFile*> MoverDriver::OutputFiles() {
+  std::vector<OutputFile*> files = writer_.Files();
+  files.push_back(&log_);
+  return files;
+}
+
+bool MoverDriver::CommitResults() {
+  warnings_ = writer_.Warnings();
+  const std::string failed = CommitOutputs(OutputFiles());
+  if (failed.empty()) return true;
+  err_ << WriteFailureMessage(failed) << "\n";
+  return false;
+}
+
+void MoverDriver::ReplaceNonFinite(uint32_t index, XGeoVector* feature) {
+  for (uint32_t i = 0; i < moved_.size(); ++i)
+    moved_[i] = feature->Pt(i);
+  if (AllFinite(moved_)) {
+    err_ << "Coordonnees non finies apres deplacement de l'objet " << index
+         << " : objet ecrit sans deplacement\n";
+  } else {
+    err_ << "Coordonnees non finies dans l'objet " << index << " : objet ecrit vide\n";
+  }
 }
 
 bool MoverDriver::BuildSheetList() {
@@ -178,8 +237,8 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
     err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
     return true;
   }
-  WriteFeatureEntering(log_, index);
-  (void)ReportDuplicates(feature, log_, kDuplicateTolerance, nullptr);
+  WriteFeatureEntering(log_.Stream(), index);
+  (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, nullptr);
 
   if (!SelectParcels(index, feature)) return false;
 
@@ -193,13 +252,18 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
                          .position);
   }
 
-  WriteFeatureLeaving(log_, index);
+  WriteFeatureLeaving(log_.Stream(), index);
   if (feature->IsLoaded() && feature->NbPart() >= 1) {
-    (void)ReportDuplicates(feature, log_, kDuplicateTolerance, &moved_);
+    (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, &moved_);
   }
+  // A vertex moved to no place is never written: the feature keeps its own
+  // vertices, or is written as the empty object when those are not finite
+  // either.
+  if (!settings_.compat && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < nb_pt; ++i)
     summary_.AddVertex(index, feature->Pt(i), moved_[i]);
+  if (!CheckWrites()) return false;
   feature->Unload();
   ++summary_.written;
   return true;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/OutputFile.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverSummary.h"
 #include "mover/MoverWriter.h"
@@ -44,6 +44,12 @@ class MoverDriver {
   [[nodiscard]] bool CheckInputs();
   [[nodiscard]] XGeoClass* OpenInput(XGeoBase& base, const std::string& path);
   [[nodiscard]] bool OpenOutputs();
+  // Everything after the files are open; returns the exit status.
+  [[nodiscard]] int MoveFeatures();
+  [[nodiscard]] bool CheckWrites();
+  std::vector<OutputFile*> OutputFiles();
+  [[nodiscard]] bool CommitResults();
+  void ReplaceNonFinite(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool BuildSheetList();
   [[nodiscard]] bool ProcessFeature(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool SelectParcels(uint32_t index, XGeoVector* feature);
@@ -62,7 +68,7 @@ class MoverDriver {
   XGeoClass* parcel_class_ = nullptr;  // not owned: belongs to parcel_base_
   XGeoClass* sheet_class_ = nullptr;   // not owned: belongs to sheet_base_
   XGeoClass* input_class_ = nullptr;   // not owned: belongs to input_base_
-  std::ofstream log_;
+  OutputFile log_;
   MoverWriter writer_;
   std::vector<XGeoVector*> parcels_;  // not owned: pairs (before, after)
   std::vector<XGeoVector*> sheets_;   // not owned: pairs (before, after), kept loaded
@@ -73,4 +79,5 @@ class MoverDriver {
   std::vector<std::size_t> selected_;
   std::vector<XPt2D> moved_;
   MoverSummary summary_;
+  std::vector<std::string> warnings_;
 };

@@ -10,12 +10,11 @@ std::string MoverLogPath(const std::string& output_directory) {
   return output_directory + "/" + kMoverLogName;
 }
 
-bool OpenMoverLog(std::ofstream& log, const std::string& path) {
-  log.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!log.good()) return false;
-  log << std::fixed << std::setprecision(3);
-  WriteLogLine(log, kMoverVersion);
-  WriteLogLine(log, "X,Y,Message");
+bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capacity) {
+  if (!log.Open(path, capacity)) return false;
+  log.Stream() << std::fixed << std::setprecision(3);
+  WriteLogLine(log.Stream(), kMoverVersion);
+  WriteLogLine(log.Stream(), "X,Y,Message");
   return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/OutputFile.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoVector;
@@ -23,9 +24,11 @@ inline constexpr const char* kMoverVersion = "1.3";
 // Path of the log for an output directory.
 std::string MoverLogPath(const std::string& output_directory);
 
-// Creates (truncates) the log, sets its 3-decimal number format and writes its
-// two header lines. False when the file cannot be created.
-[[nodiscard]] bool OpenMoverLog(std::ofstream& log, const std::string& path);
+// Creates (truncates) the log under its temporary name, sets its 3-decimal
+// number format and writes its two header lines. False when the file cannot
+// be created.
+[[nodiscard]] bool OpenMoverLog(OutputFile& log, const std::string& path,
+                                OutputCapacity* capacity = nullptr);
 
 // Writes one line of text followed by CR LF, and flushes.
 void WriteLogLine(std::ostream& log, const std::string& text);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/OutputFile.h"
+
 // Settings of one TarvoMover run, from the options or the prompts.
 struct MoverSettings {
   std::string parcel_file;       // --p: before/after parcel polygon pairs
@@ -16,6 +18,8 @@ struct MoverSettings {
   bool compat = false;
   std::string force_answer;  // --force, o: go on when inputs declare other systems
   bool force = false;        // derived from force_answer
+  // Not an option: tests give the outputs a capacity to simulate a full disk.
+  OutputCapacity* output_capacity = nullptr;  // not owned
   // Not an option: the direct algorithm (every sheet and every parcel pair
   // per feature, every field pair and a fresh triangulation per point, built
   // step by step), which the indexed run is checked against.

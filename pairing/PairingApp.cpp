@@ -18,7 +18,8 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--diff", &s->max_angle_difference},
           {"--size", &s->min_vector_size},
           {"--maxvec", &s->max_median_vector},
-          {"--force", &s->force_answer}};
+          {"--force", &s->force_answer},
+          {"--compat", &s->compat_answer}};
 }
 
 std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
@@ -48,7 +49,8 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--diff max_diff_angle",
       "\t--size min_vector_size",
       "\t--maxvec longueur_mediane_max (m, 100)",
-      "\t--force o (systemes de coordonnees differents acceptes)"};
+      "\t--force o (systemes de coordonnees differents acceptes)",
+      "\t--compat compatibilite_sorties (o/n)"};
   return items;
 }
 
@@ -70,6 +72,7 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   }
   settings->write_polygons = IsYesAnswer(settings->polygon_answer);
   settings->force = IsYesAnswer(settings->force_answer);
+  settings->compat = IsYesAnswer(settings->compat_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
   return ApplyProjectionName(settings->projection, err);
 }

@@ -1,12 +1,13 @@
 #include "pairing/PairingDriver.h"
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "common/InputSystems.h"
+#include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
+#include "common/OutputFile.h"
 #include "common/OutputGuard.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairingEngine.h"
@@ -43,9 +44,18 @@ IdTable BuildIdTable(const std::vector<std::string>& keys) {
   return table;
 }
 
-void PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
-                  const XGeoClass& after, const IdTable& table, PairingEngine& engine, XError& sink,
-                  PairingSummary& summary, std::ostream& out) {
+// The file whose write failed, empty while every output is whole.
+std::string FailedWrite(PairingEngine& engine, const OutputFile& log) {
+  if (!engine.OutputsGood()) return engine.FailedOutput();
+  if (!log.Good()) return log.FinalPath();
+  return std::string();
+}
+
+// Pairs the features; stops at the first failed write and returns the file.
+std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
+                         const XGeoClass& after, const IdTable& table, PairingEngine& engine,
+                         XError& sink, PairingSummary& summary, const OutputFile& log,
+                         std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
@@ -72,7 +82,26 @@ void PairFeatures(const XGeoClass& before, const std::vector<std::string>& befor
     partner->SetState04(false);
     engine.ProcessPair(*feature, *partner, key);
     ++summary.paired;
+    const std::string failed = FailedWrite(engine, log);
+    if (!failed.empty()) return failed;
   }
+  return FailedWrite(engine, log);
+}
+
+// Every output of the run, the log last.
+std::vector<OutputFile*> RunFiles(PairingEngine& engine, OutputFile& log) {
+  std::vector<OutputFile*> files = engine.OutputFiles();
+  files.push_back(&log);
+  return files;
+}
+
+// Writes the warnings to the log, then puts every output under its final
+// name. Returns the file that failed, empty on success.
+std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
+                          XError& sink, OutputFile& log) {
+  for (const std::string& line : warnings)
+    sink.Alert(line.c_str(), 0);
+  return CommitOutputs(RunFiles(engine, log));
 }
 
 // The link values of one input, read once; empty when its table cannot
@@ -134,20 +163,25 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.
+  // Every output is written under a temporary name and renamed at the end
+  // of a complete run, so that a failed run leaves the previous results.
   PairingEngine engine(settings.max_alignment_angle, settings.max_angle_difference,
                        settings.min_vector_size);
-  if (!engine.OpenOutputs(settings.result_name, settings.write_polygons)) {
+  MifOutputOptions options;
+  options.projection = XGeoPref::Projection;
+  options.protection = !settings.compat;
+  options.capacity = settings.output_capacity;
+  if (!engine.OpenOutputs(settings.result_name, settings.write_polygons, options)) {
     err << "Creation impossible de " << engine.FailedOutput() << "\n";
     return kFailure;
   }
-  const std::string log_name = settings.result_name + ".log";
-  std::ofstream log(log_name, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!log.is_open()) {
-    err << "Creation impossible de " << log_name << "\n";
+  OutputFile log;
+  if (!log.Open(settings.result_name + ".log", settings.output_capacity)) {
+    err << "Creation impossible de " << log.FinalPath() << "\n";
     return kFailure;
   }
   PairingSummary summary;
-  CountingLog sink(&log, &summary);
+  CountingLog sink(&log.Stream(), &summary);
   engine.SetSink(&sink);
   engine.SetVectorObserver(
       [&summary](double length, const std::string& key) { summary.AddVector(length, key); });
@@ -160,11 +194,25 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
 
   out << "Traitement"
       << "\n";
-  PairFeatures(*before, before_keys, *after, table, engine, sink, summary, out);
+  // The headers and the log's first lines may already have filled the disk.
+  std::string failed = FailedWrite(engine, log);
+  if (failed.empty())
+    failed = PairFeatures(*before, before_keys, *after, table, engine, sink, summary, log, out);
+  const std::vector<std::string> warnings = engine.OutputWarnings();
+  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, log);
+  if (!failed.empty()) {
+    err << WriteFailureMessage(failed) << "\n";
+    // The previous results are still in place; say where this run's are.
+    const std::string partial = PartialFilesMessage(RunFiles(engine, log));
+    if (!partial.empty()) err << partial << "\n";
+    return kFailure;
+  }
 
   out << "\n"
       << "Traitement termine de " << before->Features().size() << " objets"
       << "\n";
+  for (const std::string& line : warnings)
+    out << line << "\n";
   WritePairingSummary(summary, out);
   if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
   // Locals go in reverse order: id table, sink, log, engine, then the bases

@@ -274,3 +274,10 @@ void PairingEngine::SetHomologous(const std::vector<XPt2D>& before, const std::v
   before_indices_ = before_indices;
   after_indices_ = after_indices;
 }
+
+void PairingEngine::SetPolygons(const std::vector<int32_t>& sizes, const std::vector<XPt2D>& before,
+                                const std::vector<XPt2D>& after) {
+  polygon_sizes_ = sizes;
+  polygons_before_ = before;
+  polygons_after_ = after;
+}

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/MifMidOutput.h"
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XPt2D.h"
@@ -35,17 +35,26 @@ class PairingEngine {
   // the results. Loads and unloads both features. Always true.
   bool ProcessPair(XGeoVector& before, XGeoVector& after, const std::string& key);
 
-  // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid.
-  // False when one cannot be created; FailedOutput then names it and no
-  // header has been written.
-  [[nodiscard]] bool OpenOutputs(const std::string& base_name, bool polygons);
+  // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,
+  // under their temporary names until the driver commits them. False when
+  // one cannot be created; FailedOutput then names it and no header has
+  // been written.
+  [[nodiscard]] bool OpenOutputs(const std::string& base_name, bool polygons,
+                                 const MifOutputOptions& options);
+  // False once a write to an output has failed; FailedOutput then names it.
+  [[nodiscard]] bool OutputsGood();
   const std::string& FailedOutput() const { return failed_output_; }
+  // The open output files, for CommitOutputs.
+  std::vector<OutputFile*> OutputFiles();
+  // Warnings about the values and names the writers had to change.
+  std::vector<std::string> OutputWarnings() const;
   // The vectors of the current homologous pairs longer than the minimum
   // size, as PLINE records. False, writing nothing, when the two
   // homologous lists differ in length.
   bool WriteVectors(const std::string& key, uint32_t part);
   // The before and after polygons gathered for the pair, as two REGION
-  // records. Always true.
+  // records (both empty when either holds a non-finite coordinate). Always
+  // true.
   bool WritePolygons(const std::string& key);
 
   // Steps of ProcessPair, public so that each can be exercised on its own.
@@ -74,6 +83,9 @@ class PairingEngine {
   void SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
                      const std::vector<int32_t>& before_indices,
                      const std::vector<int32_t>& after_indices);
+  // Replaces the polygons gathered for the pair (tests).
+  void SetPolygons(const std::vector<int32_t>& sizes, const std::vector<XPt2D>& before,
+                   const std::vector<XPt2D>& after);
   const std::vector<int32_t>& PolygonSizes() const { return polygon_sizes_; }
   const std::vector<XPt2D>& PolygonsBefore() const { return polygons_before_; }
   const std::vector<XPt2D>& PolygonsAfter() const { return polygons_after_; }
@@ -87,7 +99,7 @@ class PairingEngine {
   void Message(const char* text, const std::string& key);
   void ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h, const std::string& key);
   void RemovePairs(const std::vector<std::size_t>& positions);
-  void WriteRegion(const std::vector<XPt2D>& points);
+  void WriteRegion(const std::vector<XPt2D>& points, bool empty);
 
   XError* sink_ = nullptr;  // not owned
   VectorObserver vector_observer_;
@@ -107,10 +119,11 @@ class PairingEngine {
   std::vector<XPt2D> polygons_after_;
   XAffinity2D affinity_;
   std::vector<XPt3D> candidates_;  // reused between vertices
-  std::ofstream vec_mif_;
-  std::ofstream vec_mid_;
+  MifMidOutput vectors_;
   bool polygon_writing_ = false;
-  std::ofstream poly_mif_;
-  std::ofstream poly_mid_;
+  MifMidOutput polygons_;
   std::string failed_output_;
+  std::vector<XPt2D> record_points_;       // reused between records
+  std::vector<std::size_t> record_parts_;  // reused between records
+  std::vector<std::string> row_;           // reused between records
 };

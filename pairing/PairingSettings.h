@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/OutputFile.h"
+
 // Version of the pairing program, shown in the banner and first line of the log.
 inline constexpr char PAIRING_VERSION[] = "1.6";
 
@@ -21,4 +23,11 @@ struct PairingSettings {
   std::string force_answer;            // --force, o: go on when inputs declare other systems
   bool write_polygons = false;         // derived from polygon_answer
   bool force = false;                  // derived from force_answer
+  std::string compat_answer;           // --compat, o/O/y/Y for on
+  // Derived from compat_answer: the outputs are written exactly as earlier
+  // versions wrote them, without the protections that change bytes (MID
+  // values and column names cleaned, non-finite coordinates emptied).
+  bool compat = false;
+  // Not an option: tests give the outputs a capacity to simulate a full disk.
+  OutputCapacity* output_capacity = nullptr;  // not owned
 };

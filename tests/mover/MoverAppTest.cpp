@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MoverSample.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
@@ -25,12 +26,8 @@ using xgeo_test::ReadFileBytes;
 using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
 
-std::string Data(const std::string& name) {
-  return FixturePath("mover/data/" + name);
-}
-std::string Expected(const std::string& name) {
-  return ReadFileBytes(FixturePath("mover/expected/" + name));
-}
+using mover_test::Data;
+using mover_test::Expected;
 
 struct RunResult {
   int status = 0;
@@ -239,7 +236,15 @@ TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.err, "Creation impossible de " + out.Path().string() + "/objets.mif\n");
   EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
-  EXPECT_EQ(Out("TavroMover_log.csv"), kLogHeader);
+  // The log stays under its temporary name: a failed run replaces nothing.
+  EXPECT_EQ(Out("TavroMover_log.partiel.csv"), kLogHeader);
+  EXPECT_FALSE(Exists("TavroMover_log.csv"));
+}
+
+// Where a stopped run says it left its files.
+std::string PartialFiles(const TempDir& dir) {
+  return "Fichiers incomplets conserves : " + dir.File("objets.partiel.mif") + ", " +
+         dir.File("objets.partiel.mid") + ", " + dir.File("TavroMover_log.partiel.csv") + "\n";
 }
 
 const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";
@@ -269,9 +274,11 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   args[3] = out.File("f.mif");
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n");
-  EXPECT_EQ(Out("TavroMover_log.csv"), kLogHeader);
-  EXPECT_EQ(Out("objets.mif").find("POINT"), std::string::npos);
+  EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n" + PartialFiles(out));
+  EXPECT_EQ(Out("TavroMover_log.partiel.csv"), kLogHeader);
+  EXPECT_EQ(Out("objets.partiel.mif").find("POINT"), std::string::npos);
+  EXPECT_NE(Out("objets.partiel.mif").find("DATA\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists("objets.mif"));
 }
 
 TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
@@ -284,8 +291,11 @@ TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.err,
             "Impossible de charger les objets parcelles pour l'objet 0\n0objets parcelles "
-            "charges\n");
-  EXPECT_EQ(Out("TavroMover_log.csv"), std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n");
+            "charges\n" +
+                PartialFiles(out));
+  EXPECT_EQ(Out("TavroMover_log.partiel.csv"),
+            std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n");
+  EXPECT_FALSE(Exists("TavroMover_log.csv"));
 }
 
 TEST_F(MoverAppTest, InputsWithTheSameNameStayApart) {

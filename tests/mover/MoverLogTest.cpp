@@ -25,18 +25,18 @@ std::string Report(XGeoVector* feature, const std::vector<XPt2D>* points = nullp
 
 TEST(MoverLogTest, OpenWritesTheVersionAndTheColumnHeader) {
   TempDir dir;
-  std::ofstream log;
+  OutputFile log;
   ASSERT_TRUE(OpenMoverLog(log, MoverLogPath(dir.Path().string())));
-  WriteFeatureEntering(log, 0);
-  WriteFeatureLeaving(log, 4294967295u);
-  log.close();
+  WriteFeatureEntering(log.Stream(), 0);
+  WriteFeatureLeaving(log.Stream(), 4294967295u);
+  ASSERT_EQ(CommitOutputs({&log}), "");
   EXPECT_EQ(ReadFileBytes(dir.File("TavroMover_log.csv")),
             "1.3\r\nX,Y,Message\r\n0, 0, Objet entrant 0\r\n0, 0, Objet sortant 4294967295\r\n");
 }
 
 TEST(MoverLogTest, OpenFailsInAMissingFolder) {
   TempDir dir;
-  std::ofstream log;
+  OutputFile log;
   EXPECT_FALSE(OpenMoverLog(log, MoverLogPath(dir.File("none"))));
 }
 

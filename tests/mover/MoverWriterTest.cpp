@@ -9,7 +9,6 @@
 #include "MoverTestFeatures.h"
 #include "support/TestSupport.h"
 #include "xgeo/model/XGeoClass.h"
-#include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
@@ -18,22 +17,27 @@ using mover_test::WithAttributes;
 using xgeo_test::ReadFileBytes;
 using xgeo_test::TempDir;
 
-// Restores the projection in force after each test.
+MifOutputOptions Options(int32_t projection = 5) {
+  MifOutputOptions options;
+  options.projection = projection;
+  return options;
+}
+
 class MoverWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = XGeoPref::Projection; }
-  void TearDown() override { XGeoPref::Projection = saved_; }
-
   std::string Header() const {
-    return "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" +
-           ProjectionCoordSys(XGeoPref::Projection) + "\r\n";
+    return "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" + ProjectionCoordSys(projection) + "\r\n";
+  }
+  // Puts the pair under its final names.
+  ::testing::AssertionResult Finish(MoverWriter& writer) {
+    const std::string failed = CommitOutputs(writer.Files());
+    if (failed.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cannot commit " << failed;
   }
 
   TempDir dir;
   XGeoClass cls{nullptr, "bati"};
-
- private:
-  int32_t saved_ = 5;
+  int32_t projection = 5;
 };
 
 std::vector<XPt2D> Pts(const std::vector<XPt2D>& p) {
@@ -42,14 +46,15 @@ std::vector<XPt2D> Pts(const std::vector<XPt2D>& p) {
 
 TEST_F(MoverWriterTest, EmptyClassGetsTheThreeHeaderLinesOnly) {
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")), Header());
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mid")), "");
 }
 
 TEST_F(MoverWriterTest, OpenFailsWhenTheFilesCannotBeCreated) {
   MoverWriter writer;
-  EXPECT_FALSE(writer.Open(&cls, dir.File("missing/folder")));
+  EXPECT_FALSE(writer.Open(&cls, dir.File("missing/folder"), Options()));
 }
 
 TEST_F(MoverWriterTest, SchemaGivesTheColumnsAndMissingValuesAreOneSpace) {
@@ -61,10 +66,11 @@ TEST_F(MoverWriterTest, SchemaGivesTheColumnsAndMissingValuesAreOneSpace) {
   point.attributes = {"SURF", "12.500", "NOM", "Maison"};
   cls.AddFeature(&point);
 
-  XGeoPref::Projection = FindProjection("L93");
+  projection = FindProjection("L93");
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&point, {XPt2D(1.004, 2)}));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")),
             Header() +
                 "COLUMNS 3\r\nNOM char (30)\r\nSURF decimal (10,3)\r\nCODE2 smallint\r\nDATA\r\n"
@@ -90,7 +96,8 @@ TEST_P(ColumnTypeTest, TypeCodeGivesTheColumnType) {
   XGeoPoint2D point(0, 0);
   cls.AddFeature(&point);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options()));
+  ASSERT_EQ(CommitOutputs(writer.Files()), "");
   const std::string mif = ReadFileBytes(dir.File("t.mif"));
   EXPECT_NE(mif.find("COLUMNS 1\r\nA" + c.text + "\r\nDATA\r\n"), std::string::npos) << mif;
 }
@@ -112,8 +119,9 @@ TEST_F(MoverWriterTest, WithoutSchemaTheFirstFeatureNamesTheColumns) {
   first.attributes = {"ID", "7", "TYPE", "puits"};
   cls.AddFeature(&first);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&first, {XPt2D(0, 0)}));
+  ASSERT_TRUE(Finish(writer));
   const std::string mif = ReadFileBytes(dir.File("bati.mif"));
   EXPECT_NE(mif.find("COLUMNS 2\r\nID char (40)\r\nTYPE char (40)\r\nDATA\r\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mid")), "7\tpuits\r\n");
@@ -130,7 +138,8 @@ TEST_F(MoverWriterTest, WithoutAttributesANamedFirstFeatureGivesNomAndImportance
   NamedPoint point;
   cls.AddFeature(&point);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")),
             Header() + "COLUMNS 2\r\nNOM char (40)\r\nIMPORTANCE smallint\r\nDATA\r\n");
 }
@@ -139,8 +148,9 @@ TEST_F(MoverWriterTest, WithoutAnyAttributeOrNameThereAreNoColumns) {
   XGeoPoint2D point(3, 4);
   cls.AddFeature(&point);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&point, {XPt2D(3, 4)}));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")),
             Header() + "COLUMNS 0\r\nDATA\r\nPOINT 3.00 4.00\r\n\tSYMBOL (0, 16647165, 2)\r\n");
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mid")), "");
@@ -149,10 +159,11 @@ TEST_F(MoverWriterTest, WithoutAnyAttributeOrNameThereAreNoColumns) {
 TEST_F(MoverWriterTest, GeographicProjectionWritesSixDecimals) {
   XGeoPoint2D point(3, 4);
   cls.AddFeature(&point);
-  XGeoPref::Projection = 0;
+  projection = 0;
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&point, {XPt2D(2.25, 48.8566667)}));
+  ASSERT_TRUE(Finish(writer));
   const std::string mif = ReadFileBytes(dir.File("bati.mif"));
   EXPECT_NE(mif.find("\r\nPOINT 2.250000 48.856667\r\n"), std::string::npos) << mif;
 }
@@ -162,9 +173,10 @@ TEST_F(MoverWriterTest, ClosedPolygonIsARegionWithPenAndBrush) {
       {XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10), XPt2D(0, 10), XPt2D(0, 0)});
   cls.AddFeature(poly.get());
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(
       poly.get(), Pts({XPt2D(1, 2), XPt2D(11, 2), XPt2D(11, 12), XPt2D(1, 12), XPt2D(1, 2)})));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")),
             Header() +
                 "COLUMNS 0\r\nDATA\r\nREGION 1\r\n5\r\n1.00 2.00\r\n11.00 2.00\r\n11.00 12.00\r\n"
@@ -178,9 +190,10 @@ TEST_F(MoverWriterTest, TwoPartPolylineIsAMultiplePline) {
   line.SetParts({0, 2});
   cls.AddFeature(&line);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(
       writer.Write(&line, {XPt2D(0, 0), XPt2D(1, 1), XPt2D(5, 5), XPt2D(6, 6), XPt2D(7.126, 7)}));
+  ASSERT_TRUE(Finish(writer));
   EXPECT_EQ(ReadFileBytes(dir.File("bati.mif")),
             Header() +
                 "COLUMNS 0\r\nDATA\r\nPLINE MULTIPLE 2\r\n2\r\n0.00 0.00\r\n1.00 1.00\r\n"
@@ -192,8 +205,9 @@ TEST_F(MoverWriterTest, SinglePartLineIsAPline) {
   line.SetPoints({XPt2D(0, 0), XPt2D(1, 1)});
   cls.AddFeature(&line);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&line, {XPt2D(0, 0), XPt2D(1, 1)}));
+  ASSERT_TRUE(Finish(writer));
   const std::string mif = ReadFileBytes(dir.File("bati.mif"));
   EXPECT_NE(mif.find("DATA\r\nPLINE\r\n2\r\n0.00 0.00\r\n1.00 1.00\r\n\tPEN (2, 0, 16647165)\r\n"),
             std::string::npos)
@@ -209,9 +223,10 @@ TEST_F(MoverWriterTest, OwnRepresentationGivesTheStyle) {
   point.repres = &own;  // own.owned is false: the point does not delete it
   cls.AddFeature(&point);
   MoverWriter writer;
-  ASSERT_TRUE(writer.Open(&cls, dir.Path().string()));
+  ASSERT_TRUE(writer.Open(&cls, dir.Path().string(), Options(projection)));
   ASSERT_TRUE(writer.Write(&point, {}));
   point.repres = nullptr;
+  ASSERT_TRUE(Finish(writer));
   const std::string mif = ReadFileBytes(dir.File("bati.mif"));
   // No moved point: the frame's (xmin, ymax).
   EXPECT_NE(mif.find("POINT 3.00 4.00\r\n\tSYMBOL (35, " + std::to_string(0x563412) + ", 9)\r\n"),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/OgrOracle.h"
 #include "pairing/PairingApp.h"
 #include "support/CliTestSupport.h"
 #include "support/TestSupport.h"
@@ -302,9 +303,127 @@ TEST_F(PairingRunTest, LogThatCannotBeCreatedStopsBeforeAnyPair) {
   std::filesystem::create_directory("res.log");
   EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), -1);
   EXPECT_EQ(err_.str(), "Creation impossible de res.log\n");
-  // The outputs were created with their headers only: no pair reached them.
-  EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");
-  EXPECT_EQ(ReadFileBytes("res_poly.mid"), "");
+  // The outputs were created with their headers only, under their
+  // temporary names: no pair reached them.
+  ASSERT_TRUE(std::filesystem::exists("res_vec.partiel.mid"));
+  EXPECT_EQ(ReadFileBytes("res_vec.partiel.mid"), "");
+  EXPECT_EQ(ReadFileBytes("res_poly.partiel.mid"), "");
+  EXPECT_FALSE(std::filesystem::exists("res_vec.mid"));
+}
+
+const char* const kResults[] = {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid",
+                                "res.log"};
+
+void WritePreviousResults() {
+  for (const char* name : kResults)
+    xgeo_test::WriteFileBytes(name, std::string("earlier run: ") + name);
+}
+
+::testing::AssertionResult PreviousResultsWhole() {
+  for (const char* name : kResults) {
+    if (ReadFileBytes(name) != std::string("earlier run: ") + name)
+      return ::testing::AssertionFailure() << name << " changed";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The settings of the six-parcel run, as the command line gives them.
+PairingSettings SixParcelSettings() {
+  PairingSettings s;
+  s.before_file = "avant.shp";
+  s.after_file = "apres.shp";
+  s.result_name = "res";
+  s.before_link = "ID";
+  s.after_link = "ID";
+  s.polygon_answer = "o";
+  s.write_polygons = true;
+  return s;
+}
+
+TEST_F(PairingRunTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFile) {
+  xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  WritePreviousResults();
+  ExpectSixParcelRun("avant.shp", "apres.shp", "shp/res.log");
+  for (const char* name : kResults)
+    EXPECT_FALSE(std::filesystem::exists(OutputFile::TemporaryPathOf(name))) << name;
+}
+
+struct DiskCase {
+  std::string name;
+  std::uintmax_t capacity;
+  std::string failed;  // the file named in the message
+};
+
+class PairingDiskTest : public PairingRunTest, public ::testing::WithParamInterface<DiskCase> {};
+
+// A full disk stops the run with the file's name; the previous results stay
+// whole and the partial files hold the beginning of a complete run's.
+TEST_P(PairingDiskTest, FullDiskStopsTheRunAndKeepsThePreviousResults) {
+  const DiskCase& c = GetParam();
+  xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
+  xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  WritePreviousResults();
+  OutputCapacity capacity{c.capacity};
+  PairingSettings settings = SixParcelSettings();
+  settings.output_capacity = &capacity;
+  XGeoPref::Projection = FindProjection("L93");
+  EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
+  std::string partial_names;
+  for (const char* name : kResults)
+    partial_names +=
+        std::string(partial_names.empty() ? "" : ", ") + OutputFile::TemporaryPathOf(name);
+  EXPECT_EQ(err_.str(), "Ecriture impossible de " + c.failed +
+                            "\nFichiers incomplets conserves : " + partial_names + "\n");
+  EXPECT_EQ(out_.str().find("Traitement termine"), std::string::npos);
+  EXPECT_TRUE(PreviousResultsWhole());
+  std::uintmax_t written = 0;
+  for (const char* name : kResults) {
+    const std::string partial = ReadFileBytes(OutputFile::TemporaryPathOf(name));
+    written += partial.size();
+    if (std::string(name) == "res.log") continue;  // its command line differs
+    const std::string complete =
+        ReadFileBytes(FixturePath(std::string("pairing/data/shp/") + name));
+    EXPECT_EQ(complete.substr(0, partial.size()), partial) << name;
+  }
+  EXPECT_EQ(written, c.capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, PairingDiskTest,
+                         ::testing::Values(DiskCase{"FullAtOnce", 0, "res_vec.mif"},
+                                           DiskCase{"FullInTheSecondHeader", 300, "res_poly.mif"},
+                                           DiskCase{"FullAfterSomePairs", 1200, "res_vec.mif"}),
+                         [](const ::testing::TestParamInfo<DiskCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+TEST_F(PairingRunTest, KeysWithQuotesAndTabsKeepTheirRows) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  const std::vector<TinyFeature> parcels = {{"q\"1", {Square(kX, kY, 10)}},
+                                            {"t\t2", {Square(kX + 20, kY, 10)}}};
+  std::vector<TinyFeature> moved = parcels;
+  for (TinyFeature& f : moved) {
+    for (auto& point : f.parts[0])
+      point.x += 1;
+  }
+  xgeo_test::WriteTinyShapefile("avant.shp", "ID", parcels);
+  xgeo_test::WriteTinyShapefile("apres.shp", "ID", moved);
+  EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
+  // One changed key per written record: four vectors and two regions.
+  const std::string warning =
+      "Attention : 4 valeur(s) avec tabulation ou fin de ligne, remplacee(s) par un espace";
+  EXPECT_NE(out_.str().find("Traitement termine de 2 objets\n" + warning + "\n" +
+                            "Attention : 2 valeur(s)"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(ReadFileBytes("res.log").find(warning + "\r\n"), std::string::npos);
+  const auto vectors = xgeo_test::OgrInfoFeatures("res_vec.mif");
+  ASSERT_EQ(vectors.size(), 8u);
+  EXPECT_EQ(vectors.begin()->second.fields.at(0).value, "q\"1");
+  EXPECT_EQ(vectors.rbegin()->second.fields.at(0).value, "t 2");
+  const auto regions = xgeo_test::OgrInfoFeatures("res_poly.mif");
+  ASSERT_EQ(regions.size(), 4u);
+  EXPECT_EQ(regions.begin()->second.fields.at(0).value, "q\"1");
 }
 
 TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {

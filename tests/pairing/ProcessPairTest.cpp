@@ -11,7 +11,6 @@
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XMath.h"
 #include "xgeo/model/XGeoMLine.h"
-#include "xgeo/projections/XGeoPref.h"
 
 namespace {
 
@@ -63,20 +62,18 @@ const Ring kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 // One engine writing into a temporary folder, with its log in memory.
 class ProcessPairTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_projection_ = XGeoPref::Projection;
-    XGeoPref::Projection = kL93;
-  }
-  void TearDown() override { XGeoPref::Projection = saved_projection_; }
-
-  // Runs ProcessPair once per (before, after, key) and closes the files.
+  // Runs ProcessPair once per (before, after, key) and puts the files under
+  // their final names.
   void Run(const std::vector<std::tuple<XGeoVector*, XGeoVector*, std::string>>& pairs,
            bool polygons = true, bool with_sink = true) {
     PairingEngine engine(10, 10, 0.1);
-    ASSERT_TRUE(engine.OpenOutputs(Base(), polygons));
+    MifOutputOptions options;
+    options.projection = kL93;
+    ASSERT_TRUE(engine.OpenOutputs(Base(), polygons, options));
     if (with_sink) engine.SetSink(&sink_);
     for (const auto& [before, after, key] : pairs)
       EXPECT_TRUE(engine.ProcessPair(*before, *after, key));
+    ASSERT_EQ(CommitOutputs(engine.OutputFiles()), "");
   }
 
   std::string Base() const { return dir_.File("r"); }
@@ -89,9 +86,6 @@ class ProcessPairTest : public ::testing::Test {
   TempDir dir_;
   std::ostringstream log_;
   AppError sink_{&log_};
-
- private:
-  int32_t saved_projection_ = 0;
 };
 
 TEST_F(ProcessPairTest, MovedSquareGivesFourVectorsAndTwoPolygons) {

@@ -1,0 +1,235 @@
+#include "mover/MoverDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MoverSample.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
+#include "formats/OgrOracle.h"
+#include "support/TestSupport.h"
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+using mover_test::Data;
+using mover_test::Expected;
+
+const char* const kOutputs[] = {"objets.mif", "objets.mid", "TavroMover_log.csv"};
+
+// Runs the driver on the sample with settings a test adjusts; the
+// projection in force is process-wide and restored after each test.
+class MoverDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_projection_ = XGeoPref::Projection;
+    XGeoPref::Projection = FindProjection("L93");
+    settings.parcel_file = Data("parcelles_poly.mif");
+    settings.sheet_file = Data("feuilles_poly.mif");
+    settings.input_file = Data("objets.mif");
+    settings.output_directory = dir.Path().string();
+  }
+  void TearDown() override { XGeoPref::Projection = saved_projection_; }
+
+  int Run() {
+    out.str("");
+    err.str("");
+    MoverDriver driver(settings, out, err);
+    return driver.Run();
+  }
+  // The outputs of an earlier run, which a failed run must leave whole.
+  void WritePreviousResults() {
+    for (const char* name : kOutputs)
+      WriteFileBytes(dir.File(name), std::string("earlier run: ") + name);
+  }
+  ::testing::AssertionResult PreviousResultsWhole() const {
+    for (const char* name : kOutputs) {
+      if (ReadFileBytes(dir.File(name)) != std::string("earlier run: ") + name)
+        return ::testing::AssertionFailure() << name << " changed";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  std::string Partial(const std::string& name) const {
+    return dir.File(OutputFile::TemporaryPathOf(name));
+  }
+
+  TempDir dir;
+  MoverSettings settings;
+  std::ostringstream out;
+  std::ostringstream err;
+
+ private:
+  int32_t saved_projection_ = 0;
+};
+
+TEST_F(MoverDriverTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFile) {
+  WritePreviousResults();
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(err.str(), "");
+  for (const char* name : kOutputs) {
+    EXPECT_EQ(ReadFileBytes(dir.File(name)), Expected(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(Partial(name))) << name;
+  }
+}
+
+struct StopCase {
+  std::string name;
+  bool limited;  // the outputs get a capacity
+  std::uintmax_t capacity;
+  bool broken_sheets;   // an input error once the outputs are open
+  std::string message;  // the first line on standard error
+};
+
+class MoverStopTest : public MoverDriverTest, public ::testing::WithParamInterface<StopCase> {};
+
+// A run that stops leaves the previous results whole, says where its own
+// partial files are, and those hold the beginning of a complete run's.
+TEST_P(MoverStopTest, PreviousResultsSurviveAndPartialFilesArePrefixes) {
+  const StopCase& c = GetParam();
+  WritePreviousResults();
+  OutputCapacity capacity{c.capacity};
+  if (c.limited) settings.output_capacity = &capacity;
+  if (c.broken_sheets) {
+    // The second sheet's ring is cut short.
+    WriteFileBytes(dir.File("f.mif"),
+                   "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n"
+                   "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+                   "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
+    settings.sheet_file = dir.File("f.mif");
+  }
+  EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
+  const std::string message = err.str();
+  const std::string first_line = message.substr(0, message.find('\n'));
+  EXPECT_EQ(first_line, c.message == "Chargement des feuilles impossibles"
+                            ? c.message
+                            : "Ecriture impossible de " + dir.File(c.message));
+  EXPECT_NE(message.find("\nFichiers incomplets conserves : " + Partial("objets.mif") + ", " +
+                         Partial("objets.mid") + ", " + Partial("TavroMover_log.csv") + "\n"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(PreviousResultsWhole());
+  for (const char* name : kOutputs) {
+    const std::string partial = ReadFileBytes(Partial(name));
+    EXPECT_EQ(Expected(name).substr(0, partial.size()), partial) << name;
+  }
+  if (c.limited) {
+    std::uintmax_t written = 0;
+    for (const char* name : kOutputs)
+      written += ReadFileBytes(Partial(name)).size();
+    EXPECT_EQ(written, c.capacity);
+  }
+}
+
+// The log's two header lines take 17 bytes, the MIF header 230.
+INSTANTIATE_TEST_SUITE_P(
+    Stops, MoverStopTest,
+    ::testing::Values(StopCase{"DiskFullAtOnce", true, 0, false, "TavroMover_log.csv"},
+                      StopCase{"DiskFullInTheMifHeader", true, 40, false, "objets.mif"},
+                      StopCase{"DiskFullAfterSomeFeatures", true, 600, false, "objets.mif"},
+                      StopCase{"SheetsCannotBeLoaded", false, 0, true,
+                               "Chargement des feuilles impossibles"}),
+    [](const ::testing::TestParamInfo<StopCase>& param_info) { return param_info.param.name; });
+
+TEST_F(MoverDriverTest, FolderAtATemporaryNameStopsBeforeAnyWork) {
+  WritePreviousResults();
+  // A folder at the temporary name of the log: it cannot even be created.
+  std::filesystem::create_directory(Partial("TavroMover_log.csv"));
+  EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
+  EXPECT_EQ(err.str(), "Creation impossible de " + dir.File("TavroMover_log.csv") + "\n");
+  EXPECT_TRUE(PreviousResultsWhole());
+}
+
+struct TextCase {
+  std::string name;
+  std::string field;  // dBASE field name
+  std::string value;  // the value of the first record
+  bool compat;
+  std::string column;  // as declared in the MIF
+  std::string row;     // the first MID line
+  std::string gdal;    // the value GDAL reads back
+  std::string warnings;
+};
+
+class MoverTextTest : public MoverDriverTest, public ::testing::WithParamInterface<TextCase> {};
+
+// Attribute text never breaks the MID rows nor the MIF header: GDAL reads
+// every feature with its value.
+TEST_P(MoverTextTest, ValuesAndNamesReachTheOutputWhole) {
+  const TextCase& c = GetParam();
+  xgeo_test::ShpBuilder shp(1);
+  shp.AddRecord(xgeo_test::PointContent(1, 100, 100));
+  shp.AddRecord(xgeo_test::PointContent(1, 200, 200));
+  WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
+  WriteFileBytes(
+      dir.File("puits.dbf"),
+      xgeo_test::BuildDbf({{c.field, 'C', 12, 0}, {"N", 'N', 2, 0}},
+                          {xgeo_test::Pad(c.value, 12) + " 1", xgeo_test::Pad("b", 12) + " 2"}));
+  settings.input_file = dir.File("puits.shp");
+  settings.compat = c.compat;
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  const std::string mif = ReadFileBytes(dir.File("puits.mif"));
+  EXPECT_NE(mif.find("\r\nCOLUMNS 2\r\n" + c.column + " char (12)\r\nN decimal (2,0)\r\nDATA\r\n"),
+            std::string::npos)
+      << mif;
+  const std::string mid = ReadFileBytes(dir.File("puits.mid"));
+  EXPECT_EQ(mid.substr(0, mid.find("\t1\r\n")), c.row);
+  EXPECT_EQ(out.str().substr(out.str().find("objets ecrits\n") + 14), c.warnings);
+  if (c.compat) return;
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  const auto features = xgeo_test::OgrInfoFeatures(dir.File("puits.mif"));
+  ASSERT_EQ(features.size(), 2u);
+  ASSERT_EQ(features.begin()->second.fields.size(), 2u);
+  EXPECT_EQ(features.begin()->second.fields[0].name, c.column);
+  EXPECT_EQ(features.begin()->second.fields[0].value, c.gdal);
+  EXPECT_EQ(features.rbegin()->second.fields[0].value, "b");
+}
+
+const char kOneValue[] =
+    "Attention : 1 valeur(s) avec tabulation ou fin de ligne, remplacee(s) par un espace\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MoverTextTest,
+    ::testing::Values(TextCase{"Plain", "NOM", "puits", false, "NOM", "puits", "puits", ""},
+                      TextCase{"Quote", "NOM", "q\"uote", false, "NOM", "\"q\"\"uote\"", "q\"uote",
+                               ""},
+                      TextCase{"Tab", "NOM", "a\tb", false, "NOM", "a b", "a b", kOneValue},
+                      TextCase{"CrLf", "NOM", "a\r\nb", false, "NOM", "a  b", "a  b", kOneValue},
+                      TextCase{"NameWithSpace", "MON NOM", "x", false, "MON_NOM", "x", "x",
+                               "Attention : colonne renommee MON NOM -> MON_NOM\n"},
+                      TextCase{"TabUnderCompat", "NOM", "a\tb", true, "NOM", "a\tb", "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& param_info) { return param_info.param.name; });
+
+TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  xgeo_test::ShpBuilder shp(1);
+  shp.AddRecord(xgeo_test::PointContent(1, 100, 100));
+  shp.AddRecord(xgeo_test::PointContent(1, nan, nan));
+  shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+  WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
+  WriteFileBytes(dir.File("puits.dbf"),
+                 xgeo_test::BuildDbf({{"N", 'N', 2, 0}}, {" 1", " 2", " 3"}));
+  settings.input_file = dir.File("puits.shp");
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(err.str(), "Coordonnees non finies dans l'objet 1 : objet ecrit vide\n");
+  const std::string mif = ReadFileBytes(dir.File("puits.mif"));
+  EXPECT_NE(mif.find("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\nNONE\r\n"
+                     "POINT 6.00 7.00\r\n"),
+            std::string::npos)
+      << mif;
+
+  settings.compat = true;
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_NE(ReadFileBytes(dir.File("puits.mif")).find("\r\nPOINT nan nan\r\n"), std::string::npos);
+}
+
+}  // namespace
