@@ -325,3 +325,10 @@ TEST(WriteUsageTest, MoverVariantShowsUnaccentedNoumea) {
 }
 
 }  // namespace
+
+TEST(IsYesAnswerTest, OnlyTheOneLetterAnswersAreYes) {
+  for (const char* yes : {"o", "O", "y", "Y"})
+    EXPECT_TRUE(IsYesAnswer(yes)) << yes;
+  for (const char* no : {"", "n", "N", "oui", "Oui", "yes", " o", "o "})
+    EXPECT_FALSE(IsYesAnswer(no)) << no;
+}
