@@ -50,7 +50,7 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--size min_vector_size",
       "\t--maxvec longueur_mediane_max (m, 100)",
       "\t--force o (systemes de coordonnees differents acceptes)",
-      "\t--compat compatibilite_sorties (o/n)"};
+      "\t--compat o"};
   return items;
 }
 

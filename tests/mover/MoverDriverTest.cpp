@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "MoverSample.h"
-#include "testsupport/DbaseBytes.h"
-#include "testsupport/ShapefileBytes.h"
 #include "formats/OgrOracle.h"
 #include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -73,6 +73,8 @@ class MoverDriverTest : public ::testing::Test {
 };
 
 TEST_F(MoverDriverTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFile) {
+  // The expected files are those of the earlier moving rules.
+  settings.compat = true;
   WritePreviousResults();
   ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   EXPECT_EQ(err.str(), "");
@@ -96,6 +98,8 @@ class MoverStopTest : public MoverDriverTest, public ::testing::WithParamInterfa
 // partial files are, and those hold the beginning of a complete run's.
 TEST_P(MoverStopTest, PreviousResultsSurviveAndPartialFilesArePrefixes) {
   const StopCase& c = GetParam();
+  // The partial files are compared with the files of the earlier moving rules.
+  settings.compat = true;
   WritePreviousResults();
   OutputCapacity capacity{c.capacity};
   if (c.limited) settings.output_capacity = &capacity;

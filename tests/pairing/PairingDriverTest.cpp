@@ -341,8 +341,8 @@ PairingSettings SixParcelSettings() {
 }
 
 TEST_F(PairingRunTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFile) {
-  xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   WritePreviousResults();
   ExpectSixParcelRun("avant.shp", "apres.shp", "shp/res.log");
   for (const char* name : kResults)
@@ -361,8 +361,8 @@ class PairingDiskTest : public PairingRunTest, public ::testing::WithParamInterf
 // whole and the partial files hold the beginning of a complete run's.
 TEST_P(PairingDiskTest, FullDiskStopsTheRunAndKeepsThePreviousResults) {
   const DiskCase& c = GetParam();
-  xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels());
-  xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels());
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
   WritePreviousResults();
   OutputCapacity capacity{c.capacity};
   PairingSettings settings = SixParcelSettings();
@@ -406,8 +406,8 @@ TEST_F(PairingRunTest, KeysWithQuotesAndTabsKeepTheirRows) {
     for (auto& point : f.parts[0])
       point.x += 1;
   }
-  xgeo_test::WriteTinyShapefile("avant.shp", "ID", parcels);
-  xgeo_test::WriteTinyShapefile("apres.shp", "ID", moved);
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", parcels));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", moved));
   EXPECT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
   // One changed key per written record: four vectors and two regions.
   const std::string warning =
