@@ -23,17 +23,10 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
   ASSERT_EQ(lines.size(), 1u + 15u + 43u);
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
-<<<<<<< HEAD
-  EXPECT_EQ(lines[14], "\t--compat compatibilite_sorties (o/n)");
+  EXPECT_EQ(lines[14], "\t--compat o");
   EXPECT_EQ(lines[15], "Projections disponibles :");
   EXPECT_EQ(lines[16], "\tWGS84 (RGF93) : RGF93");
   EXPECT_EQ(lines[22], "\tLambert 93 : L93");
-=======
-  EXPECT_EQ(lines[12], "\t--compat o");
-  EXPECT_EQ(lines[13], "Projections disponibles :");
-  EXPECT_EQ(lines[14], "\tWGS84 (RGF93) : RGF93");
-  EXPECT_EQ(lines[20], "\tLambert 93 : L93");
->>>>>>> Tests follow main: tiny layers from testsupport, byte comparisons with the earlier moving rules under --compat; the pairing's --compat usage line as the mover's
   EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
   EXPECT_EQ(output.find('\r'), std::string::npos);
 }
