@@ -5,21 +5,17 @@
 // so that its peak resident size is its own. The number of vectors written
 // is checked against the four true corners of every parcel.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "pairing/PairingApp.h"
+#include "bench/PairingRun.h"
 #include "testsupport/TinyLayers.h"
 
 namespace {
@@ -46,14 +42,6 @@ Ring Moved(const Ring& ring) {
   return out;
 }
 
-std::size_t CountLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::size_t count = 0;
-  for (std::string line; std::getline(in, line);)
-    ++count;
-  return count;
-}
-
 int RunSize(int n) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tarvo-pairing-bench-" + std::to_string(getpid()));
@@ -77,41 +65,18 @@ int RunSize(int n) {
   }
 
   const std::string result = (dir / "res").string();
-  const std::vector<std::string> args = {"TarvoPairing",
-                                         "--i",
-                                         (dir / "avant.shp").string(),
-                                         "--o",
-                                         (dir / "apres.shp").string(),
-                                         "--r",
-                                         result,
-                                         "--a",
-                                         "ID",
-                                         "--b",
-                                         "ID",
-                                         "--w",
-                                         "o",
-                                         "--proj",
-                                         "L93"};
-  std::istringstream in;
-  std::ostringstream out, err;
-  const auto start = std::chrono::steady_clock::now();
-  const int status = RunPairing(args, in, out, err);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-
+  const tarvo_bench::PairingFigures run = tarvo_bench::RunPairingIn(dir);
   const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-  const std::size_t vectors = CountLines(result + "_vec.mid");
-  const std::size_t log_lines = CountLines(result + ".log");
+  const std::size_t vectors = tarvo_bench::CountLines(result + "_vec.mid");
+  const std::size_t log_lines = tarvo_bench::CountLines(result + ".log");
   std::printf(
       "pairing parcels=%zu seconds=%.3f pairs_per_second=%.0f peak_rss_kib=%ld vectors=%zu "
       "expected_vectors=%zu log_lines=%zu status=%d\n",
-      pairs, seconds, static_cast<double>(pairs) / seconds, usage.ru_maxrss, vectors, 4 * pairs,
-      log_lines, status);
+      pairs, run.seconds, static_cast<double>(pairs) / run.seconds, run.peak_rss_kib, vectors,
+      4 * pairs, log_lines, run.status);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
-  return status == 0 && vectors == 4 * pairs && log_lines == 2 ? 0 : 1;
+  return run.status == 0 && vectors == 4 * pairs && log_lines == 2 ? 0 : 1;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "mover/MoverApp.h"
 #include "mover/XDelaunay.h"
 #include "mover/XTrigVector.h"
+#include "xgeo/core/XMath.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ using tarvo_bench::kY0;
 
 // The direct method is quadratic: it is timed up to this size.
 constexpr int kDirectLimit = 20000;
-constexpr double kPi = 3.14159265358979323846;
 
 enum class Shape { Cloud, SheetOutline, ParcelOutline };
 
@@ -72,10 +72,10 @@ std::vector<XPt2D> SheetOutline(int n, std::mt19937& rng) {
 // wanders by a tenth, vertices a few decimetres apart.
 std::vector<XPt2D> ParcelOutline(int n, std::mt19937& rng) {
   std::normal_distribution<double> noise(0.0, 0.02);
-  const double radius = 0.3 * n / (2 * kPi);
+  const double radius = 0.3 * n / (2 * XGEO_PI);
   std::vector<XPt2D> ring;
   for (int k = 0; k < n; ++k) {
-    const double a = 2 * kPi * k / n;
+    const double a = 2 * XGEO_PI * k / n;
     const double r = radius * (1.0 + 0.1 * std::sin(7 * a) + 0.03 * std::sin(53 * a));
     ring.emplace_back(kX0 + r * std::cos(a) + noise(rng), kY0 + r * std::sin(a) + noise(rng));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "pairing/PolygonPairing.h"
 #include "xgeo/core/XFrame.h"
@@ -17,6 +18,8 @@ constexpr double kCleanTolerance = 0.01;
 constexpr double kPolygonTolerance = 0.001;
 constexpr int kMaxFilterPasses = 10;
 constexpr double kRobustFactor = 3.0;
+// Relative and absolute widening of index windows beyond rounding errors.
+constexpr double kWindowSlack = 1e-9;
 
 double Norm(double x, double y) {
   return std::sqrt(x * x + y * y);
@@ -54,10 +57,21 @@ double FrameScore(const XFrame& r, const XFrame& s) {
          Distance(XPt2D(r.xmin, r.ymax), XPt2D(s.xmin, s.ymax));
 }
 
-// Lists given from outside may differ in length: erase only what exists.
+// Removes the given positions (sorted, unique) from list. Lists given from
+// outside may differ in length: positions past the end are ignored.
 template <typename T>
-void EraseAt(std::vector<T>& list, std::size_t position) {
-  if (position < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+void EraseAll(std::vector<T>& list, const std::vector<std::size_t>& sorted_positions) {
+  std::size_t kept = 0;
+  auto next = sorted_positions.begin();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (next != sorted_positions.end() && *next == i) {
+      ++next;
+      continue;
+    }
+    if (kept != i) list[kept] = std::move(list[i]);
+    ++kept;
+  }
+  list.resize(kept);
 }
 
 bool IsFinite(const XPt2D& p) {
@@ -186,10 +200,37 @@ double PairingEngine::BisectorAngle(const XPt2D& a, const XPt2D& b, const XPt2D&
   return uy >= 0.0 ? angle : kTwoPi - angle;
 }
 
+void PairingEngine::IndexAfterRing() {
+  // Every after vertex's bisector is computed once, not once per before corner.
+  const std::size_t m = after_ring_.size();
+  const std::size_t vertices = m > 1 ? m - 1 : 0;
+  after_angles_.resize(vertices);
+  for (std::size_t i = 0; i < vertices; ++i) {
+    const XPt2D& prev = i == 0 ? after_ring_[m - 2] : after_ring_[i - 1];
+    after_angles_[i] = BisectorAngle(prev, after_ring_[i], after_ring_[i + 1]);
+  }
+  after_index_.Build(after_ring_, vertices);
+}
+
+void PairingEngine::GatherCandidates(const XPt2D& predicted, double limit) {
+  candidates_.clear();
+  nearby_.clear();
+  // The square is widened past the rounding of its bounds; the distance test
+  // below is the rule.
+  after_index_.FindInSquare(predicted, limit * (1.0 + kWindowSlack) + kWindowSlack, nearby_);
+  for (const std::size_t i : nearby_) {
+    const double d = Distance(after_ring_[i], predicted);
+    if (d <= limit) candidates_.emplace_back(d, after_angles_[i], static_cast<double>(i));
+  }
+  // Nearest first; equal distances in increasing after position.
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const XPt3D& l, const XPt3D& r) { return l.x < r.x || (l.x == r.x && l.z < r.z); });
+}
+
 std::size_t PairingEngine::FindHomologous() {
   const std::size_t n = before_ring_.size();
-  const std::size_t m = after_ring_.size();
   if (n < 2) return homologous_before_.size();
+  IndexAfterRing();
   for (std::size_t b = 0; b + 1 < n; ++b) {
     const XPt2D& p = before_ring_[b];
     const XPt2D& q = b == 0 ? before_ring_[n - 2] : before_ring_[b - 1];
@@ -207,22 +248,9 @@ std::size_t PairingEngine::FindHomologous() {
     // A degenerate fit predicts nothing: the vertex finds no partner.
     if (!IsFinite(predicted)) continue;
 
-    candidates_.clear();
-    for (std::size_t i = 0; m > 1 && i + 1 < m; ++i) {
-      const XPt2D& a = after_ring_[i];
-      const XPt2D& prev = i == 0 ? after_ring_[m - 2] : after_ring_[i - 1];
-      const double d = Distance(a, predicted);
-      if (std::isnan(d)) continue;  // unordered: kept out of the sort
-      candidates_.emplace_back(d, BisectorAngle(prev, a, after_ring_[i + 1]),
-                               static_cast<double>(i));
-    }
-    // Stable: equal distances keep increasing after positions.
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const XPt3D& l, const XPt3D& r) { return l.x < r.x; });
-
     const double limit = std::max(3.0 * Distance(p, predicted), 1.0);
+    GatherCandidates(predicted, limit);
     for (const XPt3D& c : candidates_) {
-      if (c.x > limit) break;
       if (max_angle_diff_ > std::fabs(u - c.y)) {
         const std::size_t i = static_cast<std::size_t>(c.z);
         homologous_before_.push_back(p);
@@ -256,14 +284,15 @@ bool PairingEngine::FilterOrder() {
 }
 
 void PairingEngine::RemovePairs(const std::vector<std::size_t>& positions) {
+  // One compaction per list rather than one erase per pair: a long ring out
+  // of order loses many pairs at once.
   std::vector<std::size_t> sorted(positions);
   std::sort(sorted.begin(), sorted.end());
-  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-    EraseAt(homologous_before_, *it);
-    EraseAt(homologous_after_, *it);
-    EraseAt(before_indices_, *it);
-    EraseAt(after_indices_, *it);
-  }
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  EraseAll(homologous_before_, sorted);
+  EraseAll(homologous_after_, sorted);
+  EraseAll(before_indices_, sorted);
+  EraseAll(after_indices_, sorted);
 }
 
 void PairingEngine::SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,

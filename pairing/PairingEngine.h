@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/MifMidOutput.h"
+#include "pairing/PointIndex.h"
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XPt2D.h"
@@ -99,6 +100,11 @@ class PairingEngine {
   void Message(const char* text, const std::string& key);
   void ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h, const std::string& key);
   void RemovePairs(const std::vector<std::size_t>& positions);
+  // Bisector angles and spatial index of the after vertices, for FindHomologous.
+  void IndexAfterRing();
+  // candidates_ = the after vertices within limit of predicted, as (distance,
+  // bisector angle, position), nearest first, ties by position.
+  void GatherCandidates(const XPt2D& predicted, double limit);
   void WriteRegion(const std::vector<XPt2D>& points, bool empty);
 
   XError* sink_ = nullptr;  // not owned
@@ -120,6 +126,9 @@ class PairingEngine {
   XAffinity2D affinity_;
   std::vector<XPt3D> candidates_;  // reused between vertices
   MifMidOutput vectors_;
+  std::vector<double> after_angles_;
+  PointIndex after_index_;
+  std::vector<std::size_t> nearby_;  // reused between vertices
   bool polygon_writing_ = false;
   MifMidOutput polygons_;
   std::string failed_output_;

@@ -5,17 +5,15 @@
 #include <cstddef>
 #include <iterator>
 
+#include "pairing/PointIndex.h"
+
 namespace {
 
-// Coordinates closer than this are the same point for the orientation test.
-constexpr double kSamePoint = 1e-6;
+// Widening of the index window beyond the rounding of its bounds.
+constexpr double kWindowSlack = 1e-6;
 
 bool Coincide(const XPt2D& a, const XPt2D& b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
-}
-
-bool Near(const XPt2D& a, const XPt2D& b) {
-  return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
 }
 
 double Distance(const XPt2D& a, const XPt2D& b) {
@@ -24,12 +22,18 @@ double Distance(const XPt2D& a, const XPt2D& b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// Position of the first point of ring within tolerance of p, or -1.
-std::ptrdiff_t FindInRing(const std::vector<XPt2D>& ring, const XPt2D& p, double tolerance) {
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (Coincide(ring[i], p, tolerance)) return static_cast<std::ptrdiff_t>(i);
+// Position of the first point of ring within tolerance of p, or -1; index
+// holds the ring's points.
+std::ptrdiff_t FindInRing(const std::vector<XPt2D>& ring, const PointIndex& index, const XPt2D& p,
+                          double tolerance, std::vector<std::size_t>& nearby) {
+  nearby.clear();
+  index.FindInSquare(p, tolerance + kWindowSlack, nearby);
+  std::ptrdiff_t first = -1;
+  for (const std::size_t i : nearby) {
+    if (Coincide(ring[i], p, tolerance) && (first < 0 || i < static_cast<std::size_t>(first)))
+      first = static_cast<std::ptrdiff_t>(i);
   }
-  return -1;
+  return first;
 }
 
 // The stretch of ring that starts with from, continues with the ring points
@@ -51,32 +55,16 @@ bool CutStretch(const std::vector<XPt2D>& ring, std::size_t start, const XPt2D& 
 }  // namespace
 
 bool RingOrientation(const std::vector<XPt2D>& ring) {
+  // The sign of the area, summed over every edge: judging by the lowest
+  // vertex alone, a noisy spike there could flip a ring.
   const std::size_t n = ring.size();
-  if (n < 2) return false;
-
-  std::size_t low = 0;
-  double low_y = ring[0].y;
-  for (std::size_t i = 1; i + 2 <= n; ++i) {
-    const XPt2D& p = ring[i];
-    if (p.y < low_y || (std::fabs(p.y - low_y) < kSamePoint && p.x < ring[low].x)) {
-      low = i;
-      low_y = p.y;
-    }
+  double twice_area = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const XPt2D& a = ring[i];
+    const XPt2D& b = ring[(i + 1) % n];
+    twice_area += a.x * b.y - b.x * a.y;
   }
-  const XPt2D& lowest = ring[low];
-
-  // The closing point repeats the first one: step over it.
-  XPt2D prev;
-  if (low == 0) {
-    prev = Near(ring[n - 1], lowest) ? ring[n - 2] : ring[n - 1];
-  } else {
-    prev = ring[low - 1];
-  }
-  XPt2D next = ring[(low + 1) % n];
-  if (Near(next, lowest)) next = ring[(low + 2) % n];
-
-  return (next.x - lowest.x) / Distance(lowest, next) >
-         (prev.x - lowest.x) / Distance(lowest, prev);
+  return twice_area > 0.0;
 }
 
 double ArcParameters(const std::vector<XPt2D>& line, std::vector<double>& params) {
@@ -130,12 +118,19 @@ bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector
   if (RingOrientation(before_ring) != ccw) std::reverse(before_ring.begin(), before_ring.end());
   if (RingOrientation(after_ring) != ccw) std::reverse(after_ring.begin(), after_ring.end());
 
+  PointIndex before_index, after_index;
+  before_index.Build(before_ring, before_ring.size());
+  after_index.Build(after_ring, after_ring.size());
+  std::vector<std::size_t> nearby;
+
   const std::size_t count = std::min(homologous_before.size(), homologous_after.size());
   std::vector<XPt2D> stretch_before, stretch_after, rb, ra;
   std::vector<double> pb, pa, merged;
   for (std::size_t k = 0; k + 1 < count; ++k) {
-    const std::ptrdiff_t c = FindInRing(before_ring, homologous_before[k], tolerance);
-    const std::ptrdiff_t b = FindInRing(after_ring, homologous_after[k], tolerance);
+    const std::ptrdiff_t c =
+        FindInRing(before_ring, before_index, homologous_before[k], tolerance, nearby);
+    const std::ptrdiff_t b =
+        FindInRing(after_ring, after_index, homologous_after[k], tolerance, nearby);
     if (c < 0 || b < 0) continue;
     if (!CutStretch(before_ring, static_cast<std::size_t>(c), homologous_before[k],
                     homologous_before[k + 1], tolerance, stretch_before) ||

@@ -9,8 +9,8 @@
 // resampled at the union of their relative positions, so that vertex k of
 // one polygon corresponds to vertex k of the other.
 
-// True when the closed point list runs counter-clockwise (x right, y up).
-// Lists of fewer than 2 points give false.
+// True when the point list, closed or not, runs counter-clockwise (x right,
+// y up): its signed area is positive. Lists without area give false.
 bool RingOrientation(const std::vector<XPt2D>& ring);
 
 // Total length of the polyline; params receives the relative arc-length

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,109 @@ TEST(FilterOrderTest, WalkStartsAtTheSmallestIndex) {
   EXPECT_TRUE(e.FilterOrder());
   e.SetHomologous({XPt2D()}, {XPt2D()}, {0}, {9});
   EXPECT_TRUE(e.FilterOrder());
+}
+
+// The straightforward search the indexed one must reproduce: every after
+// vertex is a candidate for every corner, sorted by distance (stable, so ties
+// keep increasing positions), walked up to the limit.
+struct Pairs {
+  std::vector<int32_t> before;
+  std::vector<int32_t> after;
+};
+
+double Dist(const XPt2D& a, const XPt2D& b) {
+  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
+Pairs ScanningSearch(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+                     const XAffinity2D& affinity, double max_alignment, double max_diff) {
+  Pairs out;
+  const std::size_t n = before.size(), m = after.size();
+  for (std::size_t b = 0; b + 1 < n; ++b) {
+    const XPt2D& p = before[b];
+    const XPt2D& q = b == 0 ? before[n - 2] : before[b - 1];
+    const XPt2D& nx = before[b + 1];
+    const double dot = (nx.x - p.x) * (q.x - p.x) + (nx.y - p.y) * (q.y - p.y);
+    double theta = std::acos(dot / (Dist(p, q) * Dist(p, nx)));
+    if ((nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y) < 0.0) theta = 2 * kPi - theta;
+    if (max_alignment > std::fabs(theta - kPi)) continue;
+    const double u = PairingEngine::BisectorAngle(q, p, nx);
+    const XPt2D predicted = affinity.Apply(p);
+    std::vector<XPt3D> candidates;
+    for (std::size_t i = 0; m > 1 && i + 1 < m; ++i) {
+      const XPt2D& prev = i == 0 ? after[m - 2] : after[i - 1];
+      const double d = Dist(after[i], predicted);
+      if (std::isnan(d)) continue;
+      candidates.emplace_back(d, PairingEngine::BisectorAngle(prev, after[i], after[i + 1]),
+                              static_cast<double>(i));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const XPt3D& l, const XPt3D& r) { return l.x < r.x; });
+    const double limit = std::max(3.0 * Dist(p, predicted), 1.0);
+    for (const XPt3D& c : candidates) {
+      if (c.x > limit) break;
+      if (max_diff > std::fabs(u - c.y)) {
+        out.before.push_back(static_cast<int32_t>(b));
+        out.after.push_back(static_cast<int32_t>(c.z));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// A jagged ring on a half-metre lattice, so that distances tie, vertices
+// line up and some coincide; the after ring is the same ring shifted with
+// vertices dropped, jittered or doubled, sometimes reversed.
+void RandomParcel(std::mt19937& random, std::size_t size, std::vector<XPt2D>& before,
+                  std::vector<XPt2D>& after) {
+  std::uniform_int_distribution<int> radius_step(10, 40), jitter(-1, 1), choice(0, 19);
+  before.clear();
+  after.clear();
+  for (std::size_t k = 0; k < size; ++k) {
+    const double a = 2 * kPi * static_cast<double>(k) / static_cast<double>(size);
+    const double r = 0.5 * radius_step(random) + static_cast<double>(size) * 0.3;
+    before.emplace_back(std::round(2 * r * std::cos(a)) / 2, std::round(2 * r * std::sin(a)) / 2);
+  }
+  before.push_back(before.front());
+  for (std::size_t k = 0; k + 1 < before.size(); ++k) {
+    const int what = choice(random);
+    if (what == 0) continue;  // vertex dropped
+    XPt2D p(before[k].x + 0.5, before[k].y - 0.5);
+    if (what == 1) p = XPt2D(p.x + 0.5 * jitter(random), p.y + 0.5 * jitter(random));
+    after.push_back(p);
+    if (what == 2) after.push_back(p);
+  }
+  if (after.size() < 3) after = before;
+  after.push_back(after.front());
+  if (choice(random) < 5) std::reverse(after.begin(), after.end());
+}
+
+TEST(FindHomologousTest, IndexedSearchMatchesAFullScan) {
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> shift_step(-4, 4);
+  std::size_t total_pairs = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<XPt2D> before, after;
+    RandomParcel(random, 3 + static_cast<std::size_t>(round) % 150, before, after);
+    // Alternately an exact prediction and one off by up to 2 m, widening the
+    // limit to several candidates.
+    const double tx = round % 2 == 0 ? 0.5 : 0.5 + 0.5 * shift_step(random);
+    const double ty = round % 2 == 0 ? -0.5 : -0.5 + 0.5 * shift_step(random);
+    const double max_diff = round % 3 == 0 ? 90.0 : 10.0;
+    PairingEngine e(10, max_diff, 0.1);
+    Prepare(e, before, after, tx, ty);
+    e.FindHomologous();
+    const Pairs want =
+        ScanningSearch(before, after, e.Affinity(), e.MaxAlignment(), e.MaxAngleDiff());
+    ASSERT_EQ(e.BeforeIndices(), want.before) << "round " << round;
+    ASSERT_EQ(e.AfterIndices(), want.after) << "round " << round;
+    for (std::size_t k = 0; k < want.after.size(); ++k)
+      ASSERT_EQ(e.HomologousAfter()[k], after[static_cast<std::size_t>(want.after[k])]);
+    total_pairs += want.after.size();
+  }
+  // The parcels must give pairs for the comparison to mean anything.
+  EXPECT_GT(total_pairs, 3000u);
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ namespace {
 const std::vector<XPt2D> kSquareCcw = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 const std::vector<XPt2D> kMovedCcw = {{1, 2}, {11, 2}, {11, 12}, {1, 12}, {1, 2}};
 
+// A counter-clockwise 30 x 20 m parcel whose lowest vertex is the tip of a
+// 1 m spike with a 1 degree opening; in the noisy copy one foot of the spike
+// moved 2 cm across the other, which once sufficed to read the ring as
+// clockwise.
+std::vector<XPt2D> SpikeParcel(double left_foot_x) {
+  return {{0, 0}, {left_foot_x, 0}, {15, -1}, {15.0087, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}};
+}
+const std::vector<XPt2D> kSpike = SpikeParcel(14.9913);
+const std::vector<XPt2D> kNoisySpike = SpikeParcel(15.0113);
+
 struct OrientationCase {
   std::string name;
   std::vector<XPt2D> ring;
@@ -51,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The two lowest y differ by less than 1e-6: the leftmost wins.
         OrientationCase{"NearlyFlatBottom", {{3, 3}, {4, 0}, {0, 1e-7}, {3, 3}}, false},
         OrientationCase{"TwoPointsOnly", {{0, 0}, {1, 1}}, false},
+        OrientationCase{"SpikeAtLowestVertex", kSpike, true},
+        OrientationCase{"NoisySpikeAtLowestVertex", kNoisySpike, true},
+        OrientationCase{"CollinearPoints", {{0, 0}, {1, 1}, {3, 3}, {0, 0}}, false},
         OrientationCase{"Empty", {}, false}),
     [](const ::testing::TestParamInfo<OrientationCase>& param_info) {
       return param_info.param.name;
@@ -136,6 +149,25 @@ TEST(PairPolygonsTest, TwoPairsGiveAFlatSequenceThatTurnsTheRings) {
                            {{1, 2}, {11, 12}, {1, 2}}, pb, pa));
   EXPECT_TRUE(PointsAre(pb, {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
   EXPECT_TRUE(PointsAre(pa, {{1, 2}, {1, 12}, {11, 12}, {11, 2}, {1, 2}}));
+}
+
+TEST(PairPolygonsTest, NoisySpikeKeepsBothRingsInTheSameDirection) {
+  // The after ring is the noisy spike parcel moved by (2, 3); its four main
+  // corners are homologous. Cut in opposite directions, vertex k of one
+  // polygon would lie metres from vertex k of the other.
+  std::vector<XPt2D> before = kSpike, after, pb, pa;
+  for (const XPt2D& p : kNoisySpike)
+    after.emplace_back(p.x + 2, p.y + 3);
+  const std::vector<XPt2D> hb = {{0, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}};
+  std::vector<XPt2D> ha;
+  for (const XPt2D& p : hb)
+    ha.emplace_back(p.x + 2, p.y + 3);
+  EXPECT_TRUE(PairPolygons(0.001, before, after, hb, ha, pb, pa));
+  ASSERT_EQ(pb.size(), pa.size());
+  for (std::size_t k = 0; k < pb.size(); ++k) {
+    EXPECT_NEAR(pa[k].x - pb[k].x, 2.0, 0.05) << "vertex " << k;
+    EXPECT_NEAR(pa[k].y - pb[k].y, 3.0, 0.05) << "vertex " << k;
+  }
 }
 
 TEST(PairPolygonsTest, ZeroLengthStretchAddsNothing) {
