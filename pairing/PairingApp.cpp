@@ -19,6 +19,7 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--size", &s->min_vector_size},
           {"--maxvec", &s->max_median_vector},
           {"--force", &s->force_answer},
+          {"--ecart", &s->polygon_tolerance},
           {"--compat", &s->compat_answer}};
 }
 
@@ -50,6 +51,7 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--size min_vector_size",
       "\t--maxvec longueur_mediane_max (m, 100)",
       "\t--force o (systemes de coordonnees differents acceptes)",
+      "\t--ecart ecart_max_polygones (en m : 0.5)",
       "\t--compat o"};
   return items;
 }

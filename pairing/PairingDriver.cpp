@@ -185,6 +185,10 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   engine.SetSink(&sink);
   engine.SetVectorObserver(
       [&summary](double length, const std::string& key) { summary.AddVector(length, key); });
+  PairingChecks checks;
+  checks.enabled = !settings.compat;
+  checks.polygon_tolerance = settings.polygon_tolerance;
+  engine.SetChecks(checks);
   sink.Info(PAIRING_VERSION);
   sink.Info(CommandLineText(settings).c_str());
 
@@ -198,6 +202,11 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   std::string failed = FailedWrite(engine, log);
   if (failed.empty())
     failed = PairFeatures(*before, before_keys, *after, table, engine, sink, summary, log, out);
+  // The checks hold back every parcel until all vectors are known.
+  if (failed.empty()) {
+    engine.FinishRun();
+    failed = FailedWrite(engine, log);
+  }
   const std::vector<std::string> warnings = engine.OutputWarnings();
   if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, log);
   if (!failed.empty()) {

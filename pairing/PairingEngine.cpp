@@ -7,6 +7,7 @@
 #include "pairing/PolygonPairing.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XMath.h"
+#include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoVector.h"
 
 namespace {
@@ -86,7 +87,7 @@ PairingEngine::PairingEngine(double max_alignment_deg, double max_angle_diff_deg
       max_angle_diff_(max_angle_diff_deg * XGEO_PI / 180.0),
       min_vector_size_(min_vector_size) {}
 
-void PairingEngine::Message(const char* text, const std::string& key) {
+void PairingEngine::Message(const std::string& text, const std::string& key) {
   if (sink_ == nullptr) return;
   const std::string line = text + key;
   sink_->Alert(line.c_str(), 0);
@@ -103,9 +104,19 @@ bool PairingEngine::ProcessPair(XGeoVector& before, XGeoVector& after, const std
   polygon_sizes_.clear();
   polygons_before_.clear();
   polygons_after_.clear();
+  current_ = PendingParcel();
+  current_.key = key;
   for (uint32_t h = 0; h < before.NbPart(); ++h)
     ProcessPart(before, after, h, key);
-  WritePolygons(key);
+  current_.polygon_sizes = polygon_sizes_;
+  if (checks_.enabled) {
+    current_.polygons_before.swap(polygons_before_);
+    current_.polygons_after.swap(polygons_after_);
+    pending_.push_back(std::move(current_));
+  } else {
+    WritePolygons(key);
+    outcomes_.push_back(OutcomeOf(current_));
+  }
 
   before.Unload();
   after.Unload();
@@ -159,14 +170,19 @@ void PairingEngine::ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t 
     ordered = FilterOrder();
   if (!ordered) Message("Filtrage impossible pour ", key);
 
-  const bool ok = WriteVectors(key, h);
+  const bool ok = homologous_before_.size() == homologous_after_.size();
+  if (ok) current_.parts.push_back({h, homologous_before_, homologous_after_});
+  if (!checks_.enabled) (void)WriteVectors(key, h);
   if (!polygon_writing_ || !ok) return;
 
   // Closing both sequences lets the last stretch run back to the first pair.
   homologous_before_.push_back(XPt2D(homologous_before_.front()));
   homologous_after_.push_back(XPt2D(homologous_after_.front()));
+  double miss = 0.0;
   PairPolygons(kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
-               part_polygon_before_, part_polygon_after_);
+               part_polygon_before_, part_polygon_after_, checks_.enabled ? &miss : nullptr,
+               checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex);
+  current_.polygon_miss = std::max(current_.polygon_miss, miss);
   polygon_sizes_.push_back(static_cast<int32_t>(part_polygon_before_.size()));
   polygons_before_.insert(polygons_before_.end(), part_polygon_before_.begin(),
                           part_polygon_before_.end());
@@ -309,4 +325,96 @@ void PairingEngine::SetPolygons(const std::vector<int32_t>& sizes, const std::ve
   polygon_sizes_ = sizes;
   polygons_before_ = before;
   polygons_after_ = after;
+}
+
+void PairingEngine::FinishRun() {
+  if (!checks_.enabled) return;
+  std::vector<ParcelVector> vectors;
+  for (std::size_t p = 0; p < pending_.size(); ++p) {
+    for (const PartPairs& part : pending_[p].parts) {
+      for (std::size_t i = 0; i < part.before.size(); ++i)
+        vectors.push_back({p, part.before[i], part.after[i]});
+    }
+  }
+  const std::vector<double> disagreement = NeighbourDisagreement(vectors, checks_.neighbours);
+  std::size_t next = 0;
+  for (PendingParcel& parcel : pending_) {
+    FinishParcel(parcel, disagreement.data() + next);
+    for (const PartPairs& part : parcel.parts)
+      next += part.before.size();
+  }
+  pending_.clear();
+  left_out_.clear();
+}
+
+void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreement) {
+  ParcelOutcome outcome = OutcomeOf(parcel);
+  outcome.vector_lengths.clear();
+  // Vectors that disagree with the neighbourhood are left out; the others
+  // are right even when the polygon pair is not.
+  double vector_miss = 0.0;
+  for (PartPairs& part : parcel.parts) {
+    left_out_.assign(part.before.size(), 0);
+    for (std::size_t i = 0; i < part.before.size(); ++i, ++disagreement) {
+      if (*disagreement > checks_.neighbours.tolerance) {
+        left_out_[i] = 1;
+        vector_miss = std::max(vector_miss, *disagreement);
+      } else if (IsWritten(part.before[i], part.after[i])) {
+        outcome.vector_lengths.push_back(Distance(part.before[i], part.after[i]));
+      }
+    }
+    homologous_before_.swap(part.before);
+    homologous_after_.swap(part.after);
+    (void)WriteVectors(parcel.key, part.part);
+    homologous_before_.swap(part.before);
+    homologous_after_.swap(part.after);
+  }
+  left_out_.clear();
+
+  std::vector<std::string> reasons;
+  if (!(parcel.polygon_miss <= checks_.polygon_tolerance)) {
+    reasons.push_back("Polygones homologues ecartes de " + TextFormat("%.2f", parcel.polygon_miss) +
+                      " m");
+  }
+  if (vector_miss > 0.0) {
+    reasons.push_back("Vecteurs en desaccord de " + TextFormat("%.2f", vector_miss) +
+                      " m avec leurs voisins");
+  }
+  polygon_sizes_.clear();
+  polygons_before_.clear();
+  polygons_after_.clear();
+  if (reasons.empty()) {
+    polygon_sizes_.swap(parcel.polygon_sizes);
+    polygons_before_.swap(parcel.polygons_before);
+    polygons_after_.swap(parcel.polygons_after);
+  } else {
+    // Empty regions, as for a parcel without polygons: the mover then
+    // leaves the parcel to the vectors around it.
+    outcome.status = ParcelStatus::kDamaged;
+    outcome.largest_miss = std::max(parcel.polygon_miss, vector_miss);
+    for (const std::string& reason : reasons) {
+      Message(reason + " pour ", parcel.key);
+      outcome.reason += (outcome.reason.empty() ? "" : "; ") + reason;
+    }
+  }
+  WritePolygons(parcel.key);
+  outcomes_.push_back(std::move(outcome));
+}
+
+bool PairingEngine::IsWritten(const XPt2D& before, const XPt2D& after) const {
+  // The test of WriteVectors: short vectors are not written.
+  return Distance(before, after) > min_vector_size_;
+}
+
+ParcelOutcome PairingEngine::OutcomeOf(const PendingParcel& parcel) const {
+  ParcelOutcome outcome;
+  outcome.key = parcel.key;
+  for (const PartPairs& part : parcel.parts) {
+    if (!part.before.empty()) outcome.status = ParcelStatus::kPaired;
+    for (std::size_t i = 0; i < part.before.size(); ++i) {
+      if (IsWritten(part.before[i], part.after[i]))
+        outcome.vector_lengths.push_back(Distance(part.before[i], part.after[i]));
+    }
+  }
+  return outcome;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/MifMidOutput.h"
+#include "pairing/NeighbourCheck.h"
+#include "pairing/ParcelOutcome.h"
 #include "pairing/PointIndex.h"
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
@@ -14,6 +16,19 @@
 #include "xgeo/core/XPt3D.h"
 
 class XGeoVector;
+
+// Checks against damaged pairs. Off, every pair is written as it comes, as
+// earlier versions did; on, the outputs are written by FinishRun, once every
+// parcel's vectors are known, in the same order.
+struct PairingChecks {
+  // Also chooses how ring orientation is judged: by the sign of the area
+  // (on), or by the lowest vertex as earlier versions did (off).
+  bool enabled = false;
+  // Metres a resampled polygon pair may lie from the similarity of the two
+  // homologous pairs that bound its stretch.
+  double polygon_tolerance = 0.5;
+  NeighbourRule neighbours;
+};
 
 // Turns a before parcel and its after version into homologous points (the
 // same physical corner in both), writes the deformation vectors between them
@@ -30,6 +45,8 @@ class PairingEngine {
   // Told the length and parcel key of every vector written (run summary).
   using VectorObserver = std::function<void(double length, const std::string& key)>;
   void SetVectorObserver(VectorObserver observer) { vector_observer_ = std::move(observer); }
+  void SetChecks(const PairingChecks& checks) { checks_ = checks; }
+  const PairingChecks& Checks() const { return checks_; }
   XError* Sink() const { return sink_; }
 
   // Pairs every part of before with the nearest part of after and writes
@@ -44,13 +61,22 @@ class PairingEngine {
                                  const MifOutputOptions& options);
   // False once a write to an output has failed; FailedOutput then names it.
   [[nodiscard]] bool OutputsGood();
+  // With the checks on: judges every parcel's vectors against its
+  // neighbours', names the damaged parcels in the log, and writes what
+  // ProcessPair kept back. Nothing to do with the checks off.
+  void FinishRun();
+  // One outcome per ProcessPair call, in call order (complete after
+  // FinishRun).
+  const std::vector<ParcelOutcome>& Outcomes() const { return outcomes_; }
+
   const std::string& FailedOutput() const { return failed_output_; }
   // The open output files, for CommitOutputs.
   std::vector<OutputFile*> OutputFiles();
   // Warnings about the values and names the writers had to change.
   std::vector<std::string> OutputWarnings() const;
   // The vectors of the current homologous pairs longer than the minimum
-  // size, as PLINE records. False, writing nothing, when the two
+  // size and not left out by the checks, as PLINE records. False, writing
+  // nothing, when the two
   // homologous lists differ in length.
   bool WriteVectors(const std::string& key, uint32_t part);
   // The before and after polygons gathered for the pair, as two REGION
@@ -97,7 +123,26 @@ class PairingEngine {
   bool WritesPolygons() const { return polygon_writing_; }
 
  private:
-  void Message(const char* text, const std::string& key);
+  // A parcel's results, kept from ProcessPair to FinishRun.
+  struct PartPairs {
+    uint32_t part = 0;
+    std::vector<XPt2D> before;
+    std::vector<XPt2D> after;
+  };
+  struct PendingParcel {
+    std::string key;
+    std::vector<PartPairs> parts;
+    std::vector<int32_t> polygon_sizes;
+    std::vector<XPt2D> polygons_before;
+    std::vector<XPt2D> polygons_after;
+    double polygon_miss = 0.0;
+  };
+
+  void Message(const std::string& text, const std::string& key);
+  void FinishParcel(PendingParcel& parcel, const double* disagreement);
+  // Status paired or failed, and the lengths of the vectors to write.
+  ParcelOutcome OutcomeOf(const PendingParcel& parcel) const;
+  bool IsWritten(const XPt2D& before, const XPt2D& after) const;
   void ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h, const std::string& key);
   void RemovePairs(const std::vector<std::size_t>& positions);
   // Bisector angles and spatial index of the after vertices, for FindHomologous.
@@ -135,4 +180,9 @@ class PairingEngine {
   std::vector<XPt2D> record_points_;       // reused between records
   std::vector<std::size_t> record_parts_;  // reused between records
   std::vector<std::string> row_;           // reused between records
+  PairingChecks checks_;
+  PendingParcel current_;
+  std::vector<PendingParcel> pending_;  // checks on: parcels not written yet
+  std::vector<ParcelOutcome> outcomes_;
+  std::vector<char> left_out_;  // per current homologous pair, read by WriteVectors
 };

@@ -81,10 +81,12 @@ bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
     const XPt2D& a = homologous_after_[i];
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
-    // NUM keeps the pair's position, so short vectors leave gaps. A
-    // non-finite length is never greater: such a vector is not written.
+    // NUM keeps the pair's position, so short and left-out vectors leave
+    // gaps. A non-finite length is never greater: such a vector is not
+    // written.
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > min_vector_size_)) continue;
+    if (i < left_out_.size() && left_out_[i] != 0) continue;
     if (vector_observer_) vector_observer_(length, key);
     record_points_.assign({b, a});
     (void)writer.WriteObject(MifObject::kPline, record_points_, record_parts_);

@@ -25,9 +25,13 @@ struct PairingSettings {
   bool force = false;                  // derived from force_answer
   std::string compat_answer;           // --compat, o/O/y/Y for on
   // Derived from compat_answer: the outputs are written exactly as earlier
-  // versions wrote them, without the protections that change bytes (MID
-  // values and column names cleaned, non-finite coordinates emptied).
+  // versions wrote them, without the protections that change bytes (checks
+  // against damaged pairs, MID values and column names cleaned, non-finite
+  // coordinates emptied).
   bool compat = false;
   // Not an option: tests give the outputs a capacity to simulate a full disk.
   OutputCapacity* output_capacity = nullptr;  // not owned
+  // --ecart, metres a resampled polygon pair may lie from its stretch's
+  // similarity before the parcel counts as damaged.
+  double polygon_tolerance = 0.5;
 };

@@ -9,11 +9,20 @@
 
 namespace {
 
+// Coordinates closer than this are the same point for the lowest-vertex
+// orientation test.
+constexpr double kSamePoint = 1e-6;
+// Bounding pairs closer than this fix no rotation: the stretch is a loop.
+constexpr double kSameChord = 1e-6;
 // Widening of the index window beyond the rounding of its bounds.
 constexpr double kWindowSlack = 1e-6;
 
 bool Coincide(const XPt2D& a, const XPt2D& b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+bool Near(const XPt2D& a, const XPt2D& b) {
+  return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
 }
 
 double Distance(const XPt2D& a, const XPt2D& b) {
@@ -67,6 +76,37 @@ bool RingOrientation(const std::vector<XPt2D>& ring) {
   return twice_area > 0.0;
 }
 
+bool LowestVertexOrientation(const std::vector<XPt2D>& ring) {
+  // Earlier versions judged by the lowest vertex alone; kept so that their
+  // outputs can be reproduced.
+  const std::size_t n = ring.size();
+  if (n < 2) return false;
+
+  std::size_t low = 0;
+  double low_y = ring[0].y;
+  for (std::size_t i = 1; i + 2 <= n; ++i) {
+    const XPt2D& p = ring[i];
+    if (p.y < low_y || (std::fabs(p.y - low_y) < kSamePoint && p.x < ring[low].x)) {
+      low = i;
+      low_y = p.y;
+    }
+  }
+  const XPt2D& lowest = ring[low];
+
+  // The closing point repeats the first one: step over it.
+  XPt2D prev;
+  if (low == 0) {
+    prev = Near(ring[n - 1], lowest) ? ring[n - 2] : ring[n - 1];
+  } else {
+    prev = ring[low - 1];
+  }
+  XPt2D next = ring[(low + 1) % n];
+  if (Near(next, lowest)) next = ring[(low + 2) % n];
+
+  return (next.x - lowest.x) / Distance(lowest, next) >
+         (prev.x - lowest.x) / Distance(lowest, prev);
+}
+
 double ArcParameters(const std::vector<XPt2D>& line, std::vector<double>& params) {
   if (line.size() < 2) return 0.0;
   params.assign(1, 0.0);
@@ -111,12 +151,15 @@ bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2
 bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
                   const std::vector<XPt2D>& homologous_before,
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
-                  std::vector<XPt2D>& polygon_after) {
+                  std::vector<XPt2D>& polygon_after, double* largest_miss, OrientationRule rule) {
+  if (largest_miss != nullptr) *largest_miss = 0.0;
   // Both rings must run the way the homologous sequence runs, so that
   // matching stretches are walked in the same direction.
-  const bool ccw = RingOrientation(homologous_before);
-  if (RingOrientation(before_ring) != ccw) std::reverse(before_ring.begin(), before_ring.end());
-  if (RingOrientation(after_ring) != ccw) std::reverse(after_ring.begin(), after_ring.end());
+  const auto orientation =
+      rule == OrientationRule::kSignedArea ? RingOrientation : LowestVertexOrientation;
+  const bool ccw = orientation(homologous_before);
+  if (orientation(before_ring) != ccw) std::reverse(before_ring.begin(), before_ring.end());
+  if (orientation(after_ring) != ccw) std::reverse(after_ring.begin(), after_ring.end());
 
   PointIndex before_index, after_index;
   before_index.Build(before_ring, before_ring.size());
@@ -154,10 +197,40 @@ bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector
     (void)Resample(tolerance, stretch_before, rb, merged);
     (void)Resample(tolerance, stretch_after, ra, merged);
     if (rb.size() != ra.size()) continue;
+    if (largest_miss != nullptr) {
+      for (std::size_t j = 0; j < rb.size(); ++j) {
+        const double miss =
+            SimilarityMiss(homologous_before[k], homologous_before[k + 1], homologous_after[k],
+                           homologous_after[k + 1], rb[j], ra[j]);
+        // A miss that is not a number (non-finite input) counts as the worst.
+        *largest_miss = std::isnan(miss) ? HUGE_VAL : std::max(*largest_miss, miss);
+      }
+    }
     if (polygon_before.empty()) polygon_before.push_back(rb.front());
     if (polygon_after.empty()) polygon_after.push_back(ra.front());
     polygon_before.insert(polygon_before.end(), rb.begin() + 1, rb.end());
     polygon_after.insert(polygon_after.end(), ra.begin() + 1, ra.end());
   }
   return true;
+}
+
+double SimilarityMiss(const XPt2D& from0, const XPt2D& from1, const XPt2D& to0, const XPt2D& to1,
+                      const XPt2D& before, const XPt2D& after) {
+  // As complex numbers: image = to0 + (before - from0) * (to1 - to0) / (from1 - from0).
+  const double fx = from1.x - from0.x;
+  const double fy = from1.y - from0.y;
+  const double chord = fx * fx + fy * fy;
+  double ax = 1.0;
+  double ay = 0.0;
+  if (chord > kSameChord * kSameChord) {
+    const double tx = to1.x - to0.x;
+    const double ty = to1.y - to0.y;
+    ax = (tx * fx + ty * fy) / chord;
+    ay = (ty * fx - tx * fy) / chord;
+  }
+  const double bx = before.x - from0.x;
+  const double by = before.y - from0.y;
+  const double ix = to0.x + ax * bx - ay * by;
+  const double iy = to0.y + ay * bx + ax * by;
+  return Distance(XPt2D(ix, iy), after);
 }

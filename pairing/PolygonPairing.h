@@ -13,6 +13,13 @@
 // y up): its signed area is positive. Lists without area give false.
 bool RingOrientation(const std::vector<XPt2D>& ring);
 
+// The rule of earlier versions, kept to reproduce their outputs: the turn at
+// the lowest vertex (leftmost among those within 1e-6 in y). A noisy spike
+// there can flip it.
+bool LowestVertexOrientation(const std::vector<XPt2D>& ring);
+
+enum class OrientationRule { kSignedArea, kLowestVertex };
+
 // Total length of the polyline; params receives the relative arc-length
 // position (0..1) of every vertex. Fewer than 2 points: 0, params untouched.
 // Zero length: 0, params all zeros.
@@ -27,7 +34,18 @@ bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2
 // Builds the two corresponding polygons from the rings and the closed
 // homologous sequences (last point repeats the first). The rings may be
 // reversed in place to run the same way as the homologous sequence.
+// largest_miss, when given, receives how far the worst resampled pair lies
+// from the similarity that maps the two homologous pairs bounding its
+// stretch onto each other (0 when nothing was paired): a corner missing
+// from one ring, or a stretch cut the wrong way round, shows as metres.
 bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
                   const std::vector<XPt2D>& homologous_before,
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
-                  std::vector<XPt2D>& polygon_after);
+                  std::vector<XPt2D>& polygon_after, double* largest_miss = nullptr,
+                  OrientationRule rule = OrientationRule::kSignedArea);
+
+// Distance from after to the image of before by the similarity (rotation,
+// scale, shift) that maps from0 to to0 and from1 to to1; a shift alone when
+// from0 and from1 coincide.
+double SimilarityMiss(const XPt2D& from0, const XPt2D& from1, const XPt2D& to0, const XPt2D& to1,
+                      const XPt2D& before, const XPt2D& after);

@@ -41,6 +41,7 @@ std::string Usage() {
       "\t--size min_vector_size\n"
       "\t--maxvec longueur_mediane_max (m, 100)\n"
       "\t--force o (systemes de coordonnees differents acceptes)\n"
+      "\t--ecart ecart_max_polygones (en m : 0.5)\n"
       "\t--compat o\n"
       "Projections disponibles :\n";
   for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {

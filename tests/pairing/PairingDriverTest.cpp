@@ -127,6 +127,13 @@ std::vector<std::string> Options(const std::string& before, const std::string& a
   return args;
 }
 
+// The same with the checks against damaged pairs off.
+std::vector<std::string> CompatOptions(const std::string& before, const std::string& after) {
+  std::vector<std::string> args = Options(before, after);
+  args.insert(args.end(), {"--compat", "o"});
+  return args;
+}
+
 const char kConsoleSixParcels[] =
     "TarvoPairing version 1.6\n"
     "Creation de la table des identifiants\n"
@@ -143,10 +150,12 @@ const char kConsoleSixParcels[] =
 
 // Runs the six parcels from the two given files (already written) and
 // compares the console, the exit status and all five outputs; the four
-// MIF/MID files are the same whatever the input format.
+// MIF/MID files are the same whatever the input format. The parcels move
+// each their own way, which the checks against damaged pairs would report:
+// the expected files are those of the checks off.
 void PairingRunTest::ExpectSixParcelRun(const std::string& before, const std::string& after,
                                         const std::string& expected_log) {
-  EXPECT_EQ(Run(Options(before, after)), 0);
+  EXPECT_EQ(Run(CompatOptions(before, after)), 0);
   EXPECT_EQ(out_.str(), kConsoleSixParcels);
   EXPECT_EQ(err_.str(), "");
   for (const char* name : {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid"})
@@ -197,7 +206,7 @@ TEST_F(PairingRunTest, GdalReadsTheSameNumberOfFeatures) {
   XGEO_REQUIRE_TOOL("ogrinfo");
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
-  ASSERT_EQ(Run(Options("avant.shp", "apres.shp")), 0);
+  ASSERT_EQ(Run(CompatOptions("avant.shp", "apres.shp")), 0);
   const std::size_t vectors = CountRecords(ReadFileBytes("res_vec.mif"), "PLINE");
   const std::size_t regions = CountRecords(ReadFileBytes("res_poly.mif"), "REGION");
   EXPECT_EQ(vectors, 13u);

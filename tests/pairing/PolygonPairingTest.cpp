@@ -40,12 +40,15 @@ struct OrientationCase {
   std::string name;
   std::vector<XPt2D> ring;
   bool ccw;
+  bool lowest_vertex_wrong = false;  // the earlier rule gives the other answer
 };
 
 class RingOrientationTest : public ::testing::TestWithParam<OrientationCase> {};
 
 TEST_P(RingOrientationTest, Direction) {
-  EXPECT_EQ(RingOrientation(GetParam().ring), GetParam().ccw);
+  const OrientationCase& c = GetParam();
+  EXPECT_EQ(RingOrientation(c.ring), c.ccw);
+  EXPECT_EQ(LowestVertexOrientation(c.ring), c.ccw != c.lowest_vertex_wrong);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrientationCase{"NearlyFlatBottom", {{3, 3}, {4, 0}, {0, 1e-7}, {3, 3}}, false},
         OrientationCase{"TwoPointsOnly", {{0, 0}, {1, 1}}, false},
         OrientationCase{"SpikeAtLowestVertex", kSpike, true},
-        OrientationCase{"NoisySpikeAtLowestVertex", kNoisySpike, true},
+        OrientationCase{"NoisySpikeAtLowestVertex", kNoisySpike, true, true},
         OrientationCase{"CollinearPoints", {{0, 0}, {1, 1}, {3, 3}, {0, 0}}, false},
         OrientationCase{"Empty", {}, false}),
     [](const ::testing::TestParamInfo<OrientationCase>& param_info) {

@@ -10,12 +10,20 @@
 #include "support/TestSupport.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XMath.h"
+#include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoMLine.h"
 
 namespace {
 
 using xgeo_test::ReadFileBytes;
 using xgeo_test::TempDir;
+
+std::size_t CountLines(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text)
+    count += c == '\n' ? 1 : 0;
+  return count;
+}
 
 constexpr int32_t kL93 = 6;
 
@@ -62,18 +70,25 @@ const Ring kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 // One engine writing into a temporary folder, with its log in memory.
 class ProcessPairTest : public ::testing::Test {
  protected:
-  // Runs ProcessPair once per (before, after, key) and puts the files under
-  // their final names.
-  void Run(const std::vector<std::tuple<XGeoVector*, XGeoVector*, std::string>>& pairs,
-           bool polygons = true, bool with_sink = true) {
+  using Pairs = std::vector<std::tuple<XGeoVector*, XGeoVector*, std::string>>;
+
+  // Runs ProcessPair once per (before, after, key), puts the files under
+  // their final names and returns the outcomes.
+  std::vector<ParcelOutcome> Run(const Pairs& pairs, bool polygons = true, bool with_sink = true,
+                                 bool checks = false) {
     PairingEngine engine(10, 10, 0.1);
+    PairingChecks rules;
+    rules.enabled = checks;
+    engine.SetChecks(rules);
     MifOutputOptions options;
     options.projection = kL93;
-    ASSERT_TRUE(engine.OpenOutputs(Base(), polygons, options));
+    EXPECT_TRUE(engine.OpenOutputs(Base(), polygons, options));
     if (with_sink) engine.SetSink(&sink_);
     for (const auto& [before, after, key] : pairs)
       EXPECT_TRUE(engine.ProcessPair(*before, *after, key));
-    ASSERT_EQ(CommitOutputs(engine.OutputFiles()), "");
+    engine.FinishRun();
+    EXPECT_EQ(CommitOutputs(engine.OutputFiles()), "");
+    return engine.Outcomes();
   }
 
   std::string Base() const { return dir_.File("r"); }
@@ -187,6 +202,158 @@ TEST_F(ProcessPairTest, NullSinkChangesNothingButTheMessages) {
   EXPECT_EQ(ReadFileBytes(Base() + "_vec.mid"), "N2\t0\t0\r\nN2\t0\t1\r\nN2\t0\t2\r\nN2\t0\t3\r\n");
   EXPECT_EQ(ReadFileBytes(Base() + "_poly.mid"),
             "N1\t0\t0\r\nN1\t0\t1\r\nN2\t0\t0\r\nN2\t0\t1\r\n");
+}
+
+// A 6 x 6 grid of 20 m parcels sharing their corners, and its after version
+// under a smooth deformation (shift, waves of a metre over hundreds of
+// metres) with 2 cm of noise, the same at a shared corner.
+class DamageCheckTest : public ProcessPairTest {
+ protected:
+  static constexpr int kSide = 6;
+  static constexpr double kCell = 20.0;
+
+  static XPt2D Deformed(const XPt2D& p) {
+    // Noise from the position, so that a corner shared by parcels moves once.
+    const double noise_x = 0.02 * std::sin(p.x * 12.9898 + p.y * 78.233);
+    const double noise_y = 0.02 * std::cos(p.x * 39.346 + p.y * 11.135);
+    return XPt2D(p.x + 0.8 + std::sin(p.x / 300.0) + noise_x,
+                 p.y - 0.5 + 0.7 * std::cos(p.y / 250.0) + noise_y);
+  }
+  static Ring Deformed(const Ring& ring) {
+    Ring out;
+    for (const XPt2D& p : ring)
+      out.push_back(Deformed(p));
+    return out;
+  }
+  static Ring Cell(int i, int j) {
+    const double x = 700000 + i * kCell, y = 6600000 + j * kCell;
+    return {{x, y}, {x, y + kCell}, {x + kCell, y + kCell}, {x + kCell, y}, {x, y}};
+  }
+  static std::string Key(int i, int j) { return std::to_string(i * kSide + j); }
+
+  // The clean grid; replace entries of before_/after_ to damage pairs.
+  void SetUp() override {
+    ProcessPairTest::SetUp();
+    for (int i = 0; i < kSide; ++i) {
+      for (int j = 0; j < kSide; ++j) {
+        before_.push_back({Cell(i, j)});
+        after_.push_back({Deformed(Cell(i, j))});
+      }
+    }
+  }
+  // Fresh features: ProcessPair unloads, which empties in-memory ones.
+  Pairs AllPairs() {
+    features_.clear();
+    Pairs pairs;
+    for (int k = 0; k < kSide * kSide; ++k) {
+      features_.push_back(Poly(before_[k]));
+      features_.push_back(Poly(after_[k]));
+      pairs.emplace_back(features_[2 * k].get(), features_[2 * k + 1].get(),
+                         Key(k / kSide, k % kSide));
+    }
+    return pairs;
+  }
+  // The MID lines of one key.
+  std::string MidLinesOf(const std::string& suffix, const std::string& key) {
+    std::istringstream lines(ReadFileBytes(Base() + suffix));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(key + "\t", 0) == 0) kept += line + "\n";
+    return kept;
+  }
+
+  std::vector<std::vector<Ring>> before_;
+  std::vector<std::vector<Ring>> after_;
+  std::vector<std::unique_ptr<XGeoMPoly2D>> features_;
+};
+
+TEST_F(DamageCheckTest, CleanParcelsAreNeverDamagedAndWriteTheSameBytes) {
+  const std::vector<ParcelOutcome> outcomes = Run(AllPairs(), true, true, true);
+  ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(kSide * kSide));
+  for (const ParcelOutcome& o : outcomes) {
+    EXPECT_EQ(o.status, ParcelStatus::kPaired) << o.key << ": " << o.reason;
+    EXPECT_EQ(o.vector_lengths.size(), 4u) << o.key;
+  }
+  EXPECT_EQ(log_.str(), "");
+  std::string checked;
+  for (const char* suffix : {"_vec.mif", "_vec.mid", "_poly.mif", "_poly.mid"})
+    checked += ReadFileBytes(Base() + suffix);
+  Run(AllPairs(), true, true, false);
+  std::string unchecked;
+  for (const char* suffix : {"_vec.mif", "_vec.mid", "_poly.mif", "_poly.mid"})
+    unchecked += ReadFileBytes(Base() + suffix);
+  EXPECT_EQ(checked, unchecked);
+}
+
+TEST_F(DamageCheckTest, TwoPartParcelWhoseAfterRingLacksACorner) {
+  // Parcel 14 gains a second part, a 10 m house shape whose ridge corner is
+  // missing from the after ring: that corner would pair with a point of the
+  // after eave 3 m away.
+  const int k = 2 * kSide + 2;
+  const double x = 701000, y = 6601000;
+  const Ring house = {{x, y}, {x, y + 10}, {x + 5, y + 13}, {x + 10, y + 10}, {x + 10, y}, {x, y}};
+  Ring flat = house;
+  flat.erase(flat.begin() + 2);
+  before_[k] = {Cell(2, 2), house};
+  after_[k] = {Deformed(Cell(2, 2)), Deformed(flat)};
+  const std::vector<ParcelOutcome> outcomes = Run(AllPairs(), true, true, true);
+
+  const ParcelOutcome& damaged = outcomes[k];
+  EXPECT_EQ(damaged.status, ParcelStatus::kDamaged);
+  EXPECT_GT(damaged.largest_miss, 2.0);
+  EXPECT_LT(damaged.largest_miss, 4.0);
+  EXPECT_EQ(log_.str(), "Polygones homologues ecartes de " +
+                            TextFormat("%.2f", damaged.largest_miss) + " m pour 14\r\n");
+  // Its vectors are right and stay: four of the cell and the two eave
+  // corners of the house (its other corners turn another way after).
+  EXPECT_EQ(damaged.vector_lengths.size(), 6u);
+  EXPECT_EQ(MidLinesOf("_vec.mid", "14"),
+            "14\t0\t0\r\n14\t0\t1\r\n14\t0\t2\r\n14\t0\t3\r\n14\t1\t0\r\n14\t1\t1\r\n");
+  // Its polygon pair is two empty regions.
+  const std::string poly = Body("_poly.mif");
+  EXPECT_NE(poly.find("REGION 0\r\nREGION 0\r\n"), std::string::npos);
+  EXPECT_EQ(MidLinesOf("_poly.mid", "14"), "14\t0\t0\r\n14\t0\t1\r\n");
+  for (std::size_t other = 0; other < outcomes.size(); ++other) {
+    if (other == static_cast<std::size_t>(k)) continue;
+    EXPECT_EQ(outcomes[other].status, ParcelStatus::kPaired) << outcomes[other].key;
+  }
+}
+
+TEST_F(DamageCheckTest, WrongPartnerIsLeftOutOfTheVectors) {
+  // Parcel 21's number was reused 600 m away for an unrelated parcel.
+  const int k = 3 * kSide + 3;
+  const Ring elsewhere = {{700600, 6600600},
+                          {700600, 6600625},
+                          {700618, 6600625},
+                          {700618, 6600600},
+                          {700600, 6600600}};
+  after_[k] = {elsewhere};
+  const std::vector<ParcelOutcome> outcomes = Run(AllPairs(), true, true, true);
+
+  const ParcelOutcome& damaged = outcomes[k];
+  EXPECT_EQ(damaged.status, ParcelStatus::kDamaged);
+  EXPECT_GT(damaged.largest_miss, 500.0);
+  EXPECT_TRUE(damaged.vector_lengths.empty());
+  EXPECT_EQ(log_.str(), "Vecteurs en desaccord de " + TextFormat("%.2f", damaged.largest_miss) +
+                            " m avec leurs voisins pour 21\r\n");
+  EXPECT_EQ(MidLinesOf("_vec.mid", "21"), "");
+  EXPECT_EQ(MidLinesOf("_poly.mid", "21"), "21\t0\t0\r\n21\t0\t1\r\n");
+  // Every other parcel, its neighbours included, keeps its four vectors.
+  for (std::size_t other = 0; other < outcomes.size(); ++other) {
+    if (other == static_cast<std::size_t>(k)) continue;
+    EXPECT_EQ(outcomes[other].status, ParcelStatus::kPaired) << outcomes[other].key;
+    EXPECT_EQ(outcomes[other].vector_lengths.size(), 4u) << outcomes[other].key;
+  }
+  EXPECT_EQ(CountLines(ReadFileBytes(Base() + "_vec.mid")), 4u * (kSide * kSide - 1));
+}
+
+TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
+  const int k = 3 * kSide + 3;
+  after_[k] = {Shifted(Cell(3, 3), 600, 600)};
+  const std::vector<ParcelOutcome> outcomes = Run(AllPairs(), true, true, false);
+  EXPECT_EQ(outcomes[k].status, ParcelStatus::kPaired);
+  EXPECT_EQ(MidLinesOf("_vec.mid", "21"), "21\t0\t0\r\n21\t0\t1\r\n21\t0\t2\r\n21\t0\t3\r\n");
+  EXPECT_EQ(log_.str(), "");
 }
 
 }  // namespace
