@@ -1,0 +1,169 @@
+# Tarvo for QGIS: what both algorithms share (inputs written to a temporary
+# folder, the projection, the results loaded into the project).
+# SPDX-License-Identifier: GPL-2.0-or-later
+#
+# This program is free software; you can redistribute it and/or modify it under
+# the terms of the GNU General Public License as published by the Free Software
+# Foundation; either version 2 of the License, or (at your option) any later
+# version. It is distributed WITHOUT ANY WARRANTY; see the GNU General Public
+# License for more details.
+
+import os
+import shutil
+import tempfile
+
+from qgis.core import (
+    QgsProcessing,
+    QgsProcessingOutputFile,
+    QgsProcessingOutputVectorLayer,
+    QgsProcessingAlgorithm,
+    QgsProcessingContext,
+    QgsProcessingException,
+    QgsProcessingParameterBoolean,
+    QgsProcessingParameterFeatureSource,
+    QgsProcessingParameterFolderDestination,
+    QgsProcessingParameterString,
+    QgsProcessingUtils,
+)
+
+from .layer_export import export_layer, file_stem
+
+PROJECTION = "PROJECTION"
+FORCE = "FORCER"
+COMPAT = "COMPAT"
+FOLDER = "DOSSIER"
+
+# Files the programs write beside their results for checking a run: a layer,
+# loaded when the program wrote it, and a picture.
+CHECK_LAYER = "CONTROLE"
+CHECK_LAYER_SUFFIX = "_controle"
+PICTURE = "DEFORMATION"
+PICTURE_SUFFIX = "_deformation.svg"
+
+
+class TarvoAlgorithm(QgsProcessingAlgorithm):
+    """Base of the algorithms: each writes its input layers to a temporary
+    folder, runs its program there, and loads what the program wrote."""
+
+    def createInstance(self):  # noqa: N802
+        return type(self)()
+
+    def add_layer_parameter(self, name, description, geometry_types):
+        self.addParameter(QgsProcessingParameterFeatureSource(name, description, geometry_types))
+
+    def add_common_parameters(self):
+        self.addParameter(
+            QgsProcessingParameterString(
+                PROJECTION,
+                "Projection (nom court ou code EPSG ; vide : celle de la couche)",
+                optional=True,
+            )
+        )
+        self.addParameter(
+            QgsProcessingParameterBoolean(FORCE, "Accepter des systemes de coordonnees differents", False)
+        )
+        self.addParameter(
+            QgsProcessingParameterBoolean(COMPAT, "Fichiers ecrits comme par les versions precedentes", False)
+        )
+
+    def add_folder_parameter(self):
+        self.addParameter(QgsProcessingParameterFolderDestination(FOLDER, "Dossier des resultats"))
+
+    def add_check_outputs(self, what):
+        self.addOutput(QgsProcessingOutputVectorLayer(CHECK_LAYER, "Controle " + what))
+        self.addOutput(QgsProcessingOutputFile(PICTURE, "Image " + what))
+
+    def check_results(self, context, result, name):
+        """The check layer and picture written beside result (a path
+        without extension), the layer loaded as name_controle."""
+        check_layer = result + CHECK_LAYER_SUFFIX + ".geojson"
+        return {
+            CHECK_LAYER: self.load_result(context, check_layer, name + CHECK_LAYER_SUFFIX, CHECK_LAYER),
+            PICTURE: existing_file(result + PICTURE_SUFFIX),
+        }
+
+    def common_options(self, parameters, context, source):
+        """--proj, --force and --compat as the program takes them."""
+        options = []
+        projection = self.parameterAsString(parameters, PROJECTION, context).strip()
+        if not projection:
+            projection = _catalogue_code(source.sourceCrs())
+        if projection:
+            options += ["--proj", projection]
+        if self.parameterAsBool(parameters, FORCE, context):
+            options += ["--force", "o"]
+        if self.parameterAsBool(parameters, COMPAT, context):
+            options += ["--compat", "o"]
+        return options
+
+    def output_folder(self, parameters, context):
+        folder = self.parameterAsFileOutput(parameters, FOLDER, context)
+        try:
+            os.makedirs(folder, exist_ok=True)
+        except OSError as error:
+            raise QgsProcessingException("Creation impossible du dossier {} : {}".format(folder, error))
+        return folder
+
+    def source(self, parameters, name, context):
+        source = self.parameterAsSource(parameters, name, context)
+        if source is None:
+            raise QgsProcessingException(self.invalidSourceError(parameters, name))
+        return source
+
+    def export(self, parameters, name, context, feedback, work, role):
+        """Writes the layer of parameter name into a folder of its own under
+        work (two layers may have the same name), named after the layer; a
+        GeoPackage's own feature id column is left out, as it is no attribute
+        of the data."""
+        folder = os.path.join(work, role)
+        os.makedirs(folder, exist_ok=True)
+        source = self.source(parameters, name, context)
+        layer = self.parameterAsVectorLayer(parameters, name, context)
+        stem = file_stem(layer.name() if layer is not None else "", role)
+        skipped = _generated_key_fields(layer)
+        return export_layer(source, folder, stem, context, feedback, skipped)
+
+    def load_result(self, context, path, name, output):
+        """Loads path into the project at the end of the run when the
+        program wrote it; returns the path, or None."""
+        if not os.path.isfile(path):
+            return None
+        details = QgsProcessingContext.LayerDetails(name, context.project(), output)
+        context.addLayerToLoadOnCompletion(path, details)
+        return path
+
+
+def existing_file(path):
+    return path if os.path.isfile(path) else None
+
+
+def _catalogue_code(crs):
+    # The programs take an EPSG code of a system of their catalogue and say
+    # so when they do not know it.
+    authid = crs.authid() if crs.isValid() else ""
+    return authid.split(":", 1)[1] if authid.upper().startswith("EPSG:") else ""
+
+
+def _generated_key_fields(layer):
+    if layer is None or layer.providerType() != "ogr":
+        return []
+    if layer.dataProvider().storageType() != "GPKG":
+        return []
+    return list(layer.primaryKeyAttributes())
+
+
+class TemporaryFolder:
+    """A folder under Processing's temporary folder for the inputs written
+    for a program, removed when the run ends."""
+
+    def __enter__(self):
+        self.path = tempfile.mkdtemp(prefix="tarvo_", dir=QgsProcessingUtils.tempFolder())
+        return self.path
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+        return False
+
+
+ANY_GEOMETRY = [QgsProcessing.TypeVectorAnyGeometry]
+POLYGONS = [QgsProcessing.TypeVectorPolygon]

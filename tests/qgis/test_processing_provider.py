@@ -1,0 +1,212 @@
+"""Both Tarvo algorithms run headless in QGIS on the sample of examples/,
+given as GeoPackage layers, against the console programs run on the sample's
+own MIF/MID files: same counts, same vectors and polygon pairs, the same moved
+layer (coordinates and attributes), the programs' summary in the Processing
+log, a failing run reported as such, and the results loaded into the
+project."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import qgis_test_support as support
+from osgeo import gdal
+from qgis.core import QgsProcessingContext, QgsProcessingException, QgsProject
+
+ARGS = support.arguments()
+SAMPLE_LAYERS = ("parcelles_avant", "parcelles_apres", "feuilles", "objets")
+LINK = "IDU"
+RESULT = "parcelles"
+# A median vector length far below the sample's (about a metre): the pairing
+# stops with an error after its summary.
+TOO_SHORT_MEDIAN = 0.01
+
+
+def sample_geopackage(path):
+    """The sample's layers in one GeoPackage, as a user's project holds them."""
+    for name in SAMPLE_LAYERS:
+        options = gdal.VectorTranslateOptions(format="GPKG", layerName=name, accessMode="update" if os.path.exists(path) else None)
+        if gdal.VectorTranslate(path, os.path.join(ARGS.examples, name + ".mif"), options=options) is None:
+            raise AssertionError("GDAL could not convert " + name)
+
+
+def gpkg_layer(path, name):
+    return support.vector_layer("{}|layername={}".format(path, name), name)
+
+
+def run_console(command):
+    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
+    return done.returncode, done.stdout.decode("cp1252"), done.stderr.decode("cp1252")
+
+
+def summary_lines(stdout):
+    """The lines of the run's summary, from "Bilan :" to the end."""
+    lines = [line.rstrip("\r") for line in stdout.splitlines()]
+    if "Bilan :" not in lines:
+        raise AssertionError("no summary in:\n" + stdout)
+    return [line for line in lines[lines.index("Bilan :"):] if line.strip()]
+
+
+def summary_figure(stdout, label):
+    for line in summary_lines(stdout):
+        if line.strip().startswith(label + " :"):
+            return int(line.split(":")[1])
+    raise AssertionError("no '{}' in the summary".format(label))
+
+
+class ProcessingProviderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.plugin = support.start_qgis(ARGS)
+        import processing
+
+        cls.processing = processing
+        cls.folder = tempfile.mkdtemp(prefix="tarvo-qgis-provider-")
+        cls.gpkg = os.path.join(cls.folder, "echantillon.gpkg")
+        sample_geopackage(cls.gpkg)
+        cls.console = os.path.join(cls.folder, "console")
+        os.makedirs(cls.console)
+        cls._run_console_reference()
+        cls._run_algorithms()
+
+    @classmethod
+    def tearDownClass(cls):
+        QgsProject.instance().removeAllMapLayers()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    @classmethod
+    def _run_console_reference(cls):
+        sample = ARGS.examples
+        cls.console_result = os.path.join(cls.console, RESULT)
+        status, cls.console_pairing_out, err = run_console([
+            ARGS.pairing, "--i", os.path.join(sample, "parcelles_avant.mif"),
+            "--o", os.path.join(sample, "parcelles_apres.mif"), "--r", cls.console_result,
+            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93"])  # fmt: skip
+        assert status == 0, err
+        status, cls.console_mover_out, err = run_console([
+            ARGS.mover, "--p", cls.console_result + "_poly.mif", "--f", os.path.join(sample, "feuilles.mif"),
+            "--i", os.path.join(sample, "objets.mif"), "--o", cls.console, "--proj", "L93"])  # fmt: skip
+        assert status == 0, err
+
+    @classmethod
+    def _run_algorithms(cls):
+        cls.context = QgsProcessingContext()
+        cls.context.setProject(QgsProject.instance())
+        cls.pairing_feedback = support.RecordingFeedback()
+        cls.pairing = cls.processing.run(
+            "tarvo:apparier",
+            {
+                "AVANT": gpkg_layer(cls.gpkg, "parcelles_avant"),
+                "LIEN_AVANT": LINK,
+                "APRES": gpkg_layer(cls.gpkg, "parcelles_apres"),
+                "LIEN_APRES": LINK,
+                "NOM": RESULT,
+                "DOSSIER": os.path.join(cls.folder, "appariement"),
+            },
+            context=cls.context,
+            feedback=cls.pairing_feedback,
+        )
+        # The polygon pairs go on as a layer of the project, as a user would.
+        cls.mover_feedback = support.RecordingFeedback()
+        cls.mover = cls.processing.run(
+            "tarvo:deplacer",
+            {
+                "PARCELLES": support.vector_layer(cls.pairing["POLYGONES_APPARIES"]),
+                "FEUILLES": gpkg_layer(cls.gpkg, "feuilles"),
+                "COUCHE": gpkg_layer(cls.gpkg, "objets"),
+                "DOSSIER": os.path.join(cls.folder, "deplacement"),
+            },
+            context=cls.context,
+            feedback=cls.mover_feedback,
+        )
+
+    def assertSameLayer(self, actual, expected):  # noqa: N802
+        """Same features in the same order: attributes, and geometries at
+        full precision."""
+        actual_rows, expected_rows = support.layer_rows(actual), support.layer_rows(expected)
+        self.assertGreater(len(expected_rows), 0, expected)
+        self.assertEqual(len(actual_rows), len(expected_rows), actual)
+        for number, (got, wanted) in enumerate(zip(actual_rows, expected_rows)):
+            self.assertEqual(got, wanted, "feature {} of {}".format(number, actual))
+
+    def test_pairing_writes_the_console_vectors_and_pairs(self):
+        vectors = self.pairing["VECTEURS"]
+        self.assertEqual(support.vector_layer(vectors).featureCount(),
+                         summary_figure(self.console_pairing_out, "vecteurs ecrits"))
+        paired = summary_figure(self.console_pairing_out, "parcelles appariees")
+        self.assertEqual(paired, gpkg_layer(self.gpkg, "parcelles_avant").featureCount())
+        self.assertEqual(support.vector_layer(self.pairing["POLYGONES_APPARIES"]).featureCount(), 2 * paired)
+        self.assertSameLayer(vectors, self.console_result + "_vec.mif")
+        self.assertSameLayer(self.pairing["POLYGONES_APPARIES"], self.console_result + "_poly.mif")
+
+    def test_moved_layer_equals_the_console_output(self):
+        moved = self.mover["COUCHE_DEPLACEE"]
+        self.assertEqual(os.path.basename(moved), "objets.mif")
+        self.assertEqual(support.vector_layer(moved).featureCount(), gpkg_layer(self.gpkg, "objets").featureCount())
+        self.assertSameLayer(moved, os.path.join(self.console, "objets.mif"))
+
+    def test_summaries_reach_the_processing_log(self):
+        for feedback, stdout in ((self.pairing_feedback, self.console_pairing_out),
+                                 (self.mover_feedback, self.console_mover_out)):
+            for line in summary_lines(stdout):
+                self.assertIn(line, feedback.infos)
+            self.assertEqual(feedback.warnings + feedback.errors, [])
+
+    def test_results_are_loaded_into_the_project(self):
+        loaded = self.context.layersToLoadOnCompletion()
+        expected = {self.pairing["VECTEURS"], self.pairing["POLYGONES_APPARIES"], self.mover["COUCHE_DEPLACEE"]}
+        for result in (self.pairing, self.mover):
+            if result["CONTROLE"] is not None:
+                expected.add(result["CONTROLE"])
+        self.assertEqual(set(loaded), expected)
+        for path in expected:
+            self.assertTrue(support.vector_layer(path).isValid())
+
+    def test_check_layers_follow_the_console_programs(self):
+        console_files = (self.console_result, os.path.join(self.console, "objets"))
+        for result, console in zip((self.pairing, self.mover), console_files):
+            console_layer = console + "_controle.geojson"
+            if not os.path.isfile(console_layer):
+                self.assertIsNone(result["CONTROLE"])
+                continue
+            self.assertEqual(support.vector_layer(result["CONTROLE"]).featureCount(),
+                             support.vector_layer(console_layer).featureCount())
+            self.assertEqual(result["DEFORMATION"] is None, not os.path.isfile(console + "_deformation.svg"))
+
+    def test_failed_run_raises_and_logs_the_program_error(self):
+        result = os.path.join(self.folder, "echec", RESULT)
+        os.makedirs(os.path.dirname(result))
+        status, _out, console_err = run_console([
+            ARGS.pairing, "--i", os.path.join(ARGS.examples, "parcelles_avant.mif"),
+            "--o", os.path.join(ARGS.examples, "parcelles_apres.mif"), "--r", result + "_console",
+            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93", "--maxvec", str(TOO_SHORT_MEDIAN)])  # fmt: skip
+        self.assertNotEqual(status, 0)
+        self.assertTrue(console_err.strip())
+        context = QgsProcessingContext()
+        feedback = support.RecordingFeedback()
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.processing.run(
+                "tarvo:apparier",
+                {
+                    "AVANT": gpkg_layer(self.gpkg, "parcelles_avant"),
+                    "LIEN_AVANT": LINK,
+                    "APRES": gpkg_layer(self.gpkg, "parcelles_apres"),
+                    "LIEN_APRES": LINK,
+                    "LONGUEUR_MAX": TOO_SHORT_MEDIAN,
+                    "NOM": RESULT,
+                    "DOSSIER": os.path.dirname(result),
+                },
+                context=context,
+                feedback=feedback,
+            )
+        for line in console_err.replace(result + "_console", result).splitlines():
+            if line.strip():
+                self.assertIn(line.strip(), feedback.all_text())
+        self.assertIn("TarvoPairing", str(raised.exception))
+        self.assertIn("code {}".format(status), str(raised.exception))
+        self.assertEqual(context.layersToLoadOnCompletion(), {})
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__], verbosity=2)
