@@ -52,8 +52,10 @@ int RunSize(int vertices) {
   Ring after;
   for (const XPt2D& p : before)
     after.push_back(After(p));
-  if (!xgeo_test::WriteTinyShapefile((dir / "avant.shp").string(), "ID", {{"1", {before}}}, 10) ||
-      !xgeo_test::WriteTinyShapefile((dir / "apres.shp").string(), "ID", {{"1", {after}}}, 10)) {
+  const std::vector<xgeo_test::TinyFeature> before_layer = {{"1", {before}}};
+  const std::vector<xgeo_test::TinyFeature> after_layer = {{"1", {after}}};
+  if (!xgeo_test::WriteTinyShapefile((dir / "avant.shp").string(), "ID", before_layer, 10) ||
+      !xgeo_test::WriteTinyShapefile((dir / "apres.shp").string(), "ID", after_layer, 10)) {
     std::fprintf(stderr, "cannot write the parcel in %s\n", dir.string().c_str());
     std::filesystem::remove_all(dir);
     return 1;

@@ -12,6 +12,25 @@ std::string LowerStem(const fs::path& path) {
   return TextToLower(path.stem().string());
 }
 
+// The extensions of the files that make one layer with a file of this
+// extension: a shapefile's companions, a MIF's MID.
+std::vector<std::string> LayerExtensions(const fs::path& path) {
+  const std::string extension = TextToLower(path.extension().string());
+  if (extension == ".shp" || extension == ".shx" || extension == ".dbf")
+    return {".shp", ".shx", ".dbf", ".cpg", ".prj"};
+  if (extension == ".mif" || extension == ".mid") return {".mif", ".mid"};
+  return {};
+}
+
+bool SameLayer(const fs::path& input, const fs::path& candidate) {
+  if (LowerStem(candidate) != LowerStem(input)) return false;
+  const std::string extension = TextToLower(candidate.extension().string());
+  for (const std::string& known : LayerExtensions(input)) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> InputFiles(const std::string& path) {
@@ -20,7 +39,7 @@ std::vector<std::string> InputFiles(const std::string& path) {
   const fs::path folder = input.has_parent_path() ? input.parent_path() : fs::path(".");
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (LowerStem(it->path()) == LowerStem(input) && it->path().filename() != input.filename())
+    if (SameLayer(input, it->path()) && it->path().filename() != input.filename())
       files.push_back(it->path().string());
   }
   return files;

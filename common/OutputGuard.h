@@ -8,8 +8,10 @@
 // being read. Outputs are checked against the inputs before anything is
 // opened for writing.
 
-// The files of an input: the file itself and its companions (same folder,
-// same base name whatever the case: .shx, .dbf, .prj, .mid ...).
+// The files of an input: the file itself and the companions of its format
+// (same folder, same base name whatever the case: a shapefile's .shx, .dbf,
+// .cpg, .prj; a MIF's .mid). A MIF beside a shapefile of the same name is
+// another layer, which a run on the shapefile may write.
 std::vector<std::string> InputFiles(const std::string& path);
 
 // False, naming both on err, when one of the outputs is one of the inputs'

@@ -187,6 +187,7 @@ TEST_F(MoverAppTest, ProjectionNamesAreTakenInAnyCaseOrAsCodes) {
   for (const char* name : {"l93", "EPSG:2154", "2154", "Lambert93"}) {
     std::vector<std::string> args = SampleArgs();
     args.back() = name;
+    args.insert(args.end(), {"--compat", "o"});  // the expected file's moving rules
     ASSERT_EQ(RunProgram(args).status, 0) << name;
     EXPECT_EQ(Out("objets.mif"), Expected("objets.mif")) << name;
   }
@@ -221,6 +222,7 @@ TEST_F(MoverAppTest, MissingOutputFolderIsCreatedAndSaid) {
   std::vector<std::string> args = SampleArgs();
   const std::string dir = out.File("absent/sous");
   args[7] = dir;
+  args.insert(args.end(), {"--compat", "o"});  // the expected file's moving rules
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");

@@ -88,8 +88,7 @@ struct StopCase {
   std::string name;
   bool limited;  // the outputs get a capacity
   std::uintmax_t capacity;
-  bool broken_sheets;   // an input error once the outputs are open
-  std::string message;  // the first line on standard error
+  std::string message;  // the output named on the first line of standard error
 };
 
 class MoverStopTest : public MoverDriverTest, public ::testing::WithParamInterface<StopCase> {};
@@ -103,20 +102,10 @@ TEST_P(MoverStopTest, PreviousResultsSurviveAndPartialFilesArePrefixes) {
   WritePreviousResults();
   OutputCapacity capacity{c.capacity};
   if (c.limited) settings.output_capacity = &capacity;
-  if (c.broken_sheets) {
-    // The second sheet's ring is cut short.
-    WriteFileBytes(dir.File("f.mif"),
-                   "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n"
-                   "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
-                   "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
-    settings.sheet_file = dir.File("f.mif");
-  }
   EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
   const std::string message = err.str();
   const std::string first_line = message.substr(0, message.find('\n'));
-  EXPECT_EQ(first_line, c.message == "Chargement des feuilles impossibles"
-                            ? c.message
-                            : "Ecriture impossible de " + dir.File(c.message));
+  EXPECT_EQ(first_line, "Ecriture impossible de " + dir.File(c.message));
   EXPECT_NE(message.find("\nFichiers incomplets conserves : " + Partial("objets.mif") + ", " +
                          Partial("objets.mid") + ", " + Partial("TavroMover_log.csv") + "\n"),
             std::string::npos)
@@ -137,12 +126,30 @@ TEST_P(MoverStopTest, PreviousResultsSurviveAndPartialFilesArePrefixes) {
 // The log's two header lines take 17 bytes, the MIF header 230.
 INSTANTIATE_TEST_SUITE_P(
     Stops, MoverStopTest,
-    ::testing::Values(StopCase{"DiskFullAtOnce", true, 0, false, "TavroMover_log.csv"},
-                      StopCase{"DiskFullInTheMifHeader", true, 40, false, "objets.mif"},
-                      StopCase{"DiskFullAfterSomeFeatures", true, 600, false, "objets.mif"},
-                      StopCase{"SheetsCannotBeLoaded", false, 0, true,
-                               "Chargement des feuilles impossibles"}),
+    ::testing::Values(StopCase{"DiskFullAtOnce", true, 0, "TavroMover_log.csv"},
+                      StopCase{"DiskFullInTheMifHeader", true, 40, "objets.mif"},
+                      StopCase{"DiskFullAfterSomeFeatures", true, 600, "objets.mif"}),
     [](const ::testing::TestParamInfo<StopCase>& param_info) { return param_info.param.name; });
+
+// A sheet file whose rings do not pair is refused before any output exists.
+TEST_F(MoverDriverTest, BrokenSheetFileStopsBeforeAnyOutput) {
+  WritePreviousResults();
+  // The second sheet's ring is cut short.
+  WriteFileBytes(dir.File("f.mif"),
+                 "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n"
+                 "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+                 "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
+  settings.sheet_file = dir.File("f.mif");
+  EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
+  EXPECT_EQ(err.str().rfind("Le fichier de feuilles " + dir.File("f.mif") +
+                                " ne contient pas des paires de feuilles avant/apres",
+                            0),
+            0u)
+      << err.str();
+  EXPECT_TRUE(PreviousResultsWhole());
+  for (const char* name : kOutputs)
+    EXPECT_FALSE(std::filesystem::exists(Partial(name))) << name;
+}
 
 TEST_F(MoverDriverTest, FolderAtATemporaryNameStopsBeforeAnyWork) {
   WritePreviousResults();
@@ -187,7 +194,9 @@ TEST_P(MoverTextTest, ValuesAndNamesReachTheOutputWhole) {
       << mif;
   const std::string mid = ReadFileBytes(dir.File("puits.mid"));
   EXPECT_EQ(mid.substr(0, mid.find("\t1\r\n")), c.row);
-  EXPECT_EQ(out.str().substr(out.str().find("objets ecrits\n") + 14), c.warnings);
+  const std::string console = out.str();
+  const std::size_t after_count = console.find("objets ecrits\n") + 14;
+  EXPECT_EQ(console.substr(after_count, console.find("Bilan :") - after_count), c.warnings);
   if (c.compat) return;
   XGEO_REQUIRE_TOOL("ogrinfo");
   const auto features = xgeo_test::OgrInfoFeatures(dir.File("puits.mif"));
@@ -213,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"TabUnderCompat", "NOM", "a\tb", true, "NOM", "a\tb", "", ""}),
     [](const ::testing::TestParamInfo<TextCase>& param_info) { return param_info.param.name; });
 
+// A point the reader cannot give finite coordinates is named and left out;
+// no "nan" ever reaches the output, whatever the compatibility option.
 TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   xgeo_test::ShpBuilder shp(1);
@@ -223,17 +234,20 @@ TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
   WriteFileBytes(dir.File("puits.dbf"),
                  xgeo_test::BuildDbf({{"N", 'N', 2, 0}}, {" 1", " 2", " 3"}));
   settings.input_file = dir.File("puits.shp");
-  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
-  EXPECT_EQ(err.str(), "Coordonnees non finies dans l'objet 1 : objet ecrit vide\n");
-  const std::string mif = ReadFileBytes(dir.File("puits.mif"));
-  EXPECT_NE(mif.find("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\nNONE\r\n"
-                     "POINT 6.00 7.00\r\n"),
-            std::string::npos)
-      << mif;
-
-  settings.compat = true;
-  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
-  EXPECT_NE(ReadFileBytes(dir.File("puits.mif")).find("\r\nPOINT nan nan\r\n"), std::string::npos);
+  for (const bool compat : {false, true}) {
+    settings.compat = compat;
+    // The second run writes beside the first one's puits.mif, which is no
+    // input of a shapefile run.
+    ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+    EXPECT_EQ(err.str(), "Chargement impossible de l'objet 1 : objet non traite\n");
+    const std::string mif = ReadFileBytes(dir.File("puits.mif"));
+    EXPECT_NE(mif.find("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n"
+                       "POINT 6.00 7.00\r\n"),
+              std::string::npos)
+        << mif;
+    EXPECT_EQ(mif.find("nan"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(dir.File("puits.mid")), "1\r\n3\r\n");
+  }
 }
 
 }  // namespace

@@ -228,8 +228,8 @@ Pairs ScanningSearch(const std::vector<XPt2D>& before, const std::vector<XPt2D>&
     const XPt2D& nx = before[b + 1];
     const double dot = (nx.x - p.x) * (q.x - p.x) + (nx.y - p.y) * (q.y - p.y);
     double theta = std::acos(dot / (Dist(p, q) * Dist(p, nx)));
-    if ((nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y) < 0.0) theta = 2 * kPi - theta;
-    if (max_alignment > std::fabs(theta - kPi)) continue;
+    if ((nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y) < 0.0) theta = 2 * XGEO_PI - theta;
+    if (max_alignment > std::fabs(theta - XGEO_PI)) continue;
     const double u = PairingEngine::BisectorAngle(q, p, nx);
     const XPt2D predicted = affinity.Apply(p);
     std::vector<XPt3D> candidates;
@@ -264,7 +264,7 @@ void RandomParcel(std::mt19937& random, std::size_t size, std::vector<XPt2D>& be
   before.clear();
   after.clear();
   for (std::size_t k = 0; k < size; ++k) {
-    const double a = 2 * kPi * static_cast<double>(k) / static_cast<double>(size);
+    const double a = 2 * XGEO_PI * static_cast<double>(k) / static_cast<double>(size);
     const double r = 0.5 * radius_step(random) + static_cast<double>(size) * 0.3;
     before.emplace_back(std::round(2 * r * std::cos(a)) / 2, std::round(2 * r * std::sin(a)) / 2);
   }
