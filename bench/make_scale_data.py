@@ -7,17 +7,20 @@ parcel has five to seven vertices. The "after" survey is the "before" one under
 a smooth known deformation (a shift, a slight shear and a wave).
 
 - parcelles_avant.shp/.shx/.dbf, parcelles_apres.shp/.shx/.dbf: the parcels,
-  linked by the IDU attribute; the after file lists them in reverse order.
+  linked by the IDU attribute; the after file lists them in reverse order, or
+  with ORDER "shuffled" in a fixed pseudo-random order (as a file sorted by
+  another key or edited since: no run of neighbours in the before order).
 - feuilles.shp/.shx/.dbf: sheets of 500 m (20 x 20 cells, 400 parcels) as
   before/after polygon pairs whose sides have a vertex at every street.
 - objets.mif/.mid: what the mover moves: per parcel a building inside it, a
   street line below it (three vertices in the street) and a point, every
   other point in the street.
 
-Usage: make_scale_data.py FOLDER PARCELS
+Usage: make_scale_data.py FOLDER PARCELS [ORDER]   (ORDER: reversed, the default, or shuffled)
 """
 import math
 import os
+import random
 import struct
 import sys
 
@@ -123,6 +126,9 @@ def sheet_ring(si, sj, side):
 
 def main():
     folder, count = sys.argv[1], int(sys.argv[2])
+    order = sys.argv[3] if len(sys.argv) > 3 else 'reversed'
+    if order not in ('reversed', 'shuffled'):
+        sys.exit('make_scale_data.py: ORDER is reversed or shuffled, not ' + order)
     os.makedirs(folder, exist_ok=True)
     side = max(1, int(round(math.sqrt(count))))
     avant = Shapefile(os.path.join(folder, 'parcelles_avant'), 'IDU', 14)
@@ -153,7 +159,11 @@ def main():
             mif.append('Point ' + fmt(point))
             mid.append('"puits",%d' % len(mid))
             vertices += len(b) + len(line) + 1
-    for ring, key in reversed(after_rings):
+    if order == 'shuffled':
+        random.Random(20).shuffle(after_rings)
+    else:
+        after_rings.reverse()
+    for ring, key in after_rings:
         apres.add(ring, key)
     avant.write()
     apres.write()

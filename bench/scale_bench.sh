@@ -4,6 +4,8 @@
 # parcel shapefiles, then TarvoMover on its polygon output, the sheets and the
 # layer to transform. Prints wall and CPU time, parcel pairs per second, moved
 # vertices per second and peak memory (maximum resident size of the child).
+# The pairing runs twice: with the after file in reverse order, then in a
+# shuffled order (pairing-shuffled), whose outputs must be the same bytes.
 #
 # The direct algorithm (every parcel pair per feature, every field pair and a
 # fresh triangulation per point) is too slow for the whole layer at large
@@ -90,6 +92,21 @@ for n in "${sizes[@]}"; do
   printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" pairing "$wall" "$cpu" \
     "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
     "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+
+  # The after file in another order, as real files are: same results.
+  mkdir -p "$d/shuffled/out"
+  python3 "$root/bench/make_scale_data.py" "$d/shuffled" "$n" shuffled > /dev/null
+  timed "$pairing" --i "$d/parcelles_avant.shp" --o "$d/shuffled/parcelles_apres.shp" \
+    --r "$d/shuffled/out/parcelles" --a IDU --b IDU --w o --proj L93
+  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" pairing-shuffled "$wall" "$cpu" \
+    "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
+    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+  same=identical
+  for f in parcelles_vec.mif parcelles_vec.mid parcelles_poly.mif parcelles_poly.mid; do
+    cmp -s "$d/out/$f" "$d/shuffled/out/$f" || same=DIFFERENT
+  done
+  echo "         pairing outputs with the after file shuffled: $same"
+  rm -rf "$d/shuffled"
 
   timed "$mover" --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" --i "$d/objets.mif" \
     --o "$d/out" --proj L93

@@ -1,8 +1,8 @@
 #include "pairing/PairingDriver.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "common/InputSystems.h"
 #include "common/MifMidOutput.h"
@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kFailure = -1;
 
-// Link value -> index of the after feature; byte-wise order.
-using IdTable = std::map<std::string, int32_t>;
+// Link value -> index of the after feature. Only looked up, never walked:
+// hashed, since the after file may list the parcels in any order.
+using IdTable = std::unordered_map<std::string, int32_t>;
 
 // The run as it could be typed again; the projection is not part of it.
 std::string CommandLineText(const PairingSettings& s) {
@@ -39,6 +40,7 @@ std::string CommandLineText(const PairingSettings& s) {
 // When a link value occurs several times, the last feature wins.
 IdTable BuildIdTable(const std::vector<std::string>& keys) {
   IdTable table;
+  table.reserve(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
     table[keys[i]] = static_cast<int32_t>(i);
   return table;

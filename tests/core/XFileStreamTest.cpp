@@ -59,22 +59,31 @@ void ExpectSameAsIfstream(const std::string& path, const std::vector<Step>& step
 
 constexpr long long kBuf = static_cast<long long>(XFileBuf::kBufferSize);
 
-class XFileStreamTest : public ::testing::Test {
+// Every case runs twice: on the file's mapping, and on the buffer that
+// reads the file where it cannot be mapped.
+class XFileStreamTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { WriteFileBytes(path_, PatternBytes(kSize)); }
+  void SetUp() override {
+    XFileMapping::SetAllowed(GetParam());
+    WriteFileBytes(path_, PatternBytes(kSize));
+    XFileStream probe;
+    probe.open(path_);
+    ASSERT_EQ(probe.is_mapped(), GetParam());
+  }
+  void TearDown() override { XFileMapping::SetAllowed(true); }
   static constexpr long long kSize = 5 * kBuf + 123;
   TempDir dir_;
   std::string path_ = dir_.File("data.bin");
 };
 
-TEST_F(XFileStreamTest, ForwardRecordsWithinAndAcrossBuffers) {
+TEST_P(XFileStreamTest, ForwardRecordsWithinAndAcrossBuffers) {
   std::vector<Step> steps;
   for (long long pos = 0; pos + 300 < kSize; pos += 700)
     steps.push_back({pos, 300});
   ExpectSameAsIfstream(path_, steps);
 }
 
-TEST_F(XFileStreamTest, RecordsInReverseOrder) {
+TEST_P(XFileStreamTest, RecordsInReverseOrder) {
   std::vector<Step> steps;
   for (long long pos = kSize - 300; pos >= 0; pos -= 611)
     steps.push_back({pos, 300});
@@ -82,7 +91,7 @@ TEST_F(XFileStreamTest, RecordsInReverseOrder) {
   ExpectSameAsIfstream(path_, steps);
 }
 
-TEST_F(XFileStreamTest, EdgesOfTheBufferAndOfTheFile) {
+TEST_P(XFileStreamTest, EdgesOfTheBufferAndOfTheFile) {
   ExpectSameAsIfstream(path_, {{kBuf - 1, 2},
                                {kBuf, 1},
                                {-1, 3 * kBuf},  // longer than a buffer
@@ -94,7 +103,7 @@ TEST_F(XFileStreamTest, EdgesOfTheBufferAndOfTheFile) {
                                {0, 1}});
 }
 
-TEST_F(XFileStreamTest, RandomSeeksAndReads) {
+TEST_P(XFileStreamTest, RandomSeeksAndReads) {
   std::mt19937 gen(11);
   std::uniform_int_distribution<long long> pos(-kBuf, kSize + 10);
   std::uniform_int_distribution<int> length(1, 9000);
@@ -106,7 +115,7 @@ TEST_F(XFileStreamTest, RandomSeeksAndReads) {
   ExpectSameAsIfstream(path_, steps);
 }
 
-TEST_F(XFileStreamTest, SeekFromTheEndAndLines) {
+TEST_P(XFileStreamTest, SeekFromTheEndAndLines) {
   WriteFileBytes(path_, "first\r\nsecond\nthird");
   XFileStream in;
   in.open(path_);
@@ -123,6 +132,38 @@ TEST_F(XFileStreamTest, SeekFromTheEndAndLines) {
   ASSERT_TRUE(std::getline(in, line));
   EXPECT_EQ(line, "nd");
 }
+
+TEST_P(XFileStreamTest, PositionsPastTheEndAndEmptyFile) {
+  XFileStream in;
+  in.open(path_);
+  in.seekg(kSize + 50);
+  EXPECT_EQ(static_cast<long long>(in.tellg()), kSize + 50);
+  in.seekg(-10, std::ios::cur);
+  EXPECT_EQ(static_cast<long long>(in.tellg()), kSize + 40);
+  char c = 0;
+  EXPECT_FALSE(in.read(&c, 1));
+  in.clear();
+  in.seekg(-3, std::ios::end);
+  std::string tail(3, '\0');
+  ASSERT_TRUE(in.read(&tail[0], 3));
+  EXPECT_EQ(tail, PatternBytes(kSize).substr(kSize - 3));
+  in.seekg(-1, std::ios::beg);
+  EXPECT_TRUE(in.fail());
+  in.close();
+
+  // Nothing to map: read as a stream, and at its end at once.
+  WriteFileBytes(path_, "");
+  XFileStream empty;
+  empty.open(path_);
+  ASSERT_TRUE(empty.is_open());
+  EXPECT_FALSE(empty.is_mapped());
+  EXPECT_EQ(empty.get(), std::char_traits<char>::eof());
+}
+
+INSTANTIATE_TEST_SUITE_P(MappedAndRead, XFileStreamTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? std::string("Mapped") : std::string("Read");
+                         });
 
 TEST(XFileStreamOpenTest, MissingFileAndSecondOpenFail) {
   TempDir dir;

@@ -10,13 +10,23 @@ XFileBuf::XFileBuf() {
 }
 
 bool XFileBuf::Open(const std::string& path, std::ios::openmode mode) {
-  if (file_.is_open() || file_.open(path, mode | std::ios::in) == nullptr) return false;
+  if (IsOpen()) return false;
+  // A stream opened for writing too must see its own writes: never mapped.
+  if (!(mode & std::ios::out) && mapping_.Map(path)) {
+    SeekMapped(0);
+    return true;
+  }
+  if (file_.open(path, mode | std::ios::in) == nullptr) return false;
   Discard(0);
   return true;
 }
 
 bool XFileBuf::Close() {
   Discard(0);
+  if (mapping_.IsMapped()) {
+    mapping_.Unmap();
+    return true;
+  }
   return file_.close() != nullptr;
 }
 
@@ -28,6 +38,7 @@ void XFileBuf::Discard(uint64_t start) {
 
 XFileBuf::int_type XFileBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  // A mapping shows the whole file at once: its end is the file's.
   if (!file_.is_open()) return traits_type::eof();
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   start_ += static_cast<uint64_t>(egptr() - eback());
@@ -43,11 +54,15 @@ XFileBuf::int_type XFileBuf::underflow() {
 
 XFileBuf::pos_type XFileBuf::seekoff(off_type off, std::ios::seekdir dir,
                                      std::ios::openmode which) {
-  if (!(which & std::ios::in) || !file_.is_open()) return kFailed;
+  if (!(which & std::ios::in) || !IsOpen()) return kFailed;
   if (dir == std::ios::beg) return seekpos(pos_type(off), which);
   if (dir == std::ios::cur) {
     const off_type here = static_cast<off_type>(start_) + (gptr() - eback());
     return seekpos(pos_type(here + off), which);
+  }
+  if (mapping_.IsMapped()) {
+    const off_type target = static_cast<off_type>(mapping_.Size()) + off;
+    return target < 0 ? kFailed : SeekMapped(static_cast<uint64_t>(target));
   }
   // From the end: only the system knows where that is.
   const pos_type reached = file_.pubseekoff(off, dir, std::ios::in);
@@ -58,8 +73,9 @@ XFileBuf::pos_type XFileBuf::seekoff(off_type off, std::ios::seekdir dir,
 
 XFileBuf::pos_type XFileBuf::seekpos(pos_type pos, std::ios::openmode which) {
   const off_type target = pos;
-  if (!(which & std::ios::in) || !file_.is_open() || target < 0) return kFailed;
+  if (!(which & std::ios::in) || !IsOpen() || target < 0) return kFailed;
   const uint64_t at = static_cast<uint64_t>(target);
+  if (mapping_.IsMapped()) return SeekMapped(at);
   const uint64_t held = static_cast<uint64_t>(egptr() - eback());
   if (at >= start_ && at - start_ <= held) {
     setg(eback(), eback() + (at - start_), egptr());
@@ -71,6 +87,22 @@ XFileBuf::pos_type XFileBuf::seekpos(pos_type pos, std::ios::openmode which) {
   if (file_.pubseekpos(pos, std::ios::in) == kFailed) return kFailed;
   Discard(at);
   return pos;
+}
+
+// The get area is the whole mapping; a position past its end (allowed, as
+// on any file, until a read fails there) is held in start_ over an empty
+// area, so that position queries still answer it.
+XFileBuf::pos_type XFileBuf::SeekMapped(uint64_t at) {
+  char* base = const_cast<char*>(mapping_.Data());
+  char* end = base + mapping_.Size();
+  if (at <= mapping_.Size()) {
+    start_ = 0;
+    setg(base, base + at, end);
+  } else {
+    start_ = at;
+    setg(end, end, end);
+  }
+  return pos_type(static_cast<off_type>(at));
 }
 
 bool XFileBuf::FillEndingAt(uint64_t at) {

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-// Input buffer over a file that knows where it stands. A position query is
-// answered from the buffer, and a seek that lands inside what the buffer
-// holds moves within it, with no call to the system: records read in file
-// order, each after a seek to its own offset, cost one system read per
-// buffer of the file instead of a seek, a position query and a read each.
+#include "xgeo/core/XFileMapping.h"
+
+// Input buffer over a file that knows where it stands. A regular file is
+// mapped whole when the system allows it: every seek and read is then a
+// move in memory, in whatever order the records are visited. Otherwise a
+// position query is answered from the buffer, and a seek that lands inside
+// what the buffer holds moves within it, with no call to the system: records
+// read in file order, each after a seek to its own offset, cost one system
+// read per buffer of the file instead of a seek, a position query and a read
+// each.
 class XFileBuf : public std::streambuf {
  public:
   static constexpr std::size_t kBufferSize = 32 * 1024;
@@ -19,7 +24,9 @@ class XFileBuf : public std::streambuf {
   XFileBuf();
 
   bool Open(const std::string& path, std::ios::openmode mode);
-  bool IsOpen() const { return file_.is_open(); }
+  bool IsOpen() const { return mapping_.IsMapped() || file_.is_open(); }
+  // True when the open file is read from its mapping.
+  bool IsMapped() const { return mapping_.IsMapped(); }
   bool Close();
 
  protected:
@@ -30,10 +37,12 @@ class XFileBuf : public std::streambuf {
  private:
   void Discard(uint64_t start);
   bool FillEndingAt(uint64_t at);
+  pos_type SeekMapped(uint64_t at);
 
+  XFileMapping mapping_;      // the whole file, when mapped; file_ stays closed
   std::filebuf file_;         // unbuffered: every read fills buffer_
   std::vector<char> buffer_;  // allocated at the first read
-  uint64_t start_ = 0;        // file offset of the first byte of buffer_
+  uint64_t start_ = 0;        // file offset of eback()
 };
 
 // An input stream on an XFileBuf, with the open/close calls of an ifstream.
@@ -46,6 +55,7 @@ class XFileStream : public std::istream {
   // Sets failbit when the file cannot be opened (or the stream is open).
   void open(const std::string& path, std::ios::openmode mode = std::ios::in | std::ios::binary);
   bool is_open() const { return buf_.IsOpen(); }
+  bool is_mapped() const { return buf_.IsMapped(); }
   // Sets failbit when closing fails.
   void close();
 

@@ -1,0 +1,65 @@
+#include "xgeo/core/XFileMapping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+TEST(XFileMappingTest, MapsTheWholeFileAndUnmaps) {
+  TempDir dir;
+  const std::string bytes("shape\0records\r\n", 15);
+  WriteFileBytes(dir.File("a.shp"), bytes);
+  XFileMapping mapping;
+  ASSERT_TRUE(mapping.Map(dir.File("a.shp")));
+  ASSERT_TRUE(mapping.IsMapped());
+  EXPECT_EQ(std::string(mapping.Data(), mapping.Size()), bytes);
+  // Another file replaces the first mapping.
+  WriteFileBytes(dir.File("b.shp"), "xy");
+  ASSERT_TRUE(mapping.Map(dir.File("b.shp")));
+  EXPECT_EQ(std::string(mapping.Data(), mapping.Size()), "xy");
+  mapping.Unmap();
+  EXPECT_FALSE(mapping.IsMapped());
+  EXPECT_EQ(mapping.Data(), nullptr);
+  EXPECT_EQ(mapping.Size(), 0u);
+}
+
+struct Unmappable {
+  const char* name;
+  std::string path;  // under the test folder when relative
+};
+
+TEST(XFileMappingTest, WhatCannotBeMappedFails) {
+  TempDir dir;
+  WriteFileBytes(dir.File("empty.shp"), "");
+  const Unmappable cases[] = {{"missing file", dir.File("missing.shp")},
+                              {"empty file", dir.File("empty.shp")},
+                              {"folder", dir.Path().string()},
+                              {"device", "/dev/null"}};
+  for (const Unmappable& c : cases) {
+    SCOPED_TRACE(c.name);
+    XFileMapping mapping;
+    EXPECT_FALSE(mapping.Map(c.path));
+    EXPECT_FALSE(mapping.IsMapped());
+    EXPECT_EQ(mapping.Size(), 0u);
+  }
+}
+
+TEST(XFileMappingTest, SwitchedOffNothingMaps) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.shp"), "abc");
+  XFileMapping::SetAllowed(false);
+  XFileMapping mapping;
+  const bool mapped = mapping.Map(dir.File("a.shp"));
+  XFileMapping::SetAllowed(true);
+  EXPECT_FALSE(mapped);
+  EXPECT_TRUE(XFileMapping::Allowed());
+  EXPECT_TRUE(mapping.Map(dir.File("a.shp")));
+}
+
+}  // namespace
