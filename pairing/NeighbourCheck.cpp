@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ParallelRanges.h"
 #include "pairing/PointIndex.h"
 
 namespace {
@@ -16,16 +17,23 @@ double Median(std::vector<double>& values) {
   return *middle;
 }
 
+// The before points of every vector, indexed once and shared by the judges.
+PointIndex IndexStarts(const std::vector<ParcelVector>& vectors) {
+  std::vector<XPt2D> starts;
+  starts.reserve(vectors.size());
+  for (const ParcelVector& v : vectors)
+    starts.push_back(v.before);
+  PointIndex index;
+  index.Build(starts, starts.size());
+  return index;
+}
+
+// One per thread: the index is only read, the scratch lists are its own.
 class Judge {
  public:
-  Judge(const std::vector<ParcelVector>& vectors, const NeighbourRule& rule)
-      : vectors_(vectors), rule_(rule) {
-    std::vector<XPt2D> starts;
-    starts.reserve(vectors.size());
-    for (const ParcelVector& v : vectors)
-      starts.push_back(v.before);
-    index_.Build(starts, starts.size());
-  }
+  Judge(const std::vector<ParcelVector>& vectors, const NeighbourRule& rule,
+        const PointIndex& index)
+      : vectors_(vectors), rule_(rule), index_(index) {}
 
   // Disagreement of vector k with the neighbours that trusted accepts (all
   // when trusted is empty); a negative value when there are too few.
@@ -57,7 +65,7 @@ class Judge {
  private:
   const std::vector<ParcelVector>& vectors_;
   const NeighbourRule& rule_;
-  PointIndex index_;
+  const PointIndex& index_;
   std::vector<std::size_t> nearby_;
   std::vector<double> dx_;
   std::vector<double> dy_;
@@ -66,24 +74,32 @@ class Judge {
 }  // namespace
 
 std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
-                                          const NeighbourRule& rule) {
+                                          const NeighbourRule& rule, std::size_t threads) {
   std::vector<double> result(vectors.size(), 0.0);
   if (vectors.empty()) return result;
   std::size_t parcels = 0;
   for (const ParcelVector& v : vectors)
     parcels = std::max(parcels, v.parcel + 1);
 
-  Judge judge(vectors, rule);
-  std::vector<char> passed(parcels, 1);
+  const PointIndex index = IndexStarts(vectors);
   const std::vector<char> everyone;
+  RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
+    Judge judge(vectors, rule, index);
+    for (std::size_t k = begin; k < end; ++k)
+      result[k] = std::max(judge.Disagreement(k, everyone), 0.0);
+  });
+  // Between the passes, on one thread: a parcel fails on any of its vectors.
+  std::vector<char> passed(parcels, 1);
   for (std::size_t k = 0; k < vectors.size(); ++k) {
-    result[k] = std::max(judge.Disagreement(k, everyone), 0.0);
     if (result[k] > rule.tolerance) passed[vectors[k].parcel] = 0;
   }
-  for (std::size_t k = 0; k < vectors.size(); ++k) {
-    if (passed[vectors[k].parcel]) continue;
-    const double again = judge.Disagreement(k, passed);
-    if (again >= 0.0) result[k] = again;
-  }
+  RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
+    Judge judge(vectors, rule, index);
+    for (std::size_t k = begin; k < end; ++k) {
+      if (passed[vectors[k].parcel]) continue;
+      const double again = judge.Disagreement(k, passed);
+      if (again >= 0.0) result[k] = again;
+    }
+  });
   return result;
 }

@@ -29,5 +29,7 @@ struct NeighbourRule {
 // A parcel with a vector over the tolerance is judged a second time against
 // the vectors of the parcels that passed, so that a damaged parcel does not
 // condemn its neighbours by outnumbering their other neighbours.
+// Each vector is judged on its own: the work is shared among `threads`
+// threads with the same result.
 std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
-                                          const NeighbourRule& rule);
+                                          const NeighbourRule& rule, std::size_t threads = 1);

@@ -1,6 +1,7 @@
 #include "pairing/PairingApp.h"
 
 #include "common/CommandLine.h"
+#include "common/ParallelRanges.h"
 #include "pairing/PairingDriver.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -20,7 +21,8 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--maxvec", &s->max_median_vector},
           {"--force", &s->force_answer},
           {"--ecart", &s->polygon_tolerance},
-          {"--compat", &s->compat_answer}};
+          {"--compat", &s->compat_answer},
+          {"--threads", &s->threads_answer}};
 }
 
 std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
@@ -52,7 +54,8 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--maxvec longueur_mediane_max (m, 100)",
       "\t--force o (systemes de coordonnees differents acceptes)",
       "\t--ecart ecart_max_polygones (en m : 0.5)",
-      "\t--compat o"};
+      "\t--compat o",
+      "\t--threads nombre_de_fils (0 : tous les coeurs)"};
   return items;
 }
 
@@ -76,6 +79,11 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   settings->force = IsYesAnswer(settings->force_answer);
   settings->compat = IsYesAnswer(settings->compat_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
+  settings->threads = ThreadCountOf(settings->threads_answer);
+  if (settings->threads < 0) {
+    err << "Nombre de fils incorrect pour --threads : " << settings->threads_answer << "\n";
+    return false;
+  }
   return ApplyProjectionName(settings->projection, err);
 }
 

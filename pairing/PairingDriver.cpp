@@ -10,6 +10,7 @@
 #include "common/OutputFile.h"
 #include "common/OutputGuard.h"
 #include "pairing/LinkAttribute.h"
+#include "pairing/PairBatch.h"
 #include "pairing/PairingEngine.h"
 #include "pairing/PairingSummary.h"
 #include "xgeo/core/XError.h"
@@ -56,7 +57,7 @@ std::string FailedWrite(PairingEngine& engine, const OutputFile& log) {
 // Pairs the features; stops at the first failed write and returns the file.
 std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
                          const XGeoClass& after, const IdTable& table, PairingEngine& engine,
-                         XError& sink, PairingSummary& summary, const OutputFile& log,
+                         PairBatch& batch, PairingSummary& summary, const OutputFile& log,
                          std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
@@ -69,7 +70,7 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     const std::string& key = before_keys[i];
     const auto found = table.find(key);
     if (found == table.end()) {
-      sink.Alert((key + " sans correspondance dans le fichier apres").c_str(), 0);
+      batch.AddAlert(key + " sans correspondance dans le fichier apres");
       ++summary.unpaired;
       continue;
     }
@@ -77,16 +78,17 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     // Cleared on the first pairing: a second before feature naming the same
     // after feature is a duplicate.
     if ((partner->state & STATE_AVAILABLE) == 0) {
-      sink.Alert((key + " duplique").c_str(), 0);
+      batch.AddAlert(key + " duplique");
       ++summary.duplicated;
       continue;
     }
     partner->SetState04(false);
-    engine.ProcessPair(*feature, *partner, key);
+    batch.AddPair(*feature, *partner, key);
     ++summary.paired;
     const std::string failed = FailedWrite(engine, log);
     if (!failed.empty()) return failed;
   }
+  batch.Flush();
   return FailedWrite(engine, log);
 }
 
@@ -191,6 +193,7 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   checks.enabled = !settings.compat;
   checks.polygon_tolerance = settings.polygon_tolerance;
   engine.SetChecks(checks);
+  engine.SetThreads(static_cast<std::size_t>(settings.threads));
   sink.Info(PAIRING_VERSION);
   sink.Info(CommandLineText(settings).c_str());
 
@@ -202,8 +205,10 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
       << "\n";
   // The headers and the log's first lines may already have filled the disk.
   std::string failed = FailedWrite(engine, log);
-  if (failed.empty())
-    failed = PairFeatures(*before, before_keys, *after, table, engine, sink, summary, log, out);
+  if (failed.empty()) {
+    PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
+    failed = PairFeatures(*before, before_keys, *after, table, engine, batch, summary, log, out);
+  }
   // The checks hold back every parcel until all vectors are known.
   if (failed.empty()) {
     engine.FinishRun();

@@ -100,7 +100,14 @@ bool PairingEngine::ProcessPair(XGeoVector& before, XGeoVector& after, const std
   const bool after_loaded = after.LoadGeom2D();
   (void)before_loaded;
   (void)after_loaded;
+  ProcessLoaded(before, after, key);
+  before.Unload();
+  after.Unload();
+  return true;
+}
 
+void PairingEngine::ProcessLoaded(const XGeoVector& before, const XGeoVector& after,
+                                  const std::string& key) {
   polygon_sizes_.clear();
   polygons_before_.clear();
   polygons_after_.clear();
@@ -117,13 +124,26 @@ bool PairingEngine::ProcessPair(XGeoVector& before, XGeoVector& after, const std
     WritePolygons(key);
     outcomes_.push_back(OutcomeOf(current_));
   }
-
-  before.Unload();
-  after.Unload();
-  return true;
 }
 
-void PairingEngine::ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h,
+std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
+  auto worker = std::make_unique<PairingEngine>(1.0, 1.0, min_vector_size_);
+  worker->max_alignment_ = max_alignment_;
+  worker->max_angle_diff_ = max_angle_diff_;
+  worker->polygon_writing_ = polygon_writing_;
+  worker->checks_ = checks_;
+  worker->sink_ = sink;
+  return worker;
+}
+
+void PairingEngine::TakeParcels(PairingEngine& worker) {
+  pending_.reserve(pending_.size() + worker.pending_.size());
+  for (PendingParcel& parcel : worker.pending_)
+    pending_.push_back(std::move(parcel));
+  worker.pending_.clear();
+}
+
+void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& after, uint32_t h,
                                 const std::string& key) {
   XFrame r;
   ReadPart(before, h, before_ring_, r);
@@ -330,13 +350,20 @@ void PairingEngine::SetPolygons(const std::vector<int32_t>& sizes, const std::ve
 void PairingEngine::FinishRun() {
   if (!checks_.enabled) return;
   std::vector<ParcelVector> vectors;
+  std::size_t count = 0;
+  for (const PendingParcel& parcel : pending_) {
+    for (const PartPairs& part : parcel.parts)
+      count += part.before.size();
+  }
+  vectors.reserve(count);
   for (std::size_t p = 0; p < pending_.size(); ++p) {
     for (const PartPairs& part : pending_[p].parts) {
       for (std::size_t i = 0; i < part.before.size(); ++i)
         vectors.push_back({p, part.before[i], part.after[i]});
     }
   }
-  const std::vector<double> disagreement = NeighbourDisagreement(vectors, checks_.neighbours);
+  const std::vector<double> disagreement =
+      NeighbourDisagreement(vectors, checks_.neighbours, threads_);
   std::size_t next = 0;
   for (PendingParcel& parcel : pending_) {
     FinishParcel(parcel, disagreement.data() + next);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,24 @@ class PairingEngine {
   void SetVectorObserver(VectorObserver observer) { vector_observer_ = std::move(observer); }
   void SetChecks(const PairingChecks& checks) { checks_ = checks; }
   const PairingChecks& Checks() const { return checks_; }
+  // Threads FinishRun may use to judge the vectors (same results with any).
+  void SetThreads(std::size_t threads) { threads_ = threads < 1 ? 1 : threads; }
   XError* Sink() const { return sink_; }
 
   // Pairs every part of before with the nearest part of after and writes
   // the results. Loads and unloads both features. Always true.
   bool ProcessPair(XGeoVector& before, XGeoVector& after, const std::string& key);
+  // ProcessPair on features already loaded (or that failed to load), left
+  // loaded: workers on other threads read nothing from the files.
+  void ProcessLoaded(const XGeoVector& before, const XGeoVector& after, const std::string& key);
+
+  // An engine that pairs as this one does (thresholds, checks, polygons),
+  // with no output and its own sink, for another thread. With the checks on,
+  // it keeps every parcel it pairs for TakeParcels.
+  std::unique_ptr<PairingEngine> MakeWorker(XError* sink) const;
+  // Appends the parcels a worker kept, in its order, as if this engine had
+  // paired them (checks on).
+  void TakeParcels(PairingEngine& worker);
 
   // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,
   // under their temporary names until the driver commits them. False when
@@ -143,7 +157,8 @@ class PairingEngine {
   // Status paired or failed, and the lengths of the vectors to write.
   ParcelOutcome OutcomeOf(const PendingParcel& parcel) const;
   bool IsWritten(const XPt2D& before, const XPt2D& after) const;
-  void ProcessPart(XGeoVector& before, XGeoVector& after, uint32_t h, const std::string& key);
+  void ProcessPart(const XGeoVector& before, const XGeoVector& after, uint32_t h,
+                   const std::string& key);
   void RemovePairs(const std::vector<std::size_t>& positions);
   // Bisector angles and spatial index of the after vertices, for FindHomologous.
   void IndexAfterRing();
@@ -181,6 +196,7 @@ class PairingEngine {
   std::vector<std::size_t> record_parts_;  // reused between records
   std::vector<std::string> row_;           // reused between records
   PairingChecks checks_;
+  std::size_t threads_ = 1;
   PendingParcel current_;
   std::vector<PendingParcel> pending_;  // checks on: parcels not written yet
   std::vector<ParcelOutcome> outcomes_;

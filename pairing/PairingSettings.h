@@ -34,4 +34,8 @@ struct PairingSettings {
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;
+  std::string threads_answer;  // --threads, count of threads; empty or 0: every core
+  // Derived from threads_answer. The outputs are the same bytes whatever the
+  // count; with compat on, the pairs are paired on one thread.
+  int threads = 1;
 };

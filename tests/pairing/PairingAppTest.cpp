@@ -43,6 +43,7 @@ std::string Usage() {
       "\t--force o (systemes de coordonnees differents acceptes)\n"
       "\t--ecart ecart_max_polygones (en m : 0.5)\n"
       "\t--compat o\n"
+      "\t--threads nombre_de_fils (0 : tous les coeurs)\n"
       "Projections disponibles :\n";
   for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {
     usage += line + "\n";

@@ -29,16 +29,6 @@ using xgeo_test::TinyFeature;
 // relative names given on the command line.
 class PairingRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    saved_projection_ = XGeoPref::Projection;
-    std::filesystem::current_path(dir_.Path());
-  }
-  void TearDown() override {
-    std::filesystem::current_path(saved_dir_);
-    XGeoPref::Projection = saved_projection_;
-  }
-
   int Run(const std::vector<std::string>& user_args) {
     std::vector<std::string> args = {"TarvoPairing"};
     args.insert(args.end(), user_args.begin(), user_args.end());
@@ -68,12 +58,9 @@ class PairingRunTest : public ::testing::Test {
                           const std::string& expected_log);
 
   TempDir dir_;
+  cli_test::RunFolder folder_{dir_.Path()};
   std::ostringstream out_;
   std::ostringstream err_;
-
- private:
-  std::filesystem::path saved_dir_;
-  int32_t saved_projection_ = 0;
 };
 
 // Square of side s with its lower left corner at (x, y), clockwise as

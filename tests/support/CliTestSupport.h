@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "xgeo/projections/XGeoPref.h"
+
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +35,27 @@ struct LabelName {
     }
     return name;
   }
+};
+
+// While it lives, the current folder is the given one (a program's log then
+// holds the short relative names given on its command line); the previous
+// folder and the process-wide projection a run sets come back at its end.
+class RunFolder {
+ public:
+  explicit RunFolder(const std::filesystem::path& folder)
+      : saved_dir_(std::filesystem::current_path()), saved_projection_(XGeoPref::Projection) {
+    std::filesystem::current_path(folder);
+  }
+  ~RunFolder() {
+    std::filesystem::current_path(saved_dir_);
+    XGeoPref::Projection = saved_projection_;
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_dir_;
+  int32_t saved_projection_;
 };
 
 }  // namespace cli_test
