@@ -24,6 +24,7 @@ from qgis.core import (
     QgsProcessingParameterFolderDestination,
     QgsProcessingParameterString,
     QgsProcessingUtils,
+    QgsProviderRegistry,
 )
 
 from .layer_export import export_layer, file_stem
@@ -39,6 +40,12 @@ CHECK_LAYER = "CONTROLE"
 CHECK_LAYER_SUFFIX = "_controle"
 PICTURE = "DEFORMATION"
 PICTURE_SUFFIX = "_deformation.svg"
+
+# Files read or written together with a file of these extensions.
+_COMPANIONS = {
+    ".mif": (".mid",),
+    ".shp": (".shx", ".dbf", ".prj", ".cpg"),
+}
 
 
 class TarvoAlgorithm(QgsProcessingAlgorithm):
@@ -123,6 +130,23 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         skipped = _generated_key_fields(layer)
         return export_layer(source, folder, stem, context, feedback, skipped)
 
+    def refuse_replacing_inputs(self, parameters, context, layer_names, outputs):
+        """Stops before the run when one of the files the program is about to
+        write (outputs, with their companions) is the file of an input layer:
+        the program only sees the temporary copies and cannot tell."""
+        inputs = set()
+        for name in layer_names:
+            path = _layer_file(self.parameterAsVectorLayer(parameters, name, context))
+            if path:
+                inputs.update(_with_companions(path))
+        for output in outputs:
+            for path in _with_companions(output):
+                if path in inputs:
+                    raise QgsProcessingException(
+                        "Le resultat {} remplacerait une couche d'entree : choisissez un autre dossier "
+                        "ou un autre nom".format(path)
+                    )
+
     def load_result(self, context, path, name, output):
         """Loads path into the project at the end of the run when the
         program wrote it; returns the path, or None."""
@@ -142,6 +166,22 @@ def _catalogue_code(crs):
     # so when they do not know it.
     authid = crs.authid() if crs.isValid() else ""
     return authid.split(":", 1)[1] if authid.upper().startswith("EPSG:") else ""
+
+
+def _same_file_key(path):
+    return os.path.normcase(os.path.realpath(path))
+
+
+def _with_companions(path):
+    stem, extension = os.path.splitext(path)
+    companions = _COMPANIONS.get(extension.lower(), ())
+    return {_same_file_key(p) for p in [path] + [stem + c for c in companions] + [stem + c.upper() for c in companions]}
+
+
+def _layer_file(layer):
+    if layer is None or layer.providerType() != "ogr":
+        return None
+    return QgsProviderRegistry.instance().decodeUri("ogr", layer.source()).get("path") or None
 
 
 def _generated_key_fields(layer):

@@ -14,6 +14,8 @@ from qgis.core import QgsProcessingOutputFile, QgsProcessingOutputVectorLayer
 from . import programs
 from .algorithm_base import (
     ANY_GEOMETRY,
+    CHECK_LAYER_SUFFIX,
+    PICTURE_SUFFIX,
     POLYGONS,
     TarvoAlgorithm,
     TemporaryFolder,
@@ -65,11 +67,15 @@ class MoverAlgorithm(TarvoAlgorithm):
             parcels = self.export(parameters, PARCEL_PAIRS, context, feedback, work, "parcelles")
             sheets = self.export(parameters, SHEET_PAIRS, context, feedback, work, "feuilles")
             layer = self.export(parameters, LAYER, context, feedback, work, "couche")
+            moved = os.path.join(folder, os.path.splitext(os.path.basename(layer.path))[0])
+            outputs = [moved + ".mif", moved + CHECK_LAYER_SUFFIX + ".geojson", moved + PICTURE_SUFFIX]
+            self.refuse_replacing_inputs(
+                parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), outputs + [os.path.join(folder, LOG_FILE)]
+            )
             command = [program, "--p", parcels.path, "--f", sheets.path, "--i", layer.path, "--o", folder]
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             run_program(command, feedback)
-        stem = os.path.splitext(os.path.basename(layer.path))[0]
-        moved = os.path.join(folder, stem)
+        stem = os.path.basename(moved)
         return {
             MOVED_LAYER: self.load_result(context, moved + ".mif", stem, MOVED_LAYER),
             LOG: os.path.join(folder, LOG_FILE),

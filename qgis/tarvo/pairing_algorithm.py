@@ -20,6 +20,8 @@ from qgis.core import (
 
 from . import programs
 from .algorithm_base import (
+    CHECK_LAYER_SUFFIX,
+    PICTURE_SUFFIX,
     POLYGONS,
     TarvoAlgorithm,
     TemporaryFolder,
@@ -89,6 +91,8 @@ class PairingAlgorithm(TarvoAlgorithm):
         name = self.parameterAsString(parameters, NAME, context).strip() or "resultat"
         result = os.path.join(folder, name)
         write_polygons = self.parameterAsBool(parameters, WRITE_POLYGONS, context)
+        suffixes = ("_vec.mif", "_poly.mif", ".log", CHECK_LAYER_SUFFIX + ".geojson", PICTURE_SUFFIX)
+        self.refuse_replacing_inputs(parameters, context, (BEFORE, AFTER), [result + s for s in suffixes])
         with TemporaryFolder() as work:
             before = self.export(parameters, BEFORE, context, feedback, work, "avant")
             after = self.export(parameters, AFTER, context, feedback, work, "apres")

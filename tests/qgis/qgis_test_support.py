@@ -100,6 +100,11 @@ def vector_layer(path, name=None):
     return layer
 
 
+def read_bytes(path):
+    with open(path, "rb") as data:
+        return data.read()
+
+
 def layer_rows(path):
     """The features of a file as QGIS reads them, in order: attributes by
     field name, and the geometry with every coordinate at full precision."""

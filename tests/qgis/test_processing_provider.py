@@ -12,7 +12,7 @@ import unittest
 
 import qgis_test_support as support
 from osgeo import gdal
-from qgis.core import QgsProcessingContext, QgsProcessingException, QgsProject
+from qgis.core import QgsFeatureRequest, QgsProcessingContext, QgsProcessingException, QgsProject
 
 ARGS = support.arguments()
 SAMPLE_LAYERS = ("parcelles_avant", "parcelles_apres", "feuilles", "objets")
@@ -140,6 +140,33 @@ class ProcessingProviderTest(unittest.TestCase):
         self.assertSameLayer(vectors, self.console_result + "_vec.mif")
         self.assertSameLayer(self.pairing["POLYGONES_APPARIES"], self.console_result + "_poly.mif")
 
+    def test_link_attribute_longer_than_dbase_names(self):
+        # Copies of the parcels in memory whose link attribute has a name a
+        # shapefile cuts: the program must get the name the file holds.
+        long_link = "identifiant_parcelle"
+        layers = {}
+        for name in ("parcelles_avant", "parcelles_apres"):
+            layer = gpkg_layer(self.gpkg, name).materialize(QgsFeatureRequest())
+            renamed = layer.dataProvider().renameAttributes({layer.fields().indexOf(LINK): long_link})
+            self.assertTrue(renamed)
+            layer.updateFields()
+            layers[name] = layer
+        result = self.processing.run(
+            "tarvo:apparier",
+            {
+                "AVANT": layers["parcelles_avant"],
+                "LIEN_AVANT": long_link,
+                "APRES": layers["parcelles_apres"],
+                "LIEN_APRES": long_link,
+                "NOM": RESULT,
+                "DOSSIER": os.path.join(self.folder, "lien_long"),
+            },
+            context=QgsProcessingContext(),
+            feedback=support.RecordingFeedback(),
+        )
+        self.assertSameLayer(result["VECTEURS"], self.console_result + "_vec.mif")
+        self.assertSameLayer(result["POLYGONES_APPARIES"], self.console_result + "_poly.mif")
+
     def test_moved_layer_equals_the_console_output(self):
         moved = self.mover["COUCHE_DEPLACEE"]
         self.assertEqual(os.path.basename(moved), "objets.mif")
@@ -173,6 +200,35 @@ class ProcessingProviderTest(unittest.TestCase):
             self.assertEqual(support.vector_layer(result["CONTROLE"]).featureCount(),
                              support.vector_layer(console_layer).featureCount())
             self.assertEqual(result["DEFORMATION"] is None, not os.path.isfile(console + "_deformation.svg"))
+
+    def test_results_never_replace_an_input_layer(self):
+        # The programs only see temporary copies: the plugin itself must
+        # refuse a result named as an input file.
+        folder = os.path.join(self.folder, "entrees")
+        os.makedirs(folder)
+        for name in ("objets", "parcelles_avant"):
+            for extension in (".mif", ".mid"):
+                shutil.copy(os.path.join(ARGS.examples, name + extension), folder)
+        moved_input = support.vector_layer(os.path.join(folder, "objets.mif"), "objets")
+        # Before parcels in a file named as the vectors of a pairing named "p".
+        os.rename(os.path.join(folder, "parcelles_avant.mif"), os.path.join(folder, "p_vec.mif"))
+        os.rename(os.path.join(folder, "parcelles_avant.mid"), os.path.join(folder, "p_vec.mid"))
+        before_input = support.vector_layer(os.path.join(folder, "p_vec.mif"), "avant")
+        runs = (
+            ("tarvo:deplacer", {"PARCELLES": support.vector_layer(self.console_result + "_poly.mif"),
+                                "FEUILLES": gpkg_layer(self.gpkg, "feuilles"), "COUCHE": moved_input}),
+            ("tarvo:apparier", {"AVANT": before_input, "LIEN_AVANT": LINK, "APRES": gpkg_layer(self.gpkg, "parcelles_apres"),
+                                "LIEN_APRES": LINK, "NOM": "p"}),
+        )  # fmt: skip
+        before = {name: support.read_bytes(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
+        for algorithm, parameters in runs:
+            with self.subTest(algorithm):
+                with self.assertRaises(QgsProcessingException) as raised:
+                    self.processing.run(algorithm, dict(parameters, DOSSIER=folder), context=QgsProcessingContext(),
+                                        feedback=support.RecordingFeedback())
+                self.assertIn("remplacerait une couche d'entree", str(raised.exception))
+                self.assertEqual({n: support.read_bytes(os.path.join(folder, n)) for n in sorted(os.listdir(folder))},
+                                 before)
 
     def test_failed_run_raises_and_logs_the_program_error(self):
         result = os.path.join(self.folder, "echec", RESULT)
