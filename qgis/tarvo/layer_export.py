@@ -9,6 +9,7 @@
 
 import os
 import re
+import unicodedata
 from contextlib import contextmanager
 from dataclasses import dataclass, field
 
@@ -65,10 +66,17 @@ class _GeometryScan:
     multi: bool = False
 
 
+# Letters of French names that have no accent to drop.
+_LIGATURES = str.maketrans({"œ": "oe", "Œ": "OE", "æ": "ae", "Æ": "AE", "ß": "ss"})
+
+
 def file_stem(name, fallback):
-    """A file name from a layer name: letters, digits, '-' and '_' only,
-    as the moved layer is named after its input file."""
-    stem = re.sub(r"[^A-Za-z0-9_-]+", "_", name or "").strip("_")
+    """A file name from a layer name, as the moved layer is named after its
+    input file: ASCII letters (accents dropped), digits, '-' and '_' only,
+    which every system and the programs' paths take."""
+    spelt = (name or "").translate(_LIGATURES)
+    letters = "".join(c for c in unicodedata.normalize("NFKD", spelt) if not unicodedata.combining(c))
+    stem = re.sub(r"[^A-Za-z0-9_-]+", "_", letters).strip("_")
     return stem or fallback
 
 

@@ -141,6 +141,14 @@ class LayerExportTest(unittest.TestCase):
         names = support.vector_layer(exported.path).fields().names()
         self.assertEqual(names, [exported.written_name(n) for n, _kind in FIELDS if n not in ("Libellé", "nombre")])
 
+    def test_file_stems_from_layer_names(self):
+        from tarvo.layer_export import file_stem
+
+        cases = (("bâtiments", "batiments"), ("Cœur de ville (2024)", "Coeur_de_ville_2024"),
+                 ("objets", "objets"), ("", "couche"), ("東京", "couche"))  # fmt: skip
+        for name, expected in cases:
+            self.assertEqual(file_stem(name, "couche"), expected, name)
+
     def test_points_stay_single_unless_some_are_multiple(self):
         cases = ((("Point (1 2)", "Point (3 4)"), ["Point (1 2)", "Point (3 4)"]),
                  (("Point (1 2)", "MultiPoint ((3 4),(5 6))"), ["MultiPoint ((1 2))", "MultiPoint ((3 4),(5 6))"]))
