@@ -34,6 +34,7 @@ AFTER = "APRES"
 AFTER_LINK = "LIEN_APRES"
 WRITE_POLYGONS = "POLYGONES"
 NAME = "NOM"
+THREADS = "FILS"
 
 VECTORS = "VECTEURS"
 POLYGON_PAIRS = "POLYGONES_APPARIES"
@@ -78,6 +79,11 @@ class PairingAlgorithm(TarvoAlgorithm):
                     name, label, QgsProcessingParameterNumber.Double, default, minValue=minimum
                 )
             )
+        self.addParameter(
+            QgsProcessingParameterNumber(
+                THREADS, "Nombre de fils de calcul (0 : tous les coeurs)", QgsProcessingParameterNumber.Integer, 0, minValue=0
+            )
+        )
         self.add_common_parameters()
         self.add_folder_parameter()
         self.addOutput(QgsProcessingOutputVectorLayer(VECTORS, "Vecteurs de deformation"))
@@ -107,6 +113,7 @@ class PairingAlgorithm(TarvoAlgorithm):
             ]  # fmt: skip
             for parameter, option, _label, _default, _minimum in NUMERIC_OPTIONS:
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
+            command += ["--threads", str(self.parameterAsInt(parameters, THREADS, context))]
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
             run_program(command, feedback)
         return {

@@ -78,10 +78,13 @@ class RecordingFeedback(QgsProcessingFeedback):
 
     def __init__(self):
         super().__init__()
-        self.infos, self.warnings, self.errors = [], [], []
+        self.infos, self.warnings, self.errors, self.commands = [], [], [], []
 
     def pushInfo(self, info):  # noqa: N802
         self.infos.append(info)
+
+    def pushCommandInfo(self, info):  # noqa: N802
+        self.commands.append(info)
 
     def pushWarning(self, warning):  # noqa: N802
         self.warnings.append(warning)

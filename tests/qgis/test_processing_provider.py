@@ -5,6 +5,7 @@ layer (coordinates and attributes), the programs' summary in the Processing
 log, a failing run reported as such, and the results loaded into the
 project."""
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -166,6 +167,27 @@ class ProcessingProviderTest(unittest.TestCase):
         )
         self.assertSameLayer(result["VECTEURS"], self.console_result + "_vec.mif")
         self.assertSameLayer(result["POLYGONES_APPARIES"], self.console_result + "_poly.mif")
+
+    def test_parameters_become_the_program_options(self):
+        # Every parameter away from its default, and the option it must give.
+        cases = (("ALIGNEMENT", 12.5, ["--alig", "12.5"]), ("DIFFERENCE", 7.0, ["--diff", "7.0"]),
+                 ("TAILLE", 0.25, ["--size", "0.25"]), ("LONGUEUR_MAX", 50.0, ["--maxvec", "50.0"]),
+                 ("ECART", 0.75, ["--ecart", "0.75"]), ("FILS", 1, ["--threads", "1"]),
+                 ("POLYGONES", False, ["--w", "n"]), ("PROJECTION", "Lambert93", ["--proj", "Lambert93"]),
+                 ("FORCER", True, ["--force", "o"]), ("COMPAT", True, ["--compat", "o"]))  # fmt: skip
+        parameters = {"AVANT": gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
+                      "APRES": gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
+                      "NOM": RESULT, "DOSSIER": os.path.join(self.folder, "options")}  # fmt: skip
+        parameters.update({name: value for name, value, _option in cases})
+        feedback = support.RecordingFeedback()
+        result = self.processing.run("tarvo:apparier", parameters, context=QgsProcessingContext(), feedback=feedback)
+        self.assertEqual(len(feedback.commands), 1)
+        command = shlex.split(feedback.commands[0])
+        self.assertEqual(command[0], ARGS.pairing)
+        pairs = list(zip(command[1::2], command[2::2]))
+        for name, _value, (option, argument) in cases:
+            self.assertIn((option, argument), pairs, name)
+        self.assertIsNone(result["POLYGONES_APPARIES"])
 
     def test_moved_layer_equals_the_console_output(self):
         moved = self.mover["COUCHE_DEPLACEE"]
