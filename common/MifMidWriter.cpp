@@ -63,6 +63,11 @@ MifMidWriter::MifMidWriter(std::ostream& mif, std::ostream& mid, int32_t project
                                                                 : kProjectedDecimals);
 }
 
+void MifMidWriter::AddCounts(const MifMidWriter& other) {
+  changed_values_ += other.changed_values_;
+  emptied_objects_ += other.emptied_objects_;
+}
+
 bool MifMidWriter::WriteHeader() {
   mif_ << "VERSION 300" << kEol;
   mif_ << "Charset \"" << charset_ << "\"" << kEol;

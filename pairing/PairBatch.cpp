@@ -4,18 +4,6 @@
 #include "pairing/PairingEngine.h"
 #include "xgeo/model/XGeoVector.h"
 
-void PairBatch::CapturedLines::Error(const char* message, int) {
-  lines.push_back({Error_, message});
-}
-
-void PairBatch::CapturedLines::Alert(const char* message, int) {
-  lines.push_back({Alert_, message});
-}
-
-void PairBatch::CapturedLines::Info(const char* message, int) {
-  lines.push_back({Info_, message});
-}
-
 PairBatch::PairBatch(PairingEngine& engine, XError& sink, std::size_t threads)
     : engine_(engine), sink_(sink), threads_(threads < 1 ? 1 : threads) {
   if (Immediate()) return;
@@ -69,7 +57,8 @@ void PairBatch::Flush() {
   std::size_t next = 0;
   for (const Event& event : events_) {
     if (event.is_pair) {
-      Replay(pairs_[next++]);
+      const Pair& pair = pairs_[next++];
+      captured_[pair.worker]->Replay(pair.first_line, pair.end_line, sink_);
     } else {
       sink_.Alert(event.alert.c_str(), 0);
     }
@@ -93,19 +82,5 @@ void PairBatch::PairRange(std::size_t begin, std::size_t end, std::size_t worker
     pair.first_line = lines.size();
     engine.ProcessLoaded(*pair.before, *pair.after, pair.key);
     pair.end_line = lines.size();
-  }
-}
-
-void PairBatch::Replay(const Pair& pair) const {
-  const std::vector<CapturedLines::Line>& lines = captured_[pair.worker]->lines;
-  for (std::size_t i = pair.first_line; i < pair.end_line; ++i) {
-    const CapturedLines::Line& line = lines[i];
-    if (line.level == XError::Error_) {
-      sink_.Error(line.text.c_str(), 0);
-    } else if (line.level == XError::Info_) {
-      sink_.Info(line.text.c_str(), 0);
-    } else {
-      sink_.Alert(line.text.c_str(), 0);
-    }
   }
 }

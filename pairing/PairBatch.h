@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pairing/CapturedLines.h"
 #include "xgeo/core/XError.h"
 
 class PairingEngine;
@@ -40,19 +41,6 @@ class PairBatch {
   void Flush();
 
  private:
-  // Lines a worker's engine writes, kept for the calling thread.
-  class CapturedLines : public XError {
-   public:
-    struct Line {
-      Level level;
-      std::string text;
-    };
-    void Error(const char* message, int code = 0) override;
-    void Alert(const char* message, int code = 0) override;
-    void Info(const char* message, int code = 0) override;
-    std::vector<Line> lines;
-  };
-
   struct Pair {
     XGeoVector* before;  // not owned
     XGeoVector* after;   // not owned
@@ -69,7 +57,6 @@ class PairBatch {
 
   bool Immediate() const;
   void PairRange(std::size_t begin, std::size_t end, std::size_t worker);
-  void Replay(const Pair& pair) const;
 
   PairingEngine& engine_;  // not owned
   XError& sink_;           // not owned

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/ParallelRanges.h"
 #include "pairing/PolygonPairing.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XMath.h"
@@ -18,6 +19,9 @@ constexpr double kCleanTolerance = 0.01;
 // Coordinate and relative-position tolerance of the polygon pairing.
 constexpr double kPolygonTolerance = 0.001;
 constexpr int kMaxFilterPasses = 10;
+// Parcels finished per round on several threads: bounds the text held in
+// memory before it goes to the outputs.
+constexpr std::size_t kFinishRound = 4096;
 constexpr double kRobustFactor = 3.0;
 // Relative and absolute widening of index windows beyond rounding errors.
 constexpr double kWindowSlack = 1e-9;
@@ -133,11 +137,31 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
   worker->polygon_writing_ = polygon_writing_;
   worker->checks_ = checks_;
   worker->sink_ = sink;
+  worker->output_options_ = output_options_;
+  auto text = std::make_unique<RecordText>();
+  for (std::ostringstream* stream :
+       {&text->vector_mif, &text->vector_mid, &text->polygon_mif, &text->polygon_mid})
+    stream->imbue(std::locale::classic());  // as the output files
+  const auto writer = [this](std::ostream& mif, std::ostream& mid) {
+    auto made = std::make_unique<MifMidWriter>(mif, mid, output_options_.projection);
+    made->SetProtection(output_options_.protection);
+    return made;
+  };
+  text->vectors = writer(text->vector_mif, text->vector_mid);
+  text->polygons = writer(text->polygon_mif, text->polygon_mid);
+  worker->text_ = std::move(text);
+  if (vector_observer_) {
+    PairingEngine* kept = worker.get();
+    worker->vector_observer_ = [kept](double length, const std::string& key) {
+      kept->observed_.emplace_back(length, key);
+    };
+  }
   return worker;
 }
 
 void PairingEngine::TakeParcels(PairingEngine& worker) {
-  pending_.reserve(pending_.size() + worker.pending_.size());
+  // No reserve to the exact size: batch after batch, that would move every
+  // parcel held each time.
   for (PendingParcel& parcel : worker.pending_)
     pending_.push_back(std::move(parcel));
   worker.pending_.clear();
@@ -364,14 +388,71 @@ void PairingEngine::FinishRun() {
   }
   const std::vector<double> disagreement =
       NeighbourDisagreement(vectors, checks_.neighbours, threads_);
-  std::size_t next = 0;
-  for (PendingParcel& parcel : pending_) {
-    FinishParcel(parcel, disagreement.data() + next);
-    for (const PartPairs& part : parcel.parts)
-      next += part.before.size();
+  std::vector<std::size_t> first_vector(pending_.size() + 1, 0);
+  for (std::size_t p = 0; p < pending_.size(); ++p) {
+    first_vector[p + 1] = first_vector[p];
+    for (const PartPairs& part : pending_[p].parts)
+      first_vector[p + 1] += part.before.size();
+  }
+  if (threads_ > 1) {
+    FinishOnThreads(disagreement, first_vector);
+  } else {
+    for (std::size_t p = 0; p < pending_.size(); ++p)
+      FinishParcel(pending_[p], disagreement.data() + first_vector[p]);
   }
   pending_.clear();
   left_out_.clear();
+}
+
+void PairingEngine::FinishOnThreads(const std::vector<double>& disagreement,
+                                    const std::vector<std::size_t>& first_vector) {
+  std::vector<std::unique_ptr<CapturedLines>> lines;
+  std::vector<std::unique_ptr<PairingEngine>> workers;
+  for (std::size_t w = 0; w < threads_; ++w) {
+    lines.push_back(std::make_unique<CapturedLines>());
+    workers.push_back(MakeWorker(lines.back().get()));
+  }
+  for (std::size_t begin = 0; begin < pending_.size(); begin += kFinishRound) {
+    const std::size_t end = std::min(pending_.size(), begin + kFinishRound);
+    RunInRanges(threads_, end - begin, [&](std::size_t from, std::size_t to, std::size_t w) {
+      for (std::size_t p = begin + from; p < begin + to; ++p)
+        workers[w]->FinishParcel(pending_[p], disagreement.data() + first_vector[p]);
+    });
+    // Ranges follow the run order: so do the workers, one after the other.
+    for (std::size_t w = 0; w < threads_; ++w)
+      TakeFinished(*workers[w], *lines[w]);
+  }
+  for (const std::unique_ptr<PairingEngine>& worker : workers) {
+    VectorWriter().AddCounts(*worker->text_->vectors);
+    if (polygon_writing_) PolygonWriter().AddCounts(*worker->text_->polygons);
+  }
+}
+
+void PairingEngine::TakeFinished(PairingEngine& worker, CapturedLines& lines) {
+  const auto append = [](std::ostringstream& text, OutputFile* file) {
+    const std::string bytes = text.str();
+    file->Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    text.str(std::string());
+  };
+  RecordText& text = *worker.text_;
+  const std::vector<OutputFile*> vector_files = vectors_.Files();
+  append(text.vector_mif, vector_files[0]);
+  append(text.vector_mid, vector_files[1]);
+  if (polygon_writing_) {
+    const std::vector<OutputFile*> polygon_files = polygons_.Files();
+    append(text.polygon_mif, polygon_files[0]);
+    append(text.polygon_mid, polygon_files[1]);
+  }
+  if (sink_ != nullptr) lines.Replay(0, lines.lines.size(), *sink_);
+  lines.lines.clear();
+  if (vector_observer_) {
+    for (const auto& [length, key] : worker.observed_)
+      vector_observer_(length, key);
+  }
+  worker.observed_.clear();
+  for (ParcelOutcome& outcome : worker.outcomes_)
+    outcomes_.push_back(std::move(outcome));
+  worker.outcomes_.clear();
 }
 
 void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreement) {

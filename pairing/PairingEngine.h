@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/MifMidOutput.h"
+#include "pairing/CapturedLines.h"
 #include "pairing/NeighbourCheck.h"
 #include "pairing/ParcelOutcome.h"
 #include "pairing/PointIndex.h"
@@ -48,7 +50,8 @@ class PairingEngine {
   void SetVectorObserver(VectorObserver observer) { vector_observer_ = std::move(observer); }
   void SetChecks(const PairingChecks& checks) { checks_ = checks; }
   const PairingChecks& Checks() const { return checks_; }
-  // Threads FinishRun may use to judge the vectors (same results with any).
+  // Threads FinishRun may use to judge the vectors and format the records
+  // (same bytes with any).
   void SetThreads(std::size_t threads) { threads_ = threads < 1 ? 1 : threads; }
   XError* Sink() const { return sink_; }
 
@@ -60,8 +63,9 @@ class PairingEngine {
   void ProcessLoaded(const XGeoVector& before, const XGeoVector& after, const std::string& key);
 
   // An engine that pairs as this one does (thresholds, checks, polygons),
-  // with no output and its own sink, for another thread. With the checks on,
-  // it keeps every parcel it pairs for TakeParcels.
+  // with its own sink, for another thread. With the checks on, it keeps
+  // every parcel it pairs for TakeParcels. Its records go to text in memory,
+  // formatted as this engine's outputs would write them.
   std::unique_ptr<PairingEngine> MakeWorker(XError* sink) const;
   // Appends the parcels a worker kept, in its order, as if this engine had
   // paired them (checks on).
@@ -152,6 +156,20 @@ class PairingEngine {
     double polygon_miss = 0.0;
   };
 
+  // A worker's records, formatted in memory in the outputs' layout.
+  struct RecordText {
+    std::ostringstream vector_mif, vector_mid, polygon_mif, polygon_mid;
+    std::unique_ptr<MifMidWriter> vectors;
+    std::unique_ptr<MifMidWriter> polygons;
+  };
+
+  MifMidWriter& VectorWriter() { return text_ ? *text_->vectors : vectors_.Writer(); }
+  MifMidWriter& PolygonWriter() { return text_ ? *text_->polygons : polygons_.Writer(); }
+  void FinishOnThreads(const std::vector<double>& disagreement,
+                       const std::vector<std::size_t>& first_vector);
+  // Appends what a worker finished: records to the outputs, lines to the
+  // sink, vectors to the observer, outcomes; the worker keeps nothing.
+  void TakeFinished(PairingEngine& worker, CapturedLines& lines);
   void Message(const std::string& text, const std::string& key);
   void FinishParcel(PendingParcel& parcel, const double* disagreement);
   // Status paired or failed, and the lengths of the vectors to write.
@@ -197,6 +215,10 @@ class PairingEngine {
   std::vector<std::string> row_;           // reused between records
   PairingChecks checks_;
   std::size_t threads_ = 1;
+  MifOutputOptions output_options_;
+  std::unique_ptr<RecordText> text_;  // workers only
+  // Workers only: the vectors told to the observer, in order.
+  std::vector<std::pair<double, std::string>> observed_;
   PendingParcel current_;
   std::vector<PendingParcel> pending_;  // checks on: parcels not written yet
   std::vector<ParcelOutcome> outcomes_;

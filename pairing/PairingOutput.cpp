@@ -21,6 +21,7 @@ const std::vector<MifColumn>& PairingColumns() {
 bool PairingEngine::OpenOutputs(const std::string& base_name, bool polygons,
                                 const MifOutputOptions& options) {
   polygon_writing_ = polygons;
+  output_options_ = options;
   failed_output_.clear();
   // Every file is created before any header is written.
   if (!vectors_.Open(base_name + "_vec", options)) {
@@ -74,7 +75,7 @@ std::vector<std::string> PairingEngine::OutputWarnings() const {
 
 bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
   if (homologous_before_.size() != homologous_after_.size()) return false;
-  MifMidWriter& writer = vectors_.Writer();
+  MifMidWriter& writer = VectorWriter();
   record_parts_.assign(1, 2);
   for (std::size_t i = 0; i < homologous_before_.size(); ++i) {
     const XPt2D& b = homologous_before_[i];
@@ -102,21 +103,22 @@ void PairingEngine::WriteRegion(const std::vector<XPt2D>& points, bool empty) {
     for (const int32_t size : polygon_sizes_)
       record_parts_.push_back(static_cast<std::size_t>(std::max(size, 0)));
   }
-  (void)polygons_.Writer().WriteObject(MifObject::kRegion, points, record_parts_);
+  (void)PolygonWriter().WriteObject(MifObject::kRegion, points, record_parts_);
 }
 
 bool PairingEngine::WritePolygons(const std::string& key) {
   if (!polygon_writing_) return true;
   // The mover reads the polygons as before/after pairs: both go empty
   // together, so that the pairs stay in step.
-  const bool empty = polygons_.Writer().Protection() &&
-                     (!AllFinite(polygons_before_) || !AllFinite(polygons_after_));
+  MifMidWriter& writer = PolygonWriter();
+  const bool empty =
+      writer.Protection() && (!AllFinite(polygons_before_) || !AllFinite(polygons_after_));
   if (empty) Message("Coordonnees non finies, polygones ecrits vides pour ", key);
   WriteRegion(polygons_before_, empty);
   row_.assign({key, "0", "0"});
-  (void)polygons_.Writer().WriteRow(row_);
+  (void)writer.WriteRow(row_);
   WriteRegion(polygons_after_, empty);
   row_.assign({key, "0", "1"});
-  (void)polygons_.Writer().WriteRow(row_);
+  (void)writer.WriteRow(row_);
   return true;
 }

@@ -50,14 +50,15 @@ Ring Moved(const Ring& ring, double extra_x) {
 }
 
 // A grid of parcels and their after version in shuffled order, with every
-// kind of log line a run writes while pairing: parcels without a partner,
+// kind of log line a run writes: parcels without a partner,
 // duplicated keys, rings of one point, and parcels moved away from
 // their neighbours, which the checks at the end of the run name.
 void MakeLayers(std::vector<TinyFeature>& before, std::vector<TinyFeature>& after) {
   for (int i = 0; i < kSide; ++i) {
     for (int j = 0; j < kSide; ++j) {
       const int n = i * kSide + j;
-      const std::string key = std::to_string(n);
+      // A few keys hold a tab, which the MID rows replace (and count).
+      const std::string key = std::to_string(n) + (n % 211 == 17 ? "\tx" : "");
       const Ring ring = Parcel(kX + i * kCell + 1, kY + j * kCell + 1);
       before.push_back({key, {ring}});
       if (n % 97 == 5) continue;                          // no partner
@@ -131,6 +132,7 @@ TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
   EXPECT_EQ(CountOf(log, " duplique"), 38u);
   EXPECT_EQ(CountOf(log, "Polygone incorrect pour "), 43u);
   EXPECT_GE(CountOf(log, "Vecteurs en desaccord de "), 30u);
+  EXPECT_EQ(CountOf(log, "Attention : "), 2u);  // vectors and polygons
   EXPECT_GT(CountOf(one[0], "PLINE"), 4u * 4000u);
   EXPECT_EQ(CountOf(one[2], "REGION"), 2u * (before.size() - 51u - 38u));
 
