@@ -5,7 +5,7 @@
 # layer to transform. Prints wall and CPU time, parcel pairs per second, moved
 # vertices per second and peak memory (maximum resident size of the child).
 # The pairing runs twice: with the after file in reverse order, then in a
-# shuffled order (pairing-shuffled), whose outputs must be the same bytes.
+# shuffled order (the row "shuffled"), whose outputs must be the same bytes.
 #
 # The direct algorithm (every parcel pair per feature, every field pair and a
 # fresh triangulation per point) is too slow for the whole layer at large
@@ -98,7 +98,7 @@ for n in "${sizes[@]}"; do
   python3 "$root/bench/make_scale_data.py" "$d/shuffled" "$n" shuffled > /dev/null
   timed "$pairing" --i "$d/parcelles_avant.shp" --o "$d/shuffled/parcelles_apres.shp" \
     --r "$d/shuffled/out/parcelles" --a IDU --b IDU --w o --proj L93
-  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" pairing-shuffled "$wall" "$cpu" \
+  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" shuffled "$wall" "$cpu" \
     "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
     "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
   same=identical
