@@ -22,6 +22,7 @@ from qgis.core import (
     QgsProcessingParameterBoolean,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterFolderDestination,
+    QgsProcessingParameterNumber,
     QgsProcessingParameterString,
     QgsProcessingUtils,
     QgsProviderRegistry,
@@ -33,6 +34,7 @@ PROJECTION = "PROJECTION"
 FORCE = "FORCER"
 COMPAT = "COMPAT"
 FOLDER = "DOSSIER"
+THREADS = "FILS"
 
 # Files the programs write beside their results for checking a run: a layer,
 # loaded when the program wrote it, and a picture.
@@ -72,6 +74,20 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         self.addParameter(
             QgsProcessingParameterBoolean(COMPAT, "Fichiers ecrits comme par les versions precedentes", False)
         )
+
+    def add_threads_parameter(self):
+        self.addParameter(
+            QgsProcessingParameterNumber(
+                THREADS,
+                "Nombre de fils de calcul (0 : tous les coeurs)",
+                QgsProcessingParameterNumber.Integer,
+                0,
+                minValue=0,
+            )
+        )
+
+    def threads_options(self, parameters, context):
+        return ["--threads", str(self.parameterAsInt(parameters, THREADS, context))]
 
     def add_folder_parameter(self):
         self.addParameter(QgsProcessingParameterFolderDestination(FOLDER, "Dossier des resultats"))

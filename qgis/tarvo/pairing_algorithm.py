@@ -34,7 +34,6 @@ AFTER = "APRES"
 AFTER_LINK = "LIEN_APRES"
 WRITE_POLYGONS = "POLYGONES"
 NAME = "NOM"
-THREADS = "FILS"
 
 VECTORS = "VECTEURS"
 POLYGON_PAIRS = "POLYGONES_APPARIES"
@@ -79,11 +78,7 @@ class PairingAlgorithm(TarvoAlgorithm):
                     name, label, QgsProcessingParameterNumber.Double, default, minValue=minimum
                 )
             )
-        self.addParameter(
-            QgsProcessingParameterNumber(
-                THREADS, "Nombre de fils de calcul (0 : tous les coeurs)", QgsProcessingParameterNumber.Integer, 0, minValue=0
-            )
-        )
+        self.add_threads_parameter()
         self.add_common_parameters()
         self.add_folder_parameter()
         self.addOutput(QgsProcessingOutputVectorLayer(VECTORS, "Vecteurs de deformation"))
@@ -113,7 +108,7 @@ class PairingAlgorithm(TarvoAlgorithm):
             ]  # fmt: skip
             for parameter, option, _label, _default, _minimum in NUMERIC_OPTIONS:
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
-            command += ["--threads", str(self.parameterAsInt(parameters, THREADS, context))]
+            command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
             run_program(command, feedback)
         return {
