@@ -2,15 +2,14 @@
 
 #include "mover/PairSearch.h"
 
-// Every pair tried for every feature, and every selected parcel pair read
-// again: slow, but plain enough to be the reference of the indexed search.
+// Every pair tried for every feature: slow, but plain enough to be the
+// reference of the indexed search.
 class DirectPairSearch : public PairSearch {
  public:
   void IndexParcels(const std::vector<XGeoVector*>& parcels) override { parcels_ = &parcels; }
   void IndexSheets(const std::vector<XGeoVector*>& /*sheets*/) override {}
   void SetUpField(XTrigField& field) const override;
   std::vector<std::size_t> ParcelPairs(const XFrame& frame) override;
-  bool KeepsLoadedParcels() const override { return false; }
   SheetIndex* Sheets() override { return nullptr; }
 
  private:

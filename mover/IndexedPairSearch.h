@@ -14,7 +14,6 @@ class IndexedPairSearch : public PairSearch {
   void IndexSheets(const std::vector<XGeoVector*>& sheets) override;
   void SetUpField(XTrigField& field) const override;
   std::vector<std::size_t> ParcelPairs(const XFrame& frame) override;
-  bool KeepsLoadedParcels() const override { return true; }
   SheetIndex* Sheets() override { return &sheet_index_; }
 
  private:

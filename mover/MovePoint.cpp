@@ -13,9 +13,6 @@ namespace {
 // drawn at a coarser scale.
 constexpr double kSheetSnap = 0.01;
 constexpr double kParcelSnap = 0.001;
-// Known vertices within this distance of the point's pairs join its
-// triangulation.
-constexpr double kFieldMargin = 25.0;
 
 // The after vertex matching before vertex i, when the after polygon has one.
 bool AfterVertex(const XGeoVector* after, unsigned i, XPt2D& out) {

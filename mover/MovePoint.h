@@ -21,6 +21,10 @@ struct SheetIndex {
 // agree on where it goes (the pairing judges its own pairs with the same one).
 inline constexpr double kDefaultAgreement = 0.5;
 
+// Known vertices of the pairs whose before frame lies within this distance of
+// a point join the triangulation that may move it.
+inline constexpr double kFieldMargin = 25.0;
+
 // What protects the move from damaged pairs. With checks off the mover does
 // what its earlier versions did, so that their outputs can be reproduced.
 struct MoveRules {

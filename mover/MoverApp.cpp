@@ -1,17 +1,22 @@
 #include "mover/MoverApp.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "common/CommandLine.h"
 #include "mover/MoverDriver.h"
 #include "mover/MoverLog.h"
+#include "mover/MoverParts.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
 std::vector<CommandOption> MoverOptions(MoverSettings* s) {
-  return {{"--p", &s->parcel_file},     {"--f", &s->sheet_file},
-          {"--i", &s->input_file},      {"--o", &s->output_directory},
-          {"--proj", &s->projection},   {"--compat", &s->compat_answer},
-          {"--force", &s->force_answer}};
+  return {{"--p", &s->parcel_file},      {"--f", &s->sheet_file},
+          {"--i", &s->input_file},       {"--o", &s->output_directory},
+          {"--proj", &s->projection},    {"--compat", &s->compat_answer},
+          {"--force", &s->force_answer}, {"--threads", &s->threads_answer},
+          {"--part", &s->part_answer},   {"--fusion", &s->merge_answer}};
 }
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
@@ -31,13 +36,38 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--o repertoire_resultat",
       "\t--proj projection",
       "\t--compat o",
-      "\t--force o (systemes de coordonnees differents acceptes)"};
+      "\t--force o (systemes de coordonnees differents acceptes)",
+      "\t--threads nombre_de_fils (0 : tous les coeurs)",
+      "\t--part k/N (seulement la partie k sur N des objets)",
+      "\t--fusion N --o repertoire_resultat (reunit les N parties)"};
   return items;
 }
 
 bool HasRequiredSettings(const MoverSettings& s) {
+  if (!s.merge_answer.empty()) return !s.output_directory.empty();
   return !s.parcel_file.empty() && !s.sheet_file.empty() && !s.input_file.empty() &&
          !s.output_directory.empty();
+}
+
+// The thread count, the part and the merge; false, with the reason on err,
+// for a value that means nothing.
+bool ReadRunShape(MoverSettings& s, std::ostream& err) {
+  s.threads = 0;
+  if (!s.threads_answer.empty() && !ParseThreadCount(s.threads_answer, s.threads)) {
+    err << "Nombre de fils invalide : " << s.threads_answer << "\n";
+    return false;
+  }
+  if (s.threads == 0) s.threads = std::max(1u, std::thread::hardware_concurrency());
+  if (!s.part_answer.empty() && !ParsePart(s.part_answer, s.part, s.part_count)) {
+    err << "Partie invalide : " << s.part_answer << " (attendu k/N, 1 <= k <= N)\n";
+    return false;
+  }
+  if (!s.merge_answer.empty() &&
+      (!ParseThreadCount(s.merge_answer, s.merge_count) || s.merge_count == 0)) {
+    err << "Nombre de parties invalide : " << s.merge_answer << "\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,6 +83,10 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
   }
   settings->compat = IsYesAnswer(settings->compat_answer);
   settings->force = IsYesAnswer(settings->force_answer);
+  if (!ReadRunShape(*settings, err)) {
+    WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
+    return false;
+  }
   return ApplyProjectionName(settings->projection, err);
 }
 
@@ -60,6 +94,8 @@ int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err) {
   MoverSettings settings;
   if (!ReadMoverSettings(args, in, out, err, &settings)) return USAGE_EXIT_STATUS;
+  if (settings.merge_count > 0)
+    return MergeParts(settings.output_directory, settings.merge_count, out, err);
   MoverDriver driver(settings, out, err);
   return driver.Run();
 }

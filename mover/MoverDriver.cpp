@@ -1,16 +1,21 @@
 #include "mover/MoverDriver.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/InputSystems.h"
 #include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
+#include "mover/MovePipeline.h"
 #include "mover/MovePoint.h"
+#include "mover/MoveTask.h"
+#include "mover/MoveWorker.h"
 #include "mover/MoverLog.h"
+#include "mover/MoverParts.h"
+#include "mover/PairCopies.h"
 #include "mover/ParcelSelection.h"
 #include "mover/SheetCheck.h"
-#include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
 #include "xgeo/core/XWait.h"
 #include "xgeo/model/XGeoBase.h"
@@ -22,13 +27,18 @@ namespace {
 
 // Vertices closer than this to the previous one are logged as duplicates.
 constexpr double kDuplicateTolerance = 0.01;
-// Tolerance of the parcel interpolation (edge length and on-edge test).
-constexpr double kInterpolationTolerance = 0.01;
+// Features read ahead per moving thread: enough to keep the threads busy
+// while the oldest is written, few enough to bound the memory.
+constexpr std::size_t kTasksPerThread = 8;
 
 }  // namespace
 
 MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
-    : settings_(settings), out_(out), err_(err), search_(MakePairSearch(settings.direct)) {}
+    : settings_(settings),
+      out_(out),
+      err_(err),
+      output_folder_(OutputFolder(settings.output_directory, settings.part, settings.part_count)),
+      search_(MakePairSearch(settings.direct)) {}
 
 MoverDriver::~MoverDriver() = default;
 
@@ -53,25 +63,31 @@ int MoverDriver::MoveFeatures() {
     err_ << "Chargement des feuilles impossibles\n";
     return MOVER_EXIT_FAILURE;
   }
+  field_ = MakeField();
+  copies_ = std::make_unique<PairCopyCache>(static_cast<const XTrigField&>(*field_).Features());
 
   const std::vector<XGeoVector*>& features = input_class_->Features();
-  const uint32_t count = static_cast<uint32_t>(features.size());
+  const FeatureSlice slice = PartSlice(features.size(), settings_.part, settings_.part_count);
+  const uint32_t count = static_cast<uint32_t>(slice.end - slice.begin);
   out_ << "Traitement\n";
   XWaitConsole wait(out_);
   wait.SetRange(0, static_cast<int>(count));
   wait.SetPos(1);
 
-  interpolator_ = std::make_unique<XPolygonInterpolator>(kInterpolationTolerance);
-  field_ = std::make_unique<XTrigField>();
-  field_->AddClasses(parcel_class_, sheet_class_);
-  search_->SetUpField(*field_);
-
-  for (uint32_t h = 0; h < count; ++h) {
+  std::unique_ptr<MovePipeline> pipeline = MakePipeline();
+  const std::size_t window = kTasksPerThread * settings_.threads;
+  std::size_t next = slice.begin;
+  for (std::size_t h = slice.begin; h < slice.end; ++h) {
+    while (next < slice.end && pipeline->Pending() < window) {
+      pipeline->Submit(ReadFeature(static_cast<uint32_t>(next), features[next]));
+      ++next;
+    }
+    const std::unique_ptr<MoveTask> task = pipeline->TakeOldest();
     wait.StepIt();
-    if (!ProcessFeature(h, features[h])) return MOVER_EXIT_FAILURE;
+    if (!FinishFeature(*task)) return MOVER_EXIT_FAILURE;
   }
+  pipeline.reset();
 
-  UnloadSelection();
   for (XGeoVector* sheet : sheets_)
     sheet->Unload();
   if (!CommitResults()) return MOVER_EXIT_FAILURE;
@@ -85,6 +101,28 @@ int MoverDriver::MoveFeatures() {
                     settings_.sheet_file, err_);
   out_.flush();
   return MOVER_EXIT_OK;
+}
+
+std::unique_ptr<XTrigField> MoverDriver::MakeField() const {
+  auto field = std::make_unique<XTrigField>();
+  field->AddClasses(parcel_class_, sheet_class_);
+  search_->SetUpField(*field);
+  if (!settings_.direct) field->Prepare(kFieldMargin);
+  return field;
+}
+
+std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
+  MoveRules rules;
+  rules.checks = !settings_.compat;
+  // The direct field loads its pairs itself: it moves on this thread alone.
+  const bool copies = !settings_.direct;
+  const unsigned threads = copies ? std::max(settings_.threads, 1u) : 1u;
+  std::vector<std::unique_ptr<MoveWorker>> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.push_back(
+        std::make_unique<MoveWorker>(MakeField(), copies, sheets_, search_->Sheets(), rules));
+  }
+  return std::make_unique<MovePipeline>(std::move(workers));
 }
 
 XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
@@ -113,12 +151,11 @@ bool MoverDriver::CheckInputs() {
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
   if (!CheckSheetPairs(PolygonPairList(sheet_class_), settings_.sheet_file, err_)) return false;
-  const std::vector<std::string> outputs = {
-      MoverLogPath(settings_.output_directory),
-      MoverWriter::MifPath(input_class_, settings_.output_directory),
-      MoverWriter::MidPath(input_class_, settings_.output_directory)};
+  const std::vector<std::string> outputs = {MoverLogPath(output_folder_),
+                                            MoverWriter::MifPath(input_class_, output_folder_),
+                                            MoverWriter::MidPath(input_class_, output_folder_)};
   return OutputsSpareInputs(outputs, inputs, err_) &&
-         EnsureOutputFolder(settings_.output_directory, out_, err_);
+         EnsureOutputFolder(output_folder_, out_, err_);
 }
 
 bool MoverDriver::OpenOutputs() {
@@ -127,7 +164,7 @@ bool MoverDriver::OpenOutputs() {
   // Both are written under temporary names and renamed by CommitResults at
   // the end of a complete run, so that a failed run leaves the previous
   // results whole.
-  const std::string log_path = MoverLogPath(settings_.output_directory);
+  const std::string log_path = MoverLogPath(output_folder_);
   if (!OpenMoverLog(log_, log_path, settings_.output_capacity)) {
     err_ << "Creation impossible de " << log_path << "\n";
     return false;
@@ -136,7 +173,7 @@ bool MoverDriver::OpenOutputs() {
   options.projection = XGeoPref::Projection;
   options.protection = !settings_.compat;
   options.capacity = settings_.output_capacity;
-  if (!writer_.Open(input_class_, settings_.output_directory, options)) {
+  if (!writer_.Open(input_class_, output_folder_, options)) {
     err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
     return false;
   }
@@ -189,69 +226,70 @@ bool MoverDriver::BuildSheetList() {
   return true;
 }
 
-void MoverDriver::UnloadSelection() {
-  for (XGeoVector* f : selection_)
-    f->Unload();
-  selection_.clear();
-  selected_.clear();
+std::unique_ptr<MoveTask> MoverDriver::ReadFeature(uint32_t index, XGeoVector* feature) {
+  auto task = std::make_unique<MoveTask>();
+  task->index = index;
+  task->feature = feature;
+  task->loaded = feature->LoadGeom();
+  if (!task->loaded) return task;
+  const uint32_t nb_pt = feature->NbPt();
+  task->points.resize(nb_pt);
+  XFrame extent;
+  bool any = false;
+  for (uint32_t i = 0; i < nb_pt; ++i) {
+    const XPt2D p = feature->Pt(i);
+    task->points[i] = p;
+    // A point that is not finite lies in no sheet and never reaches the
+    // field.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    extent = any ? XFrame(std::min(extent.xmin, p.x), std::min(extent.ymin, p.y),
+                          std::max(extent.xmax, p.x), std::max(extent.ymax, p.y))
+                 : XFrame(p.x, p.y, p.x, p.y);
+    any = true;
+  }
+  SelectParcels(*task);
+  if (!any || settings_.direct) return task;
+  field_->PairsNear(extent, kFieldMargin, near_);
+  task->field_pairs.reserve(near_.size());
+  for (const uint32_t c : near_)
+    task->field_pairs.emplace_back(c, copies_->Get(c));
+  return task;
 }
 
-void MoverDriver::UnloadSelectionExcept(const std::vector<std::size_t>& pairs) {
-  // A parcel pair that stays selected keeps its vertices rather than being
-  // read again; pairs is in increasing order.
-  for (std::size_t s = 0; s + 1 < selection_.size(); s += 2) {
-    if (std::binary_search(pairs.begin(), pairs.end(), selected_[s / 2])) continue;
-    selection_[s]->Unload();
-    selection_[s + 1]->Unload();
-  }
-  selection_.clear();
-}
-
-bool MoverDriver::SelectParcels(uint32_t index, XGeoVector* feature) {
-  std::vector<std::size_t> pairs = search_->ParcelPairs(feature->Frame());
-  if (search_->KeepsLoadedParcels()) {
-    UnloadSelectionExcept(pairs);
-  } else {
-    UnloadSelection();
-  }
-  selected_ = pairs;
+void MoverDriver::SelectParcels(MoveTask& task) {
+  const std::vector<std::size_t> pairs = search_->ParcelPairs(task.feature->Frame());
   for (const std::size_t k : pairs) {
-    XGeoVector* before = parcels_[2 * k];
-    XGeoVector* after = parcels_[2 * k + 1];
-    selection_.push_back(before);
-    selection_.push_back(after);
-    const bool before_ok = before->IsLoaded() || before->LoadGeom2D();
-    const bool after_ok = after->IsLoaded() || after->LoadGeom2D();
-    if (!before_ok || !after_ok) {
-      err_ << "Impossible de charger les objets parcelles pour l'objet " << index << "\n";
-      err_ << k << "objets parcelles charges\n";
-      return false;
+    std::shared_ptr<const PairCopy> copy = copies_->Get(static_cast<uint32_t>(k));
+    if (!copy->loaded) {
+      task.parcels_loaded = false;
+      task.failed_pair = k;
+      return;
     }
+    task.selection.push_back(copy->before.get());
+    task.selection.push_back(copy->after.get());
+    task.selected_pairs.push_back(std::move(copy));
   }
-  return true;
 }
 
-bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
-  if (!feature->LoadGeom()) {
+bool MoverDriver::FinishFeature(MoveTask& task) {
+  const uint32_t index = task.index;
+  XGeoVector* feature = task.feature;
+  if (!task.loaded) {
     // Not written: said here so that the feature is not lost unnoticed.
     err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
     return true;
   }
   WriteFeatureEntering(log_.Stream(), index);
   (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, nullptr);
-
-  if (!SelectParcels(index, feature)) return false;
-
-  moved_.clear();
-  MoveRules rules;
-  rules.checks = !settings_.compat;
-  const uint32_t nb_pt = feature->NbPt();
-  for (uint32_t i = 0; i < nb_pt; ++i) {
-    moved_.push_back(MovePoint(feature->Pt(i), sheets_, selection_, *interpolator_, *field_, rules,
-                               search_->Sheets())
-                         .position);
+  if (!task.parcels_loaded) {
+    err_ << "Impossible de charger les objets parcelles pour l'objet " << index << "\n";
+    err_ << task.failed_pair << "objets parcelles charges\n";
+    return false;
   }
 
+  moved_.clear();
+  for (const MovedVertex& v : task.moved)
+    moved_.push_back(v.position);
   WriteFeatureLeaving(log_.Stream(), index);
   if (feature->IsLoaded() && feature->NbPart() >= 1) {
     (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, &moved_);
@@ -261,10 +299,11 @@ bool MoverDriver::ProcessFeature(uint32_t index, XGeoVector* feature) {
   // either.
   if (!settings_.compat && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
   (void)writer_.Write(feature, moved_);
-  for (uint32_t i = 0; i < nb_pt; ++i)
-    summary_.AddVertex(index, feature->Pt(i), moved_[i]);
+  for (uint32_t i = 0; i < moved_.size(); ++i)
+    summary_.AddVertex(index, task.points[i], moved_[i]);
   if (!CheckWrites()) return false;
   feature->Unload();
   ++summary_.written;
+  if (settings_.after_feature) settings_.after_feature(index);
   return true;
 }

@@ -13,11 +13,14 @@
 #include "mover/PairSearch.h"
 #include "xgeo/core/XPt2D.h"
 
+class MovePipeline;
+class MoveWorker;
+class PairCopyCache;
 class XGeoBase;
 class XGeoClass;
 class XGeoVector;
-class XPolygonInterpolator;
 class XTrigField;
+struct MoveTask;
 
 // Exit status of a complete run, and of a run stopped by an input, output or
 // load failure (255 as seen by the shell).
@@ -27,8 +30,14 @@ inline constexpr int MOVER_EXIT_FAILURE = -1;
 // One TarvoMover run once the settings are known: opens the three inputs
 // (each into a base of its own, so that files of the same name never merge
 // into one class), the log and the output pair, then moves every feature of
-// the file to transform. Only the sheets, the parcels around the current
-// feature and the feature itself hold vertices at any time.
+// the file to transform (or of its slice, for a partitioned run).
+//
+// This thread reads each feature and copies the parcel pairs around it into
+// a task; the tasks are moved on settings.threads threads, this one
+// included, and finished here in input order (FinishFeature), so that the
+// outputs are the same bytes whatever the thread count. Only the sheets, a
+// bounded window of features and the copies of the pairs around them hold
+// vertices at any time.
 class MoverDriver {
  public:
   MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err);
@@ -51,10 +60,14 @@ class MoverDriver {
   [[nodiscard]] bool CommitResults();
   void ReplaceNonFinite(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool BuildSheetList();
-  [[nodiscard]] bool ProcessFeature(uint32_t index, XGeoVector* feature);
-  [[nodiscard]] bool SelectParcels(uint32_t index, XGeoVector* feature);
-  void UnloadSelection();
-  void UnloadSelectionExcept(const std::vector<std::size_t>& pairs);
+  std::unique_ptr<XTrigField> MakeField() const;
+  std::unique_ptr<MovePipeline> MakePipeline();
+  // Loads the feature and copies what moving it needs into a task.
+  std::unique_ptr<MoveTask> ReadFeature(uint32_t index, XGeoVector* feature);
+  void SelectParcels(MoveTask& task);
+  // The one place where a moved feature is logged and written, in input
+  // order; false when the run must stop.
+  [[nodiscard]] bool FinishFeature(MoveTask& task);
 
   const MoverSettings& settings_;
   std::ostream& out_;
@@ -68,16 +81,18 @@ class MoverDriver {
   XGeoClass* parcel_class_ = nullptr;  // not owned: belongs to parcel_base_
   XGeoClass* sheet_class_ = nullptr;   // not owned: belongs to sheet_base_
   XGeoClass* input_class_ = nullptr;   // not owned: belongs to input_base_
+  std::string output_folder_;          // the output directory, or the part's folder in it
   OutputFile log_;
   MoverWriter writer_;
   std::vector<XGeoVector*> parcels_;  // not owned: pairs (before, after)
   std::vector<XGeoVector*> sheets_;   // not owned: pairs (before, after), kept loaded
-  std::unique_ptr<XPolygonInterpolator> interpolator_;
+  // This thread's field: the list of the field's pairs (parcels, then
+  // sheets) and its grid, to find the pairs a task needs.
   std::unique_ptr<XTrigField> field_;
-  std::vector<XGeoVector*> selection_;  // not owned: parcel pairs around the feature
-  std::unique_ptr<PairSearch> search_;  // finds the pairs near a feature
-  std::vector<std::size_t> selected_;
-  std::vector<XPt2D> moved_;
+  std::unique_ptr<PairCopyCache> copies_;  // of the field's pairs
+  std::unique_ptr<PairSearch> search_;     // finds the pairs near a feature
+  std::vector<uint32_t> near_;             // reused between features
+  std::vector<XPt2D> moved_;               // reused between features
   MoverSummary summary_;
   std::vector<std::string> warnings_;
 };

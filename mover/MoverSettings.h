@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/OutputFile.h"
@@ -18,8 +20,23 @@ struct MoverSettings {
   bool compat = false;
   std::string force_answer;  // --force, o: go on when inputs declare other systems
   bool force = false;        // derived from force_answer
+  // --threads: threads moving features (1: everything on one thread; 0 or
+  // left out: every core); the outputs are the same bytes whatever the count.
+  std::string threads_answer;
+  unsigned threads = 1;
+  // --part k/N: only the features of slice k (1 to N) of N, by feature
+  // order, written into their own folder (PartFolder) for MergeParts.
+  std::string part_answer;
+  unsigned part = 1;
+  unsigned part_count = 1;
+  // --fusion N: no move; joins the N parts written in output_directory.
+  std::string merge_answer;
+  unsigned merge_count = 0;
   // Not an option: tests give the outputs a capacity to simulate a full disk.
+  // after_feature, when set, is called after each feature is written (tests
+  // stop a run there).
   OutputCapacity* output_capacity = nullptr;  // not owned
+  std::function<void(uint32_t index)> after_feature;
   // Not an option: the direct algorithm (every sheet and every parcel pair
   // per feature, every field pair and a fresh triangulation per point, built
   // step by step), which the indexed run is checked against.

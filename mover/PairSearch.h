@@ -29,10 +29,6 @@ class PairSearch {
   // Parcel pairs whose before frame overlaps the frame, in increasing order.
   virtual std::vector<std::size_t> ParcelPairs(const XFrame& frame) = 0;
 
-  // Whether the pairs selected for the previous feature that stay selected
-  // keep their vertices; otherwise every selected pair is read again.
-  virtual bool KeepsLoadedParcels() const = 0;
-
   // The index that narrows the sheet scan of MovePoint; null tries every pair.
   virtual SheetIndex* Sheets() = 0;
 };

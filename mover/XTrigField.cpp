@@ -253,12 +253,35 @@ void XTrigField::Invalidate() {
 
 void XTrigField::BuildGrid(double margin) {
   const std::size_t count = features_.size() / 2;
-  std::vector<XFrame> frames(count);
-  for (std::size_t c = 0; c < count; ++c)
-    frames[c] = Widened(features_[2 * c]->Frame(), margin);
-  grid_.Build(frames);
+  widened_.resize(count);
+  usable_.resize(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    const XGeoVector* before = features_[2 * c];
+    widened_[c] = Widened(before->Frame(), margin);
+    usable_[c] = before->NbPt() == features_[2 * c + 1]->NbPt() ? 1 : 0;
+  }
+  grid_.Build(widened_);
   grid_margin_ = margin;
   grid_valid_ = true;
+}
+
+void XTrigField::Prepare(double margin) {
+  if (grid_valid_ && grid_margin_ == margin) return;
+  Invalidate();
+  BuildGrid(margin);
+}
+
+void XTrigField::PairsNear(const XFrame& extent, double margin, std::vector<uint32_t>& out) {
+  out.clear();
+  if (features_.size() < 2) return;
+  Prepare(margin);
+  grid_.Query(extent, candidates_);
+  for (const uint32_t c : candidates_) {
+    const XFrame& w = widened_[c];
+    const bool apart = w.xmin > extent.xmax || extent.xmin > w.xmax || w.ymin > extent.ymax ||
+                       extent.ymin > w.ymax;
+    if (usable_[c] != 0 && !apart) out.push_back(c);
+  }
 }
 
 const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
@@ -267,6 +290,10 @@ const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
   if (pair_vertices_.size() >= kPairCache) pair_vertices_.clear();
 
   PairVertices& pair = pair_vertices_[c];
+  if (source_ != nullptr) {
+    pair.loaded = source_->Read(c, pair.before, pair.after);
+    return pair;
+  }
   XGeoVector* before = features_[2 * c];
   XGeoVector* after = features_[2 * c + 1];
   // Whatever is loaded here is unloaded again when the pair is read.
@@ -336,19 +363,14 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   if (direct_) return MoveDirect(q, margin, edges_hold, how);
   Tell(how, FieldMove::kNone);
   if (features_.size() < 2) return q;
-  if (!grid_valid_ || !(grid_margin_ == margin)) {
-    Invalidate();
-    BuildGrid(margin);
-  }
+  Prepare(margin);
 
   // The pairs of the direct scan, found among the grid's candidates and
   // kept in the same order.
   grid_.Query(q, candidates_);
   pairs_.clear();
   for (const uint32_t c : candidates_) {
-    const XGeoVector* before = features_[2 * c];
-    if (before->NbPt() != features_[2 * c + 1]->NbPt()) continue;
-    if (!Outside(q, Widened(before->Frame(), margin))) pairs_.push_back(c);
+    if (usable_[c] != 0 && !Outside(q, widened_[c])) pairs_.push_back(c);
   }
 
   Patch& patch = FindPatch(pairs_);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "xgeo/core/FrameGrid.h"
+#include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoClass;
@@ -54,6 +55,26 @@ class XTrigField {
   // against).
   void SetDirect(bool direct) { direct_ = direct; }
 
+  // Where Move reads the vertices of a pair instead of loading its features:
+  // a thread that must not touch the shared features reads copies made by
+  // the reading thread. Read returns false for a pair that cannot be read.
+  class PairSource {
+   public:
+    virtual ~PairSource() = default;
+    virtual bool Read(uint32_t pair, std::vector<XPt2D>& before, std::vector<XPt2D>& after) = 0;
+  };
+  // Not owned; null: the field loads its features.
+  void SetPairSource(PairSource* source) { source_ = source; }
+
+  // Builds the grid of Move for margin now, so that Move never reads the
+  // features again (with a pair source, it may then run on another thread).
+  void Prepare(double margin);
+
+  // Pairs that Move may take for a point of the extent (pairs of equal
+  // vertex counts whose before frame, widened by margin, overlaps it), in
+  // increasing order, into out. Prepares the grid for margin.
+  void PairsNear(const XFrame& extent, double margin, std::vector<uint32_t>& out);
+
   // Handing out the list for change drops the grid and the triangulations
   // built from it; they are made again at the next Move.
   std::vector<XGeoVector*>& Features() {
@@ -78,7 +99,10 @@ class XTrigField {
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
-  FrameGrid grid_;  // widened before frames of the pairs
+  PairSource* source_ = nullptr;  // not owned
+  FrameGrid grid_;                // widened before frames of the pairs
+  std::vector<XFrame> widened_;   // per pair: its before frame widened
+  std::vector<uint8_t> usable_;   // per pair: before and after have as many vertices
   bool grid_valid_ = false;
   double grid_margin_ = 0.0;
   std::vector<uint32_t> candidates_;

@@ -60,16 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"Everything", XFrame(-1, -1, 200, 200), {0, 1, 2, 3}}),
     [](const auto& param_info) { return param_info.param.name; });
 
-TEST(PairSearchKindTest, OnlyTheIndexedSearchNarrowsTheSheetScanAndKeepsParcelsLoaded) {
+TEST(PairSearchKindTest, OnlyTheIndexedSearchNarrowsTheSheetScan) {
   const PairList sheets = Parcels();
   const std::unique_ptr<PairSearch> direct = MakePairSearch(true);
   direct->IndexSheets(sheets.Flat());
   EXPECT_EQ(direct->Sheets(), nullptr);
-  EXPECT_FALSE(direct->KeepsLoadedParcels());
 
   const std::unique_ptr<PairSearch> indexed = MakePairSearch(false);
   indexed->IndexSheets(sheets.Flat());
-  EXPECT_TRUE(indexed->KeepsLoadedParcels());
   SheetIndex* index = indexed->Sheets();
   ASSERT_NE(index, nullptr);
   // The index is over the sheets given: the far sheet is among the
