@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class MifMidOutput {
   // Pushes the buffered records to the files, so that a run killed later
   // leaves them in the temporary files; false when a write fails.
   [[nodiscard]] bool Flush();
+  // Bytes written to either file and not yet pushed (see OutputFile).
+  std::size_t Pending() const { return mif_.Pending() + mid_.Pending(); }
   const std::string& FailedPath() const { return failed_path_; }
   // The two files, for CommitOutputs.
   std::vector<OutputFile*> Files() { return {&mif_, &mid_}; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <locale>
 #include <streambuf>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -50,6 +51,41 @@ class OutputFile::LimitedBuffer : public std::streambuf {
   OutputCapacity* capacity_;  // not owned
 };
 
+// Holds what the stream writes until Push (the stream's flush), then hands it
+// to the target in one call; past the automatic size it pushes by itself.
+class OutputFile::HeldBuffer : public std::streambuf {
+ public:
+  explicit HeldBuffer(std::streambuf* target) : target_(target) {}
+
+  std::size_t Held() const { return held_.size(); }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    held_.append(s, static_cast<std::size_t>(n));
+    if (held_.size() >= kAutoFlushBytes && !Push()) return 0;
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+  int sync() override { return Push() && target_->pubsync() == 0 ? 0 : -1; }
+
+ private:
+  // What the target did not take is dropped: the stream is failed by then.
+  bool Push() {
+    if (held_.empty()) return true;
+    const std::streamsize n = static_cast<std::streamsize>(held_.size());
+    const bool all = target_->sputn(held_.data(), n) == n;
+    held_.clear();
+    return all;
+  }
+
+  std::streambuf* target_;  // not owned
+  std::string held_;
+};
+
 OutputFile::OutputFile() : stream_(nullptr) {
   stream_.imbue(std::locale::classic());
 }
@@ -70,13 +106,17 @@ bool OutputFile::Open(const std::string& final_path, OutputCapacity* capacity) {
   // A folder in the way could never be replaced: say so before any work.
   std::error_code error;
   if (std::filesystem::is_directory(final_path, error)) return false;
+  // Unbuffered: the held buffer already gathers the writes into batches.
+  file_.pubsetbuf(nullptr, 0);
   if (file_.open(temporary_path_, std::ios::out | std::ios::binary | std::ios::trunc) == nullptr)
     return false;
+  // The capacity is charged as the writes come, as a disk fills.
+  held_ = std::make_unique<HeldBuffer>(&file_);
   if (capacity != nullptr) {
-    limited_ = std::make_unique<LimitedBuffer>(&file_, capacity);
+    limited_ = std::make_unique<LimitedBuffer>(held_.get(), capacity);
     stream_.rdbuf(limited_.get());
   } else {
-    stream_.rdbuf(&file_);
+    stream_.rdbuf(held_.get());
   }
   stream_.clear();
   return true;
@@ -88,9 +128,16 @@ bool OutputFile::Flush() {
   return stream_.good();
 }
 
+std::size_t OutputFile::Pending() const {
+  return held_ != nullptr ? held_->Held() : 0;
+}
+
 bool OutputFile::Close() {
   if (!file_.is_open()) return stream_.rdbuf() != nullptr && stream_.good();
   stream_.flush();
+  // A failed stream no longer flushes: what the held buffer took before the
+  // failure still goes to the file, as a disk keeps what fitted.
+  if (held_ != nullptr && held_->pubsync() != 0) stream_.setstate(std::ios::badbit);
   const bool closed = file_.close() != nullptr;
   if (!closed) stream_.setstate(std::ios::badbit);
   return stream_.good();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,11 @@ struct OutputCapacity {
 // and never a partial file under a final name. What a stopped run had
 // written stays under the temporary name, "<stem>.partiel<extension>", which
 // GIS tools still open (a MIF finds its MID under the same stem).
+//
+// What is written is held in memory until Flush (or until it passes
+// kAutoFlushBytes), then handed to the system in one write: a writer that
+// flushes between whole records never leaves half a record in the file,
+// whenever the process dies, at the cost of one system call per batch.
 class OutputFile {
  public:
   OutputFile();
@@ -36,8 +42,14 @@ class OutputFile {
   std::ostream& Stream() { return stream_; }
   // False once a write or a flush has failed.
   bool Good() const { return stream_.good(); }
-  // Pushes what is buffered to the file; false when that fails.
+  // Pushes what is held to the file; false when that fails.
   [[nodiscard]] bool Flush();
+  // Bytes written and not yet pushed to the file.
+  std::size_t Pending() const;
+
+  // Held bytes are pushed without waiting for Flush beyond this size, so
+  // that a writer that never flushes keeps a bounded buffer.
+  static constexpr std::size_t kAutoFlushBytes = std::size_t{1} << 20;
   // Flushes and closes; false when a write or the close failed.
   [[nodiscard]] bool Close();
 
@@ -49,9 +61,11 @@ class OutputFile {
 
  private:
   class LimitedBuffer;
+  class HeldBuffer;
 
   std::filebuf file_;
-  std::unique_ptr<LimitedBuffer> limited_;  // owned; between the stream and file_
+  std::unique_ptr<HeldBuffer> held_;        // owned; in front of file_
+  std::unique_ptr<LimitedBuffer> limited_;  // owned; between the stream and held_
   std::ostream stream_;
   std::string final_path_;
   std::string temporary_path_;

@@ -7,6 +7,7 @@
 #include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
+#include "common/StopSignals.h"
 #include "mover/MovePipeline.h"
 #include "mover/MovePoint.h"
 #include "mover/MoveTask.h"
@@ -30,6 +31,10 @@ constexpr double kDuplicateTolerance = 0.01;
 // Features read ahead per moving thread: enough to keep the threads busy
 // while the oldest is written, few enough to bound the memory.
 constexpr std::size_t kTasksPerThread = 8;
+// The outputs are pushed to their files, between whole features, once they
+// hold this much: a process killed outright loses at most about this much
+// of finished features per file, and never leaves half of one.
+constexpr std::size_t kFlushBytes = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -74,6 +79,7 @@ int MoverDriver::MoveFeatures() {
   wait.SetRange(0, static_cast<int>(count));
   wait.SetPos(1);
 
+  const StopSignals stop;
   std::unique_ptr<MovePipeline> pipeline = MakePipeline();
   const std::size_t window = kTasksPerThread * settings_.threads;
   std::size_t next = slice.begin;
@@ -85,6 +91,14 @@ int MoverDriver::MoveFeatures() {
     const std::unique_ptr<MoveTask> task = pipeline->TakeOldest();
     wait.StepIt();
     if (!FinishFeature(*task)) return MOVER_EXIT_FAILURE;
+    const bool stopping = StopSignals::Received() != 0;
+    if ((stopping || writer_.Pending() + log_.Pending() >= kFlushBytes) && !FlushOutputs())
+      return MOVER_EXIT_FAILURE;
+    if (stopping) {
+      err_ << "\nArret demande (signal " << StopSignals::Received() << ") apres l'objet "
+           << task->index << "\n";
+      return MOVER_EXIT_FAILURE;
+    }
   }
   pipeline.reset();
 
@@ -180,8 +194,28 @@ bool MoverDriver::OpenOutputs() {
   return true;
 }
 
+bool MoverDriver::FlushOutputs() {
+  if (!writer_.Flush()) {
+    err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
+    return false;
+  }
+  return CheckWrites();
+}
+
 bool MoverDriver::CheckWrites() {
   if (!log_.Flush()) {
+    err_ << WriteFailureMessage(log_.FinalPath()) << "\n";
+    return false;
+  }
+  if (!writer_.Good()) {
+    err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool MoverDriver::WritesGood() {
+  if (!log_.Good()) {
     err_ << WriteFailureMessage(log_.FinalPath()) << "\n";
     return false;
   }
@@ -301,7 +335,7 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
     summary_.AddVertex(index, task.points[i], moved_[i]);
-  if (!CheckWrites()) return false;
+  if (!WritesGood()) return false;
   feature->Unload();
   ++summary_.written;
   if (settings_.after_feature) settings_.after_feature(index);

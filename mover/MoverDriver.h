@@ -55,7 +55,13 @@ class MoverDriver {
   [[nodiscard]] bool OpenOutputs();
   // Everything after the files are open; returns the exit status.
   [[nodiscard]] int MoveFeatures();
+  // The log pushed to its file and the outputs still good; false, said on
+  // err, when a write failed.
   [[nodiscard]] bool CheckWrites();
+  // The same, nothing pushed.
+  [[nodiscard]] bool WritesGood();
+  // Every output pushed to its file.
+  [[nodiscard]] bool FlushOutputs();
   std::vector<OutputFile*> OutputFiles();
   [[nodiscard]] bool CommitResults();
   void ReplaceNonFinite(uint32_t index, XGeoVector* feature);

@@ -15,22 +15,22 @@ bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capa
   log.Stream() << std::fixed << std::setprecision(3);
   WriteLogLine(log.Stream(), kMoverVersion);
   WriteLogLine(log.Stream(), "X,Y,Message");
+  // On disk before the other outputs' headers: a disk that fills up at once
+  // fails on the log first. A failed write shows in Good.
+  (void)log.Flush();
   return true;
 }
 
 void WriteLogLine(std::ostream& log, const std::string& text) {
   log << text << "\r\n";
-  log.flush();
 }
 
 void WriteFeatureEntering(std::ostream& log, uint32_t index) {
   log << "0, 0, Objet entrant " << index << "\r\n";
-  log.flush();
 }
 
 void WriteFeatureLeaving(std::ostream& log, uint32_t index) {
   log << "0, 0, Objet sortant " << index << "\r\n";
-  log.flush();
 }
 
 bool ReportDuplicates(XGeoVector* feature, std::ostream& log, double tolerance,
@@ -53,7 +53,6 @@ bool ReportDuplicates(XGeoVector* feature, std::ostream& log, double tolerance,
       const double dy = q.y - p.y;
       if (dx * dx + dy * dy < tol2) {
         log << q.x << "," << q.y << ",Doublon\r\n";
-        log.flush();
       }
     }
   }

@@ -12,8 +12,8 @@ class XGeoVector;
 
 // The mover's CSV log: a header, then for every feature processed the lines
 // "Objet entrant" / "Objet sortant" with its index, each followed by the
-// duplicate vertices found before and after the move. Lines end with CR LF and
-// are flushed one by one.
+// duplicate vertices found before and after the move. Lines end with CR LF;
+// the driver flushes the log between whole features.
 
 // Name of the log file inside the output directory.
 inline constexpr const char* kMoverLogName = "TavroMover_log.csv";
@@ -30,7 +30,7 @@ std::string MoverLogPath(const std::string& output_directory);
 [[nodiscard]] bool OpenMoverLog(OutputFile& log, const std::string& path,
                                 OutputCapacity* capacity = nullptr);
 
-// Writes one line of text followed by CR LF, and flushes.
+// Writes one line of text followed by CR LF.
 void WriteLogLine(std::ostream& log, const std::string& text);
 
 // "0, 0, Objet entrant <index>" and "0, 0, Objet sortant <index>".

@@ -141,5 +141,5 @@ void MoverWriter::WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& m
 bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
   WriteMidLine(feature);
   WriteGeometry(feature, moved);
-  return output_.Flush();
+  return output_.Good();
 }

@@ -11,8 +11,9 @@ class XGeoVector;
 
 // Writes the moved features of the file to transform as one MIF/MID pair named
 // after its class, in the output directory, under the temporary names until
-// the driver commits them. Every feature is flushed once written, so that a
-// stopped run keeps the features it finished.
+// the driver commits them. The files hold what is written until Flush: the
+// driver flushes between whole features, so that a stopped run keeps the
+// features it finished and never half of one.
 class MoverWriter {
  public:
   MoverWriter() = default;
@@ -32,6 +33,10 @@ class MoverWriter {
 
   // False once a write has failed (FailedPath then names the file).
   [[nodiscard]] bool Good() { return output_.Good(); }
+  // Pushes the features written so far to the files; false when that fails.
+  [[nodiscard]] bool Flush() { return output_.Flush(); }
+  // Bytes written and not yet pushed.
+  std::size_t Pending() const { return output_.Pending(); }
   // The file that could not be created or written.
   const std::string& FailedPath() const { return output_.FailedPath(); }
   // The pair's files, for CommitOutputs.

@@ -67,6 +67,32 @@ TEST(OutputFileTest, StoppedRunKeepsItsWorkUnderTheTemporaryName) {
   EXPECT_EQ(ReadFileBytes(dir.File("r.partiel.mid")), "first feature\r\n");
 }
 
+// Records reach the file together at Flush, never one by one: a writer
+// flushing between whole records never leaves half of one on disk.
+TEST(OutputFileTest, WritesAreHeldUntilFlushOrTheAutomaticSize) {
+  TempDir dir;
+  OutputFile file;
+  ASSERT_TRUE(file.Open(dir.File("r.mif")));
+  file.Stream() << "POINT 1.00 2.00\r\n";
+  file.Stream() << "\tSYMBOL (35, 0, 12)\r\n";
+  EXPECT_EQ(file.Pending(), 38u);
+  EXPECT_EQ(ReadFileBytes(file.TemporaryPath()), "");
+  ASSERT_TRUE(file.Flush());
+  EXPECT_EQ(file.Pending(), 0u);
+  EXPECT_EQ(ReadFileBytes(file.TemporaryPath()), "POINT 1.00 2.00\r\n\tSYMBOL (35, 0, 12)\r\n");
+
+  // A writer that never flushes still has a bounded buffer.
+  const std::string line(1000, 'x');
+  std::size_t written = 38;
+  while (written < OutputFile::kAutoFlushBytes) {
+    file.Stream() << line;
+    written += line.size();
+  }
+  EXPECT_TRUE(file.Good());
+  EXPECT_EQ(file.Pending(), 0u);
+  EXPECT_EQ(ReadFileBytes(file.TemporaryPath()).size(), written);
+}
+
 struct CapacityCase {
   std::string name;
   std::uintmax_t capacity;

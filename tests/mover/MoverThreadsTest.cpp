@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,56 @@ TEST_P(MoverThreadsTest, AnyThreadCountAndMergedPartsWriteTheOneThreadBytes) {
     merged.mid = ReadFileBytes(p + "/" + parts + "/objets.mid");
     merged.log = ReadFileBytes(p + "/" + parts + "/TavroMover_log.csv");
     ExpectSameFiles(merged, one);
+  }
+}
+
+// SIGINT or SIGTERM ends a run after a whole feature: the partial files
+// (temporary names) hold exactly the features finished, as the complete run
+// wrote them, whatever the thread count.
+TEST(MoverStopSignalTest, ARunStopsAfterTheFeatureItIsWriting) {
+  TempDir dir;
+  const std::string p = dir.Path().string();
+  mover_test::WriteScenario(p, mover_test::Scenarios().front());
+  const MoverRun whole = RunSeededMover(p, "whole", {"--threads", "1"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  constexpr uint32_t kLast = 5;
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    const std::string out_name = std::string("stopped") + threads;
+    const MoverRun stopped =
+        RunSeededMover(p, out_name, {"--threads", threads}, [](MoverSettings& s) {
+          s.after_feature = [](uint32_t index) {
+            if (index == kLast) std::raise(SIGTERM);
+          };
+        });
+    EXPECT_EQ(stopped.status, -1);
+    EXPECT_NE(stopped.err.find("Arret demande (signal " + std::to_string(SIGTERM) +
+                               ") apres l'objet 5\n"),
+              std::string::npos)
+        << stopped.err;
+    EXPECT_NE(stopped.err.find("Fichiers incomplets conserves"), std::string::npos);
+    // Nothing under the final names; the finished features under the
+    // temporary ones.
+    EXPECT_EQ(stopped.mif, "");
+    const std::string folder = p + "/" + out_name + "/";
+    const std::string mid = ReadFileBytes(folder + "objets.partiel.mid");
+    const std::string log = ReadFileBytes(folder + "TavroMover_log.partiel.csv");
+    const std::string mif = ReadFileBytes(folder + "objets.partiel.mif");
+    std::size_t rows_end = 0;
+    for (uint32_t k = 0; k <= kLast; ++k)
+      rows_end = whole.mid.find("\r\n", rows_end) + 2;
+    EXPECT_EQ(mid, whole.mid.substr(0, rows_end));
+    const std::size_t next_entering = whole.log.find("Objet entrant " + std::to_string(kLast + 1));
+    ASSERT_NE(next_entering, std::string::npos);
+    EXPECT_EQ(log, whole.log.substr(0, whole.log.rfind("0, 0,", next_entering)));
+    EXPECT_LT(mif.size(), whole.mif.size());
+    EXPECT_EQ(whole.mif.compare(0, mif.size(), mif), 0);
+    // The MIF ends with the style of the sixth feature: the seventh starts next.
+    const std::string rest = whole.mif.substr(mif.size());
+    EXPECT_TRUE(rest.rfind("POINT", 0) == 0 || rest.rfind("PLINE", 0) == 0 ||
+                rest.rfind("REGION", 0) == 0)
+        << rest.substr(0, 40);
   }
 }
 
