@@ -1,9 +1,7 @@
 #include "mover/MoverApp.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "common/CommandLine.h"
+#include "common/ParallelRanges.h"
 #include "mover/MoverDriver.h"
 #include "mover/MoverLog.h"
 #include "mover/MoverParts.h"
@@ -52,18 +50,17 @@ bool HasRequiredSettings(const MoverSettings& s) {
 // The thread count, the part and the merge; false, with the reason on err,
 // for a value that means nothing.
 bool ReadRunShape(MoverSettings& s, std::ostream& err) {
-  s.threads = 0;
-  if (!s.threads_answer.empty() && !ParseThreadCount(s.threads_answer, s.threads)) {
-    err << "Nombre de fils invalide : " << s.threads_answer << "\n";
+  const int threads = ThreadCountOf(s.threads_answer);
+  if (threads < 0) {
+    err << "Nombre de fils incorrect pour --threads : " << s.threads_answer << "\n";
     return false;
   }
-  if (s.threads == 0) s.threads = std::max(1u, std::thread::hardware_concurrency());
+  s.threads = static_cast<unsigned>(threads);
   if (!s.part_answer.empty() && !ParsePart(s.part_answer, s.part, s.part_count)) {
     err << "Partie invalide : " << s.part_answer << " (attendu k/N, 1 <= k <= N)\n";
     return false;
   }
-  if (!s.merge_answer.empty() &&
-      (!ParseThreadCount(s.merge_answer, s.merge_count) || s.merge_count == 0)) {
+  if (!s.merge_answer.empty() && !ParsePartCount(s.merge_answer, s.merge_count)) {
     err << "Nombre de parties invalide : " << s.merge_answer << "\n";
     return false;
   }

@@ -20,7 +20,7 @@ constexpr int kMergeFailure = -1;
 // hold an unbounded file in memory.
 constexpr std::size_t kMaxHeaderBytes = 16u << 20;
 constexpr std::size_t kCopyChunk = 1u << 20;
-// Most threads or parts a run may ask for: beyond, the figure is a typing error.
+// Most parts a run may be cut into: beyond, the figure is a typing error.
 constexpr unsigned kMaxCount = 100000;
 constexpr const char* kPartialTag = ".partiel";
 
@@ -182,12 +182,8 @@ bool ParsePart(const std::string& text, unsigned& part, unsigned& count) {
   return true;
 }
 
-bool ParseThreadCount(const std::string& text, unsigned& threads) {
-  if (text == "0") {
-    threads = 0;
-    return true;
-  }
-  return ParseCount(text, threads);
+bool ParsePartCount(const std::string& text, unsigned& count) {
+  return ParseCount(text, count);
 }
 
 int MergeParts(const std::string& output_directory, unsigned count, std::ostream& out,

@@ -22,9 +22,8 @@ std::string OutputFolder(const std::string& output_directory, unsigned part, uns
 
 // Reads "k/N" (1 <= k <= N) into part and count; false for anything else.
 [[nodiscard]] bool ParsePart(const std::string& text, unsigned& part, unsigned& count);
-// Reads a count of threads: 1 or more, or 0 for every core of the machine;
-// false for anything else.
-[[nodiscard]] bool ParseThreadCount(const std::string& text, unsigned& threads);
+// Reads a count of parts (1 or more); false for anything else.
+[[nodiscard]] bool ParsePartCount(const std::string& text, unsigned& count);
 
 // Joins the files of the folders of parts 1 to count of output_directory
 // into output_directory, each under its name: a MIF keeps the header of

@@ -66,18 +66,16 @@ TEST(ParsePartTest, AcceptsKOfNOnly) {
   }
 }
 
-TEST(ParseThreadCountTest, AcceptsACountOrZeroForEveryCore) {
-  unsigned threads = 7;
-  EXPECT_TRUE(ParseThreadCount("1", threads));
-  EXPECT_EQ(threads, 1u);
-  EXPECT_TRUE(ParseThreadCount("64", threads));
-  EXPECT_EQ(threads, 64u);
-  EXPECT_TRUE(ParseThreadCount("0", threads));
-  EXPECT_EQ(threads, 0u);
-  for (const char* bad : {"", "x", "2x", "-2", "1.5", "00", "9999999"}) {
-    threads = 7;
-    EXPECT_FALSE(ParseThreadCount(bad, threads)) << bad;
-    EXPECT_EQ(threads, 7u) << bad;
+TEST(ParsePartCountTest, AcceptsAPositiveCountOnly) {
+  unsigned count = 7;
+  EXPECT_TRUE(ParsePartCount("1", count));
+  EXPECT_EQ(count, 1u);
+  EXPECT_TRUE(ParsePartCount("64", count));
+  EXPECT_EQ(count, 64u);
+  for (const char* bad : {"0", "", "x", "2x", "-2", "1.5", "00", "9999999"}) {
+    count = 7;
+    EXPECT_FALSE(ParsePartCount(bad, count)) << bad;
+    EXPECT_EQ(count, 7u) << bad;
   }
 }
 
