@@ -6,6 +6,10 @@
 # vertices per second and peak memory (maximum resident size of the child).
 # The pairing runs twice: with the after file in reverse order, then in a
 # shuffled order (the row "shuffled"), whose outputs must be the same bytes.
+# The mover runs on one thread (mover-1t), on every core (mover), and in as
+# many parts as cores with scripts/mover-parts.sh (row "parts": GNU parallel, then
+# TarvoMover --fusion; peak memory is the largest part's); the three give the
+# same bytes.
 #
 # The direct algorithm (every parcel pair per feature, every field pair and a
 # fresh triangulation per point) is too slow for the whole layer at large
@@ -108,12 +112,35 @@ for n in "${sizes[@]}"; do
   echo "         pairing outputs with the after file shuffled: $same"
   rm -rf "$d/shuffled"
 
+  # The mover on one thread, then on every core (the default), then in
+  # parts run by GNU parallel on the cores and merged: the same bytes.
+  mkdir -p "$d/one"
+  timed "$mover" --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" --i "$d/objets.mif" \
+    --o "$d/one" --proj L93 --threads 1
+  printf '%-8s %-8s %9s %9s %12s %14.0f %10.1f\n' "$parcels" mover-1t "$wall" "$cpu" - \
+    "$(awk -v n="$vertices" -v t="$wall" 'BEGIN { print n / t }')" \
+    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
   timed "$mover" --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" --i "$d/objets.mif" \
     --o "$d/out" --proj L93
   printf '%-8s %-8s %9s %9s %12s %14.0f %10.1f\n' "$parcels" mover "$wall" "$cpu" - \
     "$(awk -v n="$vertices" -v t="$wall" 'BEGIN { print n / t }')" \
     "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
-  echo "         mover per vertex: $(awk -v n="$vertices" -v c="$cpu" 'BEGIN { printf "%.2f", c / n * 1e6 }') us CPU over $vertices vertices"
+  echo "         mover per vertex: $(awk -v n="$vertices" -v c="$cpu" 'BEGIN { printf "%.2f", c / n * 1e6 }') us CPU over $vertices vertices ($(nproc) threads)"
+  slots=$(nproc)
+  if command -v parallel > /dev/null; then
+    timed "$root/scripts/mover-parts.sh" --mover "$mover" -n "$slots" -j "$slots" -- \
+      --p "$d/out/parcelles_poly.mif" --f "$d/feuilles.shp" --i "$d/objets.mif" \
+      --o "$d/parts" --proj L93
+    printf '%-8s %-8s %9s %9s %12s %14.0f %10.1f\n' "$parcels" parts "$wall" "$cpu" - \
+      "$(awk -v n="$vertices" -v t="$wall" 'BEGIN { print n / t }')" \
+      "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+    same=identical
+    for f in objets.mif objets.mid TavroMover_log.csv; do
+      cmp -s "$d/out/$f" "$d/one/$f" || same=DIFFERENT
+      cmp -s "$d/out/$f" "$d/parts/$f" || same=DIFFERENT
+    done
+    echo "         mover outputs on 1 and $slots threads and in $slots parts with GNU parallel: $same"
+  fi
 
   # The direct algorithm on a sample, beside the indexed one on the same sample.
   sampled=$(sample_layer "$d/objets" "$d/sample" "$sample")
