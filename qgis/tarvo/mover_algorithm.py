@@ -54,6 +54,7 @@ class MoverAlgorithm(TarvoAlgorithm):
         self.add_layer_parameter(PARCEL_PAIRS, "Parcelles appariees (avant puis apres)", POLYGONS)
         self.add_layer_parameter(SHEET_PAIRS, "Feuilles appariees (avant puis apres)", POLYGONS)
         self.add_layer_parameter(LAYER, "Couche a deplacer", ANY_GEOMETRY)
+        self.add_threads_parameter()
         self.add_common_parameters()
         self.add_folder_parameter()
         self.addOutput(QgsProcessingOutputVectorLayer(MOVED_LAYER, "Couche deplacee"))
@@ -73,6 +74,7 @@ class MoverAlgorithm(TarvoAlgorithm):
                 parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), outputs + [os.path.join(folder, LOG_FILE)]
             )
             command = [program, "--p", parcels.path, "--f", sheets.path, "--i", layer.path, "--o", folder]
+            command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             run_program(command, feedback)
         stem = os.path.basename(moved)

@@ -168,7 +168,21 @@ class ProcessingProviderTest(unittest.TestCase):
         self.assertSameLayer(result["VECTEURS"], self.console_result + "_vec.mif")
         self.assertSameLayer(result["POLYGONES_APPARIES"], self.console_result + "_poly.mif")
 
-    def test_parameters_become_the_program_options(self):
+    def assertOptions(self, algorithm, program, parameters, cases):  # noqa: N802
+        """Runs algorithm with every parameter of cases (name, value, option
+        it must give) added to parameters; returns the results."""
+        parameters = dict(parameters, **{name: value for name, value, _option in cases})
+        feedback = support.RecordingFeedback()
+        result = self.processing.run(algorithm, parameters, context=QgsProcessingContext(), feedback=feedback)
+        self.assertEqual(len(feedback.commands), 1)
+        command = shlex.split(feedback.commands[0])
+        self.assertEqual(command[0], program)
+        pairs = list(zip(command[1::2], command[2::2]))
+        for name, _value, (option, argument) in cases:
+            self.assertIn((option, argument), pairs, name)
+        return result
+
+    def test_pairing_parameters_become_the_program_options(self):
         # Every parameter away from its default, and the option it must give.
         cases = (("ALIGNEMENT", 12.5, ["--alig", "12.5"]), ("DIFFERENCE", 7.0, ["--diff", "7.0"]),
                  ("TAILLE", 0.25, ["--size", "0.25"]), ("LONGUEUR_MAX", 50.0, ["--maxvec", "50.0"]),
@@ -178,16 +192,17 @@ class ProcessingProviderTest(unittest.TestCase):
         parameters = {"AVANT": gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
                       "APRES": gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
                       "NOM": RESULT, "DOSSIER": os.path.join(self.folder, "options")}  # fmt: skip
-        parameters.update({name: value for name, value, _option in cases})
-        feedback = support.RecordingFeedback()
-        result = self.processing.run("tarvo:apparier", parameters, context=QgsProcessingContext(), feedback=feedback)
-        self.assertEqual(len(feedback.commands), 1)
-        command = shlex.split(feedback.commands[0])
-        self.assertEqual(command[0], ARGS.pairing)
-        pairs = list(zip(command[1::2], command[2::2]))
-        for name, _value, (option, argument) in cases:
-            self.assertIn((option, argument), pairs, name)
+        result = self.assertOptions("tarvo:apparier", ARGS.pairing, parameters, cases)
         self.assertIsNone(result["POLYGONES_APPARIES"])
+
+    def test_mover_parameters_become_the_program_options(self):
+        cases = (("FILS", 2, ["--threads", "2"]), ("PROJECTION", "2154", ["--proj", "2154"]),
+                 ("FORCER", True, ["--force", "o"]), ("COMPAT", True, ["--compat", "o"]))  # fmt: skip
+        parameters = {"PARCELLES": support.vector_layer(self.console_result + "_poly.mif"),
+                      "FEUILLES": gpkg_layer(self.gpkg, "feuilles"), "COUCHE": gpkg_layer(self.gpkg, "objets"),
+                      "DOSSIER": os.path.join(self.folder, "options_deplacement")}  # fmt: skip
+        result = self.assertOptions("tarvo:deplacer", ARGS.mover, parameters, cases)
+        self.assertTrue(os.path.isfile(result["COUCHE_DEPLACEE"]))
 
     def test_moved_layer_equals_the_console_output(self):
         moved = self.mover["COUCHE_DEPLACEE"]
