@@ -12,6 +12,7 @@ bool MifMidOutput::Open(const std::string& base_path, const MifOutputOptions& op
   }
   writer_ = std::make_unique<MifMidWriter>(mif_.Stream(), mid_.Stream(), options.projection);
   writer_->SetProtection(options.protection);
+  if (!options.charset.empty()) writer_->SetCharset(options.charset);
   return true;
 }
 

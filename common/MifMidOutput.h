@@ -13,6 +13,7 @@
 struct MifOutputOptions {
   int32_t projection = 0;              // catalogue index: the CoordSys clause and the decimals
   bool protection = true;              // see MifMidWriter; off reproduces earlier files
+  std::string charset;                 // of the text written; empty: the writer's default
   OutputCapacity* capacity = nullptr;  // not owned; null: as much as the disk takes
 };
 

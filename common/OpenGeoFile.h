@@ -14,3 +14,8 @@ class XGeoClass;
 // class of a shared base: callers that must keep inputs apart give each one
 // its own base.
 XGeoClass* OpenGeoFile(XGeoBase& base, const std::string& path);
+
+// The character set of the file opened into base (its MapInfo name, see
+// xgeo/core/XTextEncoding.h): what the outputs written from its text
+// declare. Empty when the file does not say or nothing is open.
+std::string OpenedFileCharset(const XGeoBase& base);

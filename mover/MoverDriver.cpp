@@ -165,9 +165,11 @@ bool MoverDriver::CheckInputs() {
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
   if (!CheckSheetPairs(PolygonPairList(sheet_class_), settings_.sheet_file, err_)) return false;
-  const std::vector<std::string> outputs = {MoverLogPath(output_folder_),
-                                            MoverWriter::MifPath(input_class_, output_folder_),
-                                            MoverWriter::MidPath(input_class_, output_folder_)};
+  const std::vector<std::string> outputs = {
+      MoverLogPath(output_folder_), MoverWriter::MifPath(input_class_, output_folder_),
+      MoverWriter::MidPath(input_class_, output_folder_),
+      CheckLayer::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_)),
+      SvgPicture::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_))};
   return OutputsSpareInputs(outputs, inputs, err_) &&
          EnsureOutputFolder(output_folder_, out_, err_);
 }
@@ -187,8 +189,19 @@ bool MoverDriver::OpenOutputs() {
   options.projection = XGeoPref::Projection;
   options.protection = !settings_.compat;
   options.capacity = settings_.output_capacity;
+  // The moved features keep their attributes, bytes unchanged.
+  if (!settings_.compat) options.charset = OpenedFileCharset(*input_base_);
   if (!writer_.Open(input_class_, output_folder_, options)) {
     err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
+    return false;
+  }
+  // New files: runs that reproduce earlier outputs go without them.
+  XFrame extent;
+  for (XGeoVector* feature : input_class_->Features())
+    extent += feature->Frame();
+  if (!settings_.compat && !check_.Open(MoverCheckLayer::BaseFor(input_class_, output_folder_),
+                                        options.projection, extent, options.capacity)) {
+    err_ << "Creation impossible de " << check_.FailedPath() << "\n";
     return false;
   }
   return true;
@@ -211,6 +224,10 @@ bool MoverDriver::CheckWrites() {
     err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
     return false;
   }
+  if (!check_.Good()) {
+    err_ << WriteFailureMessage(check_.FailedPath()) << "\n";
+    return false;
+  }
   return true;
 }
 
@@ -223,18 +240,23 @@ bool MoverDriver::WritesGood() {
     err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
     return false;
   }
+  if (!check_.Good()) {
+    err_ << WriteFailureMessage(check_.FailedPath()) << "\n";
+    return false;
+  }
   return true;
 }
 
 std::vector<OutputFile*> MoverDriver::OutputFiles() {
   std::vector<OutputFile*> files = writer_.Files();
+  check_.AddFilesTo(files);
   files.push_back(&log_);
   return files;
 }
 
 bool MoverDriver::CommitResults() {
   warnings_ = writer_.Warnings();
-  const std::string failed = CommitOutputs(OutputFiles());
+  const std::string failed = check_.Finish() ? CommitOutputs(OutputFiles()) : check_.FailedPath();
   if (failed.empty()) return true;
   err_ << WriteFailureMessage(failed) << "\n";
   return false;
@@ -335,6 +357,11 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
     summary_.AddVertex(index, task.points[i], moved_[i]);
+  how_.clear();
+  for (const MovedVertex& v : task.moved)
+    how_.push_back(v.how);
+  FeaturePartSizes(feature, moved_.size(), parts_);
+  check_.Add(index, task.points, moved_, how_, parts_, feature->IsClosed());
   if (!WritesGood()) return false;
   feature->Unload();
   ++summary_.written;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/OutputFile.h"
+#include "mover/MoverCheckLayer.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverSummary.h"
 #include "mover/MoverWriter.h"
@@ -90,6 +91,7 @@ class MoverDriver {
   std::string output_folder_;          // the output directory, or the part's folder in it
   OutputFile log_;
   MoverWriter writer_;
+  MoverCheckLayer check_;
   std::vector<XGeoVector*> parcels_;  // not owned: pairs (before, after)
   std::vector<XGeoVector*> sheets_;   // not owned: pairs (before, after), kept loaded
   // This thread's field: the list of the field's pairs (parcels, then
@@ -99,6 +101,8 @@ class MoverDriver {
   std::unique_ptr<PairSearch> search_;     // finds the pairs near a feature
   std::vector<uint32_t> near_;             // reused between features
   std::vector<XPt2D> moved_;               // reused between features
+  std::vector<VertexMove> how_;            // per vertex of the feature being moved
+  std::vector<std::size_t> parts_;         // vertex counts of its parts
   MoverSummary summary_;
   std::vector<std::string> warnings_;
 };

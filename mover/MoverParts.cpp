@@ -1,5 +1,8 @@
 #include "mover/MoverParts.h"
 
+#include "common/CheckLayer.h"
+#include "common/SvgPicture.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -110,11 +113,23 @@ bool HasPartialFile(const fs::path& folder) {
   return false;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A part's check layer and picture stay in its folder: they describe that
+// part, and are not joined.
+bool IsPartCheckFile(const fs::path& name) {
+  const std::string text = name.string();
+  return EndsWith(text, CheckLayer::PathFor("")) || EndsWith(text, SvgPicture::PathFor(""));
+}
+
 std::vector<fs::path> FilesOf(const fs::path& folder) {
   std::vector<fs::path> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) names.push_back(it->path().filename());
+    if (it->is_regular_file(ec) && !IsPartCheckFile(it->path().filename()))
+      names.push_back(it->path().filename());
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -119,19 +119,7 @@ void MoverWriter::WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& m
     return;
   }
 
-  // A feature with vertices but no part (a multi-point) is written as one
-  // part; part starts are clamped to the moved points, so that a damaged
-  // part table cannot make the writer read past them.
-  const uint32_t p = std::max<uint32_t>(feature->NbPart(), 1);
-  part_sizes_.clear();
-  std::size_t start = 0;
-  for (uint32_t j = 0; j < p; ++j) {
-    std::size_t end = n;
-    if (j + 1 < p)
-      end = std::min<std::size_t>(std::max<std::size_t>(feature->Part(j + 1), start), n);
-    part_sizes_.push_back(end - start);
-    start = end;
-  }
+  FeaturePartSizes(feature, n, part_sizes_);
   const bool closed = feature->IsClosed();
   (void)writer.WriteObject(closed ? MifObject::kRegion : MifObject::kPline, moved, part_sizes_);
   (void)writer.WritePen(style.size, style.symbol, color);

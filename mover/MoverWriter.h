@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FeatureParts.h"
 #include "common/MifMidOutput.h"
 #include "xgeo/core/XPt2D.h"
 

@@ -11,6 +11,7 @@
 #include "common/OutputGuard.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairBatch.h"
+#include "pairing/PairingCheckLayer.h"
 #include "pairing/PairingEngine.h"
 #include "pairing/PairingSummary.h"
 #include "xgeo/core/XError.h"
@@ -48,9 +49,10 @@ IdTable BuildIdTable(const std::vector<std::string>& keys) {
 }
 
 // The file whose write failed, empty while every output is whole.
-std::string FailedWrite(PairingEngine& engine, const OutputFile& log) {
+std::string FailedWrite(PairingEngine& engine, const OutputFile& log, PairingCheckLayer& check) {
   if (!engine.OutputsGood()) return engine.FailedOutput();
   if (!log.Good()) return log.FinalPath();
+  if (!check.Good()) return check.FailedPath();
   return std::string();
 }
 
@@ -58,7 +60,7 @@ std::string FailedWrite(PairingEngine& engine, const OutputFile& log) {
 std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
                          const XGeoClass& after, const IdTable& table, PairingEngine& engine,
                          PairBatch& batch, PairingSummary& summary, const OutputFile& log,
-                         std::ostream& out) {
+                         PairingCheckLayer& check, std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
@@ -71,6 +73,7 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     const auto found = table.find(key);
     if (found == table.end()) {
       batch.AddAlert(key + " sans correspondance dans le fichier apres");
+      check.AddUnpaired(feature, key);
       ++summary.unpaired;
       continue;
     }
@@ -79,22 +82,36 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     // after feature is a duplicate.
     if ((partner->state & STATE_AVAILABLE) == 0) {
       batch.AddAlert(key + " duplique");
+      check.AddDuplicate(key, feature->Frame());
       ++summary.duplicated;
       continue;
     }
     partner->SetState04(false);
+    check.NoteParcel(feature->Frame());
     batch.AddPair(*feature, *partner, key);
     ++summary.paired;
-    const std::string failed = FailedWrite(engine, log);
+    const std::string failed = FailedWrite(engine, log, check);
     if (!failed.empty()) return failed;
   }
   batch.Flush();
-  return FailedWrite(engine, log);
+  return FailedWrite(engine, log, check);
+}
+
+// The ground both layers cover, from their features' frames.
+XFrame LayersExtent(const std::vector<const XGeoClass*>& layers) {
+  XFrame extent;
+  for (const XGeoClass* layer : layers) {
+    for (const XGeoVector* feature : layer->Features())
+      extent += feature->Frame();
+  }
+  return extent;
 }
 
 // Every output of the run, the log last.
-std::vector<OutputFile*> RunFiles(PairingEngine& engine, OutputFile& log) {
+std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& check,
+                                  OutputFile& log) {
   std::vector<OutputFile*> files = engine.OutputFiles();
+  check.AddFilesTo(files);
   files.push_back(&log);
   return files;
 }
@@ -102,10 +119,11 @@ std::vector<OutputFile*> RunFiles(PairingEngine& engine, OutputFile& log) {
 // Writes the warnings to the log, then puts every output under its final
 // name. Returns the file that failed, empty on success.
 std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
-                          XError& sink, OutputFile& log) {
+                          XError& sink, PairingCheckLayer& check, OutputFile& log) {
   for (const std::string& line : warnings)
     sink.Alert(line.c_str(), 0);
-  return CommitOutputs(RunFiles(engine, log));
+  if (!check.Finish()) return check.FailedPath();
+  return CommitOutputs(RunFiles(engine, check, log));
 }
 
 // The link values of one input, read once; empty when its table cannot
@@ -161,9 +179,9 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   if (projection < 0) return kFailure;
   XGeoPref::Projection = projection;
   const std::string& r = settings.result_name;
-  if (!OutputsSpareInputs(
-          {r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid", r + ".log"}, inputs,
-          err))
+  if (!OutputsSpareInputs({r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid",
+                           r + ".log", CheckLayer::PathFor(r), SvgPicture::PathFor(r)},
+                          inputs, err))
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.
@@ -175,6 +193,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   options.projection = XGeoPref::Projection;
   options.protection = !settings.compat;
   options.capacity = settings.output_capacity;
+  // The link values written come from the before table, in its charset.
+  if (!settings.compat) options.charset = OpenedFileCharset(before_base);
   if (!engine.OpenOutputs(settings.result_name, settings.write_polygons, options)) {
     err << "Creation impossible de " << engine.FailedOutput() << "\n";
     return kFailure;
@@ -184,11 +204,22 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     err << "Creation impossible de " << log.FinalPath() << "\n";
     return kFailure;
   }
+  // New files: runs that reproduce earlier outputs go without them.
+  PairingCheckLayer check;
+  if (!settings.compat &&
+      !check.Open(settings.result_name, XGeoPref::Projection, OpenedFileCharset(before_base),
+                  LayersExtent({before, after}), settings.output_capacity)) {
+    err << "Creation impossible de " << check.FailedPath() << "\n";
+    return kFailure;
+  }
   PairingSummary summary;
   CountingLog sink(&log.Stream(), &summary);
   engine.SetSink(&sink);
-  engine.SetVectorObserver(
-      [&summary](double length, const std::string& key) { summary.AddVector(length, key); });
+  engine.SetVectorObserver([&summary, &check](const WrittenVector& v) {
+    summary.AddVector(v.length, v.key);
+    check.AddVector(v);
+  });
+  engine.SetParcelObserver([&check](const ParcelOutcome& outcome) { check.AddOutcome(outcome); });
   PairingChecks checks;
   checks.enabled = !settings.compat;
   checks.polygon_tolerance = settings.polygon_tolerance;
@@ -204,22 +235,24 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   out << "Traitement"
       << "\n";
   // The headers and the log's first lines may already have filled the disk.
-  std::string failed = FailedWrite(engine, log);
+  std::string failed = FailedWrite(engine, log, check);
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
-    failed = PairFeatures(*before, before_keys, *after, table, engine, batch, summary, log, out);
+    failed =
+        PairFeatures(*before, before_keys, *after, table, engine, batch, summary, log, check, out);
   }
   // The checks hold back every parcel until all vectors are known.
   if (failed.empty()) {
     engine.FinishRun();
-    failed = FailedWrite(engine, log);
+    check.DrawParcels(*after, after_keys);
+    failed = FailedWrite(engine, log, check);
   }
   const std::vector<std::string> warnings = engine.OutputWarnings();
-  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, log);
+  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, check, log);
   if (!failed.empty()) {
     err << WriteFailureMessage(failed) << "\n";
     // The previous results are still in place; say where this run's are.
-    const std::string partial = PartialFilesMessage(RunFiles(engine, log));
+    const std::string partial = PartialFilesMessage(RunFiles(engine, check, log));
     if (!partial.empty()) err << partial << "\n";
     return kFailure;
   }

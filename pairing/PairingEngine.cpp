@@ -97,6 +97,17 @@ void PairingEngine::Message(const std::string& text, const std::string& key) {
   sink_->Alert(line.c_str(), 0);
 }
 
+void PairingEngine::PartFailure(const std::string& reason, const std::string& key) {
+  Message(reason + " pour ", key);
+  if (!current_.failures.empty()) current_.failures += "; ";
+  current_.failures += reason;
+}
+
+void PairingEngine::RecordOutcome(ParcelOutcome outcome) {
+  if (parcel_observer_) parcel_observer_(outcome);
+  outcomes_.push_back(std::move(outcome));
+}
+
 bool PairingEngine::ProcessPair(XGeoVector& before, XGeoVector& after, const std::string& key) {
   // A feature that fails to load answers null points: its rings then clean
   // down to one point and the part is reported as incorrect.
@@ -126,7 +137,7 @@ void PairingEngine::ProcessLoaded(const XGeoVector& before, const XGeoVector& af
     pending_.push_back(std::move(current_));
   } else {
     WritePolygons(key);
-    outcomes_.push_back(OutcomeOf(current_));
+    RecordOutcome(OutcomeOf(current_));
   }
 }
 
@@ -152,8 +163,10 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
   worker->text_ = std::move(text);
   if (vector_observer_) {
     PairingEngine* kept = worker.get();
-    worker->vector_observer_ = [kept](double length, const std::string& key) {
-      kept->observed_.emplace_back(length, key);
+    // Each vector is told with its parcel's outcome, which follows it.
+    worker->vector_observer_ = [kept](const WrittenVector& v) {
+      kept->observed_.push_back(
+          {v.key, v.part, v.num, v.before, v.after, v.length, kept->outcomes_.size()});
     };
   }
   return worker;
@@ -202,17 +215,17 @@ void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& afte
   after_indices_.clear();
 
   if (!CleanRing(before_ring_) || !CleanRing(after_ring_)) {
-    Message("Polygone incorrect pour ", key);
+    PartFailure("Polygone incorrect", key);
     return;
   }
   if (FindHomologous() == 0) {
-    Message("Pas de points homologues pour ", key);
+    PartFailure("Pas de points homologues", key);
     return;
   }
   bool ordered = false;
   for (int pass = 0; pass < kMaxFilterPasses && !ordered; ++pass)
     ordered = FilterOrder();
-  if (!ordered) Message("Filtrage impossible pour ", key);
+  if (!ordered) PartFailure("Filtrage impossible", key);
 
   const bool ok = homologous_before_.size() == homologous_after_.size();
   if (ok) current_.parts.push_back({h, homologous_before_, homologous_after_});
@@ -445,13 +458,17 @@ void PairingEngine::TakeFinished(PairingEngine& worker, CapturedLines& lines) {
   }
   if (sink_ != nullptr) lines.Replay(0, lines.lines.size(), *sink_);
   lines.lines.clear();
-  if (vector_observer_) {
-    for (const auto& [length, key] : worker.observed_)
-      vector_observer_(length, key);
+  // A parcel's vectors, then its outcome, parcel after parcel, as on one
+  // thread.
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < worker.outcomes_.size(); ++k) {
+    for (; next < worker.observed_.size() && worker.observed_[next].outcome <= k; ++next) {
+      const ObservedVector& v = worker.observed_[next];
+      if (vector_observer_) vector_observer_({v.key, v.part, v.num, v.before, v.after, v.length});
+    }
+    RecordOutcome(std::move(worker.outcomes_[k]));
   }
   worker.observed_.clear();
-  for (ParcelOutcome& outcome : worker.outcomes_)
-    outcomes_.push_back(std::move(outcome));
   worker.outcomes_.clear();
 }
 
@@ -506,7 +523,7 @@ void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreeme
     }
   }
   WritePolygons(parcel.key);
-  outcomes_.push_back(std::move(outcome));
+  RecordOutcome(std::move(outcome));
 }
 
 bool PairingEngine::IsWritten(const XPt2D& before, const XPt2D& after) const {
@@ -524,5 +541,6 @@ ParcelOutcome PairingEngine::OutcomeOf(const PendingParcel& parcel) const {
         outcome.vector_lengths.push_back(Distance(part.before[i], part.after[i]));
     }
   }
+  if (outcome.status == ParcelStatus::kFailed) outcome.reason = parcel.failures;
   return outcome;
 }

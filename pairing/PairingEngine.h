@@ -20,6 +20,17 @@
 
 class XGeoVector;
 
+// A deformation vector as written: its parcel, part, position among the
+// part's homologous pairs, and its ends.
+struct WrittenVector {
+  const std::string& key;
+  uint32_t part;
+  std::size_t num;
+  XPt2D before;
+  XPt2D after;
+  double length;
+};
+
 // Checks against damaged pairs. Off, every pair is written as it comes, as
 // earlier versions did; on, the outputs are written by FinishRun, once every
 // parcel's vectors are known, in the same order.
@@ -45,9 +56,12 @@ class PairingEngine {
   PairingEngine& operator=(const PairingEngine&) = delete;
 
   void SetSink(XError* sink) { sink_ = sink; }
-  // Told the length and parcel key of every vector written (run summary).
-  using VectorObserver = std::function<void(double length, const std::string& key)>;
+  // Told every vector written (run summary, check layer).
+  using VectorObserver = std::function<void(const WrittenVector& vector)>;
   void SetVectorObserver(VectorObserver observer) { vector_observer_ = std::move(observer); }
+  // Told each parcel's outcome once it is final, after its vectors.
+  using ParcelObserver = std::function<void(const ParcelOutcome& outcome)>;
+  void SetParcelObserver(ParcelObserver observer) { parcel_observer_ = std::move(observer); }
   void SetChecks(const PairingChecks& checks) { checks_ = checks; }
   const PairingChecks& Checks() const { return checks_; }
   // Threads FinishRun may use to judge the vectors and format the records
@@ -154,6 +168,7 @@ class PairingEngine {
     std::vector<XPt2D> polygons_before;
     std::vector<XPt2D> polygons_after;
     double polygon_miss = 0.0;
+    std::string failures;  // the log's reasons for its parts that failed
   };
 
   // A worker's records, formatted in memory in the outputs' layout.
@@ -171,6 +186,10 @@ class PairingEngine {
   // sink, vectors to the observer, outcomes; the worker keeps nothing.
   void TakeFinished(PairingEngine& worker, CapturedLines& lines);
   void Message(const std::string& text, const std::string& key);
+  // A part of the current parcel that gave nothing: logged, and kept as the
+  // parcel's reason should it give nothing at all.
+  void PartFailure(const std::string& reason, const std::string& key);
+  void RecordOutcome(ParcelOutcome outcome);
   void FinishParcel(PendingParcel& parcel, const double* disagreement);
   // Status paired or failed, and the lengths of the vectors to write.
   ParcelOutcome OutcomeOf(const PendingParcel& parcel) const;
@@ -187,6 +206,7 @@ class PairingEngine {
 
   XError* sink_ = nullptr;  // not owned
   VectorObserver vector_observer_;
+  ParcelObserver parcel_observer_;
   double max_alignment_;   // radians
   double max_angle_diff_;  // radians
   double min_vector_size_;
@@ -217,8 +237,17 @@ class PairingEngine {
   std::size_t threads_ = 1;
   MifOutputOptions output_options_;
   std::unique_ptr<RecordText> text_;  // workers only
-  // Workers only: the vectors told to the observer, in order.
-  std::vector<std::pair<double, std::string>> observed_;
+  // A vector a worker wrote, and the index of its parcel's outcome.
+  struct ObservedVector {
+    std::string key;
+    uint32_t part;
+    std::size_t num;
+    XPt2D before;
+    XPt2D after;
+    double length;
+    std::size_t outcome;
+  };
+  std::vector<ObservedVector> observed_;  // worker: vectors written, for the main engine
   PendingParcel current_;
   std::vector<PendingParcel> pending_;  // checks on: parcels not written yet
   std::vector<ParcelOutcome> outcomes_;

@@ -88,7 +88,7 @@ bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > min_vector_size_)) continue;
     if (i < left_out_.size() && left_out_[i] != 0) continue;
-    if (vector_observer_) vector_observer_(length, key);
+    if (vector_observer_) vector_observer_({key, part, i, b, a, length});
     record_points_.assign({b, a});
     (void)writer.WriteObject(MifObject::kPline, record_points_, record_parts_);
     row_.assign({key, std::to_string(part), std::to_string(i)});

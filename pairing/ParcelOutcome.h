@@ -14,7 +14,7 @@ enum class ParcelStatus {
 struct ParcelOutcome {
   std::string key;
   ParcelStatus status = ParcelStatus::kFailed;
-  std::string reason;                  // damaged: the log lines that name it
+  std::string reason;                  // damaged, failed: the log lines that name it
   double largest_miss = 0.0;           // damaged: metres
   std::vector<double> vector_lengths;  // metres, of the vectors written
 };

@@ -10,6 +10,7 @@
 #include "xgeo/core/XPolygone2D.h"
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
+#include "xgeo/core/XTextEncoding.h"
 #include "xgeo/core/XWait.h"
 
 // model

@@ -14,6 +14,7 @@
 #include "formats/OgrOracle.h"
 #include "mover/MoverApp.h"
 #include "pairing/PairingApp.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
@@ -23,28 +24,10 @@ namespace {
 
 using xgeo_test::FixturePath;
 using xgeo_test::ReadFileBytes;
+using xgeo_test::RunProgram;
+using xgeo_test::RunResult;
 using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
-
-struct RunResult {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-template <class Program>
-RunResult RunProgram(Program program, const char* name, const std::vector<std::string>& user_args) {
-  std::vector<std::string> args = {name};
-  args.insert(args.end(), user_args.begin(), user_args.end());
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  RunResult r;
-  r.status = program(args, in, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);

@@ -176,6 +176,24 @@ TEST_F(XMifMidTest, HeaderKeywordsInAnyCaseAndDefaultTabDelimiter) {
   EXPECT_EQ(row, (Rows{"A", "x y", "B", "12", "C", "1.5"}));
 }
 
+TEST_F(XMifMidTest, CharsetClauseIsKeptWhenPlain) {
+  struct Case {
+    const char* clause;
+    const char* charset;
+  };
+  for (const Case& c :
+       {Case{"Charset \"UTF-8\"\r\n", "UTF-8"}, Case{"CHARSET \"CodePage850\"\n", "CodePage850"},
+        Case{"Charset \"Windows Latin1\"\n", ""}, Case{"Charset UTF-8\n", ""}, Case{"", ""}}) {
+    const std::string mif =
+        std::string("Version 300\n") + c.clause + "Columns 1\n A Char (10)\nData\nPoint 1 2\n";
+    XMifMid map;
+    ASSERT_TRUE(map.Open(Write(mif, "x\n"))) << c.clause;
+    EXPECT_EQ(map.Charset(), c.charset) << c.clause;
+    EXPECT_EQ(map.ColumnNames(), (Rows{"A"}));
+    EXPECT_EQ(map.Features().size(), 1u);
+  }
+}
+
 struct BadHeader {
   const char* name;
   const char* mif;

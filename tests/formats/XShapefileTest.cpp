@@ -331,6 +331,43 @@ TEST_F(XShapefileTest, CodePageFileFlagsUtf8) {
   }
 }
 
+// The code page file names the charset; without one that GIS tools know,
+// the table's language driver byte does.
+TEST_F(XShapefileTest, CharsetFromCodePageFileElseLanguageDriver) {
+  struct Case {
+    const char* cpg;  // null: no code page file
+    uint8_t language_driver;
+    const char* charset;
+  };
+  for (const Case& c : {Case{"UTF-8\r\n", 0x03, "UTF-8"}, Case{"ANSI 1252", 0x00, "WindowsLatin1"},
+                        Case{nullptr, 0x02, "CodePage850"}, Case{"UTF-16", 0x57, "WindowsLatin1"},
+                        Case{nullptr, 0x00, ""}, Case{"", 0x01, "CodePage437"}}) {
+    ShpBuilder shp(1);
+    const std::string path = WriteShp(shp);
+    std::string table = BuildDbf({{"A", 'C', 1, 0}}, {});
+    table[29] = static_cast<char>(c.language_driver);
+    WriteFileBytes(dir_.File("a.dbf"), table);
+    std::filesystem::remove(dir_.File("a.cpg"));
+    if (c.cpg != nullptr) WriteFileBytes(dir_.File("a.cpg"), c.cpg);
+    XShapefile map;
+    ASSERT_TRUE(map.Open(path));
+    ASSERT_TRUE(map.OpenTable());
+    EXPECT_EQ(map.Charset(), c.charset) << (c.cpg != nullptr ? c.cpg : "no .cpg");
+  }
+}
+
+TEST_F(XShapefileTest, CodePageFileWithoutLineEndIsReadInPart) {
+  ShpBuilder shp(1);
+  const std::string path = WriteShp(shp);
+  WriteFileBytes(dir_.File("a.dbf"), BuildDbf({{"A", 'C', 1, 0}}, {}));
+  // A damaged code page file names nothing, however long it is.
+  WriteFileBytes(dir_.File("a.cpg"), "UTF-8" + std::string(1 << 20, 'x'));
+  XShapefile map;
+  ASSERT_TRUE(map.Open(path));
+  ASSERT_TRUE(map.OpenTable());
+  EXPECT_EQ(map.Charset(), "");
+}
+
 TEST_F(XShapefileTest, VersionOtherThan1000FailsTheImport) {
   ShpBuilder shp(1);
   shp.AddRecord(PointContent(1, 2, 3));

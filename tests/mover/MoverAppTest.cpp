@@ -246,7 +246,9 @@ TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
 // Where a stopped run says it left its files.
 std::string PartialFiles(const TempDir& dir) {
   return "Fichiers incomplets conserves : " + dir.File("objets.partiel.mif") + ", " +
-         dir.File("objets.partiel.mid") + ", " + dir.File("TavroMover_log.partiel.csv") + "\n";
+         dir.File("objets.partiel.mid") + ", " + dir.File("objets_controle.partiel.geojson") +
+         ", " + dir.File("objets_deformation.partiel.svg") + ", " +
+         dir.File("TavroMover_log.partiel.csv") + "\n";
 }
 
 const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";

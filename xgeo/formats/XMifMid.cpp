@@ -7,6 +7,7 @@
 
 #include "xgeo/core/XPath.h"
 #include "xgeo/core/XText.h"
+#include "xgeo/core/XTextEncoding.h"
 #include "xgeo/formats/XMifMidRead.h"
 #include "xgeo/formats/XMifMidVector.h"
 
@@ -162,12 +163,25 @@ bool XMifMid::ReadHeader() {
       if (ReadMifWord(mif_, quoted) && quoted.size() > 2) delimiter_ = quoted[1];
     } else if (key == "columns") {
       if (!ReadColumns()) return false;
+    } else if (key == "charset" && mif_.peek() != '\n') {
+      if (!ReadCharset()) return false;
     } else {
       // A skipped clause with nothing after its keyword ends the header.
       if (mif_.peek() == '\n' || !SkipLine(mif_)) return false;
     }
   }
   return false;
+}
+
+// Charset "name": the rest of the line, the name between its quotes.
+bool XMifMid::ReadCharset() {
+  std::string line;
+  if (ReadMifLine(mif_, &line) != MifLine::Read) return false;
+  const std::size_t open = line.find('"');
+  const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+  if (close != std::string::npos)
+    SetCharset(CharsetOfMifClause(line.substr(open + 1, close - open - 1)));
+  return true;
 }
 
 // Column lines: the name, the type word, then the rest of the line appended

@@ -50,6 +50,7 @@ class XMifMid : public XGeoMap {
 
   bool ReadHeader();
   bool ReadColumns();
+  bool ReadCharset();
   // False when a line is beyond the bound.
   bool WalkObjects();
   bool SkipToNextObject(std::streampos after_word);

@@ -8,6 +8,7 @@
 
 #include "xgeo/core/XEndian.h"
 #include "xgeo/core/XPath.h"
+#include "xgeo/core/XTextEncoding.h"
 #include "xgeo/formats/XShapefileVector.h"
 #include "xgeo/model/XGeoDescription.h"
 
@@ -258,7 +259,24 @@ bool XShapefile::OpenTable() {
   std::ifstream cpg(FindCompanionFile(path_, ".cpg"));
   std::string word;
   if (cpg >> word && (word == "UTF-8" || word == "utf-8")) SetUtf8(true);
+  SetCharset(TableCharset());
   return true;
+}
+
+std::string XShapefile::TableCharset() const {
+  // The code page file is what GIS tools write today and wins; the language
+  // driver byte is the older way and often left at 0.
+  // Only the first line counts, and no code page name is longer than this.
+  constexpr std::size_t kCodePageBytes = 64;
+  std::ifstream cpg(FindCompanionFile(path_, ".cpg"), std::ios::binary);
+  char bytes[kCodePageBytes] = {};
+  cpg.read(bytes, kCodePageBytes);
+  std::string line(bytes, static_cast<std::size_t>(cpg.gcount()));
+  line = line.substr(0, line.find_first_of("\r\n"));
+  const std::string charset = CharsetOfCodePage(line);
+  if (!charset.empty()) return charset;
+  return table_ != nullptr ? CharsetOfLanguageDriver(table_->Header().language_driver)
+                           : std::string();
 }
 
 bool ShapefileHasTable(const std::string& path) {

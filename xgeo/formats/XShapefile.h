@@ -67,6 +67,8 @@ class XShapefile : public XGeoMap {
 
  private:
   bool ReadHeader(std::istream& in);
+  // The charset of the table: its code page file, else its language driver.
+  std::string TableCharset() const;
   void WalkRecords(std::istream& in, uint64_t file_size);
   // cut: the record runs past the end of the file (content_bytes is what
   // the file holds of it).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xgeo/model/XGeoObject.h"
@@ -39,6 +40,10 @@ class XGeoMap : public XGeoObject {
   }
   bool Utf8() const { return utf8_; }
   void SetUtf8(bool utf8) { utf8_ = utf8; }
+  // The character set of the map's text, as MapInfo names it (see
+  // XTextEncoding.h); empty when the file does not say.
+  const std::string& Charset() const { return charset_; }
+  void SetCharset(std::string charset) { charset_ = std::move(charset); }
 
  private:
   std::vector<XGeoVector*> features_;  // owned
@@ -46,4 +51,5 @@ class XGeoMap : public XGeoObject {
   double zmin_ = NULL_VALUE;
   double zmax_ = NULL_VALUE;
   bool utf8_ = false;
+  std::string charset_;
 };

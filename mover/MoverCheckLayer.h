@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/CheckOutputs.h"
+#include "mover/MovePoint.h"
+#include "xgeo/core/XPt2D.h"
+
+class XGeoClass;
+
+// The mover's check outputs beside the moved layer, fed in input order from
+// the point where the moved features are written:
+// - "<output folder>/<input stem>_controle.geojson": one line per moved
+//   feature, from its vertex that moved most to where that vertex went,
+//   with the largest shift and how many of its vertices were placed each
+//   way;
+// - "<output folder>/<input stem>_deformation.svg": the moved features, in
+//   colour when some vertices stayed in place, and the shift of every
+//   vertex, exaggerated.
+class MoverCheckLayer : public CheckOutputs {
+ public:
+  // Creates both files for the outputs of base ("<folder>/<stem>"); extent
+  // is the ground the picture shows. False when one cannot be created
+  // (FailedPath names it).
+  [[nodiscard]] bool Open(const std::string& base, int32_t projection, const XFrame& extent,
+                          OutputCapacity* capacity) {
+    // No text of the input goes into the layer: no charset to convert from.
+    return CheckOutputs::Open(base, projection, std::string(), extent, capacity);
+  }
+
+  // Feature index (in the file to transform), its vertices before and
+  // after the move, and how each was placed (one entry per vertex); its
+  // parts (vertex counts) and whether they are rings, for the picture.
+  void Add(uint32_t index, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
+           const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,
+           bool closed);
+
+  // Ends both files; false when a write failed (FailedPath names it).
+  [[nodiscard]] bool Finish();
+
+  // "<folder>/<stem>" of the outputs of a class.
+  static std::string BaseFor(XGeoClass* cls, const std::string& output_directory);
+
+ private:
+  static constexpr std::size_t kMoveKinds = 7;  // the values of VertexMove
+
+  void Draw(const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
+            const std::vector<std::size_t>& part_sizes, bool closed, const char* status);
+
+  std::array<int64_t, kMoveKinds> counts_{};  // reused between features
+};
+
+// What the check layer says of a feature: "deplace" (every vertex placed by
+// the deformation), "hors feuilles" (every vertex outside the sheets, left
+// in place) or "incomplet" (some left in place).
+const char* MoveStatus(const std::vector<VertexMove>& how);

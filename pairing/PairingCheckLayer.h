@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/CheckOutputs.h"
+#include "pairing/PairingEngine.h"
+#include "pairing/ParcelOutcome.h"
+#include "xgeo/core/XFrame.h"
+
+class XGeoClass;
+class XGeoVector;
+
+// The pairing's check outputs, fed as the run goes: the engine tells each
+// vector, then its parcel's outcome (only then is the status known, so a
+// parcel's vectors wait for it).
+// - "<result>_controle.geojson": every vector written, with its parcel's
+//   key and status, and the outline (frame) of every before parcel that did
+//   not pair cleanly, with the reason;
+// - "<result>_deformation.svg": the after parcels, coloured when damaged,
+//   failed or without partner (and the before parcels without partner),
+//   with the vectors exaggerated.
+class PairingCheckLayer : public CheckOutputs {
+ public:
+  // The frame of the next before parcel handed to the engine.
+  void NoteParcel(const XFrame& before_frame) { frames_.push_back(before_frame); }
+  void AddVector(const WrittenVector& vector);
+  void AddOutcome(const ParcelOutcome& outcome);
+  // A before parcel the engine never saw: without partner (kept for the
+  // picture), or a duplicate.
+  void AddUnpaired(XGeoVector* before, const std::string& key);
+  void AddDuplicate(const std::string& key, const XFrame& frame);
+  // Draws the after parcels (loading each in turn) and the before parcels
+  // without partner; after_keys[i] is the link value of after feature i.
+  void DrawParcels(const XGeoClass& after, const std::vector<std::string>& after_keys);
+
+  // Ends both files; false when a write failed (FailedPath names it).
+  [[nodiscard]] bool Finish();
+
+ private:
+  struct HeldVector {
+    uint32_t part;
+    std::size_t num;
+    XPt2D before;
+    XPt2D after;
+    double length;
+  };
+
+  void WriteParcel(const std::string& key, const XFrame& frame, const char* status,
+                   const std::string& reason);
+  void DrawFeature(XGeoVector* feature, SvgShape shape);
+
+  std::unordered_map<std::string, ParcelStatus> status_;  // by key, for the picture
+  std::vector<XGeoVector*> unpaired_;                     // not owned: before parcels
+  std::vector<XPt2D> points_;                             // reused between parcels
+  std::vector<std::size_t> parts_;                        // reused between parcels
+  std::vector<XFrame> frames_;  // of the parcels handed to the engine, in order
+  std::size_t outcomes_ = 0;    // outcomes received: the index of the next frame
+  std::vector<HeldVector> held_;
+};
+
+// The status words of the check layer.
+const char* CheckStatus(ParcelStatus status);

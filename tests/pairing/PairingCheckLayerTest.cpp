@@ -1,0 +1,220 @@
+// The pairing's check layer: each vector with its parcel's status, an
+// outline for each parcel that did not pair cleanly, and a run that writes
+// it beside the vectors.
+
+#include "pairing/PairingCheckLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/OgrOracle.h"
+#include "pairing/PairingApp.h"
+#include "support/PictureSupport.h"
+#include "support/ProgramRun.h"
+#include "support/TestSupport.h"
+#include "testsupport/TinyLayers.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+
+// The feature lines of a check layer (one feature per line).
+std::vector<std::string> FeatureLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFileBytes(path));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("{\"type\": \"Feature\"", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool Has(const std::string& line, const std::string& text) {
+  return line.find(text) != std::string::npos;
+}
+
+TEST(PairingCheckLayerTest, DamagedParcelGivesItsVectorsAndItsOutline) {
+  const TempDir dir;
+  PairingCheckLayer check;
+  ASSERT_TRUE(check.Open(dir.File("r"), FindProjection("L93"), "", XFrame(0, 0, 30, 10), nullptr));
+  check.NoteParcel(XFrame(0, 0, 10, 10));
+  check.NoteParcel(XFrame(20, 0, 30, 10));
+  const std::string key_a = "A";
+  check.AddVector({key_a, 0, 1, {0, 0}, {0.3, 0.4}, 0.5});
+  check.AddVector({key_a, 0, 3, {10, 10}, {10.6, 10.8}, 1.0});
+  ParcelOutcome a;
+  a.key = key_a;
+  a.status = ParcelStatus::kDamaged;
+  a.reason = "Vecteurs en desaccord de 2.00 m avec leurs voisins";
+  check.AddOutcome(a);
+  const std::string key_b = "B";
+  check.AddVector({key_b, 0, 0, {20, 0}, {20.3, 0.4}, 0.5});
+  ParcelOutcome b;
+  b.key = key_b;
+  b.status = ParcelStatus::kPaired;
+  check.AddOutcome(b);
+  ASSERT_TRUE(check.Finish());
+  std::vector<OutputFile*> files;
+  check.AddFilesTo(files);
+  ASSERT_EQ(CommitOutputs(files), "");
+
+  const std::vector<std::string> lines = FeatureLines(dir.File("r_controle.geojson"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(Has(lines[0], "[[0.00, 0.00], [0.30, 0.40]]"));
+  EXPECT_TRUE(Has(lines[0],
+                  "\"objet\": \"vecteur\", \"cle\": \"A\", \"statut\": \"endommagee\", "
+                  "\"raison\": \"Vecteurs en desaccord de 2.00 m avec leurs voisins\", "
+                  "\"partie\": 0, \"num\": 1, \"longueur\": 0.500"));
+  EXPECT_TRUE(Has(lines[1], "\"num\": 3, \"longueur\": 1.000"));
+  // The damaged parcel's outline is its before frame.
+  EXPECT_TRUE(Has(lines[2],
+                  "[[0.00, 0.00], [10.00, 0.00], [10.00, 10.00], [0.00, 10.00], "
+                  "[0.00, 0.00]]"));
+  EXPECT_TRUE(Has(lines[2], "\"objet\": \"parcelle\", \"cle\": \"A\", \"statut\": \"endommagee\""));
+  EXPECT_TRUE(Has(lines[2], "\"partie\": null, \"num\": null, \"longueur\": null"));
+  EXPECT_TRUE(Has(lines[3], "\"cle\": \"B\", \"statut\": \"appariee\", \"raison\": \"\""));
+}
+
+// Before: A paired, B without partner, A again (duplicate), C whose after
+// parcel collapses to a sliver.
+class PairingCheckRunTest : public ::testing::Test {
+ protected:
+  static xgeo_test::Ring Square(double x, double y, double dx = 0, double dy = 0) {
+    return {{x + dx, y + dy},
+            {x + dx, y + 10 + dy},
+            {x + 10 + dx, y + 10 + dy},
+            {x + 10 + dx, y + dy},
+            {x + dx, y + dy}};
+  }
+  void SetUp() override {
+    constexpr double kX = 652000;
+    constexpr double kY = 6862000;
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("avant.shp"), "IDU",
+                                              {{"A", {Square(kX, kY)}},
+                                               {"B", {Square(kX + 20, kY)}},
+                                               {"A", {Square(kX, kY)}},
+                                               {"C", {Square(kX + 40, kY)}}}));
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(
+        dir_.File("apres.shp"), "IDU",
+        {{"A", {Square(kX, kY, 0.5, 0.3)}},
+         {"C", {{{kX + 40, kY}, {kX + 40.005, kY}, {kX + 40, kY + 0.005}, {kX + 40, kY}}}}}));
+  }
+  xgeo_test::RunResult Pair(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--i",    dir_.File("avant.shp"),
+                                     "--o",    dir_.File("apres.shp"),
+                                     "--r",    dir_.File("res"),
+                                     "--a",    "IDU",
+                                     "--b",    "IDU",
+                                     "--w",    "o",
+                                     "--proj", "L93"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return xgeo_test::RunProgram(RunPairing, "TarvoPairing", args);
+  }
+  TempDir dir_;
+};
+
+TEST_F(PairingCheckRunTest, EveryVectorAndEveryParcelThatFailedIsThere) {
+  const xgeo_test::RunResult r = Pair();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = FeatureLines(dir_.File("res_controle.geojson"));
+  std::size_t vectors = 0;
+  std::map<std::string, std::string> parcels;  // key -> the parcel feature
+  for (const std::string& line : lines) {
+    if (Has(line, "\"objet\": \"vecteur\"")) {
+      ++vectors;
+      EXPECT_TRUE(Has(line, "\"cle\": \"A\", \"statut\": \"appariee\"")) << line;
+    } else {
+      const std::size_t at = line.find("\"cle\": \"") + 8;
+      parcels[line.substr(at, line.find('"', at) - at)] = line;
+    }
+  }
+  // As many vectors as the vector file has.
+  std::size_t plines = 0;
+  std::istringstream mif(ReadFileBytes(dir_.File("res_vec.mif")));
+  for (std::string line; std::getline(mif, line);)
+    plines += line.rfind("PLINE", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(vectors, 4u);
+  EXPECT_EQ(vectors, plines);
+  ASSERT_EQ(parcels.size(), 3u);
+  EXPECT_TRUE(Has(parcels["B"], "\"statut\": \"sans correspondance\""));
+  EXPECT_TRUE(Has(parcels["A"], "\"statut\": \"dupliquee\""));
+  EXPECT_TRUE(Has(parcels["C"], "\"statut\": \"echec\", \"raison\": \"Polygone incorrect\""));
+}
+
+TEST_F(PairingCheckRunTest, GdalReadsTheLayer) {
+  XGEO_REQUIRE_TOOL("ogrinfo");
+  ASSERT_EQ(Pair().status, 0);
+  const auto features = xgeo_test::OgrInfoFeatures(dir_.File("res_controle.geojson"));
+  ASSERT_EQ(features.size(), 7u);
+  for (const auto& [fid, feature] : features) {
+    EXPECT_EQ(feature.wkt.rfind("LINESTRING (", 0), 0u) << fid;
+    ASSERT_EQ(feature.fields.size(), 7u) << fid;
+    EXPECT_EQ(feature.fields[6].name, "longueur");
+  }
+}
+
+// The picture colours the parcels by what became of them: the failed C in
+// red, the before B without partner in violet, the paired A in grey.
+TEST_F(PairingCheckRunTest, PictureShowsTheParcelsByStatusAndTheVectors) {
+  ASSERT_EQ(Pair().status, 0);
+  const std::string svg = ReadFileBytes(dir_.File("res_deformation.svg"));
+  std::size_t plain = 0;
+  std::size_t failed = 0;
+  std::size_t unpaired = 0;
+  std::istringstream in(svg);
+  for (std::string line; std::getline(in, line);) {
+    plain += line.rfind("<path class=\"p\"", 0) == 0 ? 1 : 0;
+    failed += line.rfind("<path class=\"f\"", 0) == 0 ? 1 : 0;
+    unpaired += line.rfind("<path class=\"u\"", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(plain, 1u);
+  EXPECT_EQ(unpaired, 1u);
+  // The sliver after C is under a pixel but is drawn for its colour.
+  EXPECT_EQ(failed, 1u);
+  EXPECT_NE(svg.find("<path class=\"v\" d=\"M"), std::string::npos);
+  EXPECT_NE(svg.find("Vecteurs (en bleu) exageres x "), std::string::npos);
+}
+
+TEST_F(PairingCheckRunTest, PictureRendersNotBlank) {
+  XGEO_REQUIRE_TOOL("rsvg-convert");
+  ASSERT_EQ(Pair().status, 0);
+  ASSERT_TRUE(xgeo_test::RenderSvg(dir_.File("res_deformation.svg"), dir_.File("res.png"), 400));
+  EXPECT_GT(xgeo_test::InkedPixels(dir_.File("res.png")), 500);
+}
+
+// Parcels finished on several threads are told in run order: the check
+// layer and the picture are the bytes of a one-thread run.
+TEST(PairingCheckThreadsTest, SameFilesOnOneAndSeveralThreads) {
+  const std::string sample = std::string(XGEO_TESTS_DIR) + "/../examples/";
+  ASSERT_TRUE(xgeo_test::DataFilePresent(sample + "parcelles_avant.mif"));
+  std::vector<std::string> layers;
+  std::vector<std::string> pictures;
+  for (const char* threads : {"1", "3"}) {
+    const TempDir dir;
+    const xgeo_test::RunResult r =
+        xgeo_test::RunProgram(RunPairing, "TarvoPairing",
+                              {"--i", sample + "parcelles_avant.mif", "--o",
+                               sample + "parcelles_apres.mif", "--r", dir.File("res"), "--a", "IDU",
+                               "--b", "IDU", "--w", "o", "--proj", "L93", "--threads", threads});
+    ASSERT_EQ(r.status, 0) << r.err;
+    layers.push_back(ReadFileBytes(dir.File("res_controle.geojson")));
+    pictures.push_back(ReadFileBytes(dir.File("res_deformation.svg")));
+  }
+  EXPECT_GT(layers[0].size(), 1000u);
+  EXPECT_EQ(layers[0], layers[1]);
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST_F(PairingCheckRunTest, CompatRunWritesNoCheckLayer) {
+  ASSERT_EQ(Pair({"--compat", "o"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("res_controle.geojson")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("res_deformation.svg")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("res_vec.mif")));
+}
+
+}  // namespace
