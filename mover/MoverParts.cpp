@@ -1,8 +1,5 @@
 #include "mover/MoverParts.h"
 
-#include "common/CheckLayer.h"
-#include "common/SvgPicture.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -11,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/CheckLayer.h"
 #include "common/OutputFile.h"
+#include "common/SvgPicture.h"
 #include "xgeo/core/XText.h"
 
 namespace fs = std::filesystem;
