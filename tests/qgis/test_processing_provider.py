@@ -4,6 +4,7 @@ own MIF/MID files: same counts, same vectors and polygon pairs, the same moved
 layer (coordinates and attributes), the programs' summary in the Processing
 log, a failing run reported as such, and the results loaded into the
 project."""
+import json
 import os
 import shlex
 import shutil
@@ -13,12 +14,14 @@ import unittest
 
 import qgis_test_support as support
 from osgeo import gdal
-from qgis.core import QgsFeatureRequest, QgsProcessingContext, QgsProcessingException, QgsProject
+from qgis.core import QgsFeatureRequest, QgsProcessingContext, QgsWkbTypes, QgsProcessingException, QgsProject
 
 ARGS = support.arguments()
 SAMPLE_LAYERS = ("parcelles_avant", "parcelles_apres", "feuilles", "objets")
 LINK = "IDU"
 RESULT = "parcelles"
+# The sample's system, for GeoJSON written in the tests.
+LAMBERT_93 = {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::2154"}}
 # A median vector length far below the sample's (about a metre): the pairing
 # stops with an error after its summary.
 TOO_SHORT_MEDIAN = 0.01
@@ -209,6 +212,33 @@ class ProcessingProviderTest(unittest.TestCase):
         self.assertEqual(os.path.basename(moved), "objets.mif")
         self.assertEqual(support.vector_layer(moved).featureCount(), gpkg_layer(self.gpkg, "objets").featureCount())
         self.assertSameLayer(moved, os.path.join(self.console, "objets.mif"))
+
+    def test_accented_text_reaches_the_moved_layer(self):
+        # Through a UTF-8 shapefile (polygons only) and through a Windows-1252
+        # MIF/MID (points, lines and polygons mixed), the moved layer reads
+        # back with the layer's own text.
+        accented = ("Église", "Cœur de ville", "Château d'eau", "Moulin à vent", "Préau", "Forêt")
+        objects = list(gpkg_layer(self.gpkg, "objets").getFeatures())
+        for kinds in ("polygones", "melange"):
+            with self.subTest(kinds):
+                kept = [f for f in objects if kinds == "melange" or f.geometry().type() == QgsWkbTypes.PolygonGeometry]
+                texts = [accented[n % len(accented)] for n in range(len(kept))]
+                path = os.path.join(self.folder, "objets_{}.geojson".format(kinds))
+                with open(path, "w", encoding="utf-8") as out:
+                    json.dump({"type": "FeatureCollection", "crs": LAMBERT_93, "features": [
+                        {"type": "Feature", "properties": {"NATURE": text, "NUM": feature["NUM"]},
+                         "geometry": json.loads(feature.geometry().asJson(17))}
+                        for text, feature in zip(texts, kept)]}, out, ensure_ascii=False)  # fmt: skip
+                result = self.processing.run(
+                    "tarvo:deplacer",
+                    {"PARCELLES": support.vector_layer(self.pairing["POLYGONES_APPARIES"]),
+                     "FEUILLES": gpkg_layer(self.gpkg, "feuilles"),
+                     "COUCHE": support.vector_layer(path, "bâtiments " + kinds),
+                     "DOSSIER": os.path.join(self.folder, "accents_" + kinds)},
+                    context=QgsProcessingContext(), feedback=support.RecordingFeedback())  # fmt: skip
+                self.assertEqual(os.path.basename(result["COUCHE_DEPLACEE"]), "batiments_{}.mif".format(kinds))
+                moved = [attributes["NATURE"] for attributes, _wkt in support.layer_rows(result["COUCHE_DEPLACEE"])]
+                self.assertEqual(moved, texts)
 
     def test_summaries_reach_the_processing_log(self):
         for feedback, stdout in ((self.pairing_feedback, self.console_pairing_out),
