@@ -58,16 +58,21 @@ bool XMifMid::ReadRowFromFile(int32_t index, std::vector<std::string>& list) {
   return true;
 }
 
-// A double quote switches the inside-quotes state and is dropped; a
-// delimiter outside quotes ends the value; CR and LF are dropped; everything
-// else, blanks included, is kept as is.
+// A double quote switches the inside-quotes state and is dropped, except
+// that two of them inside quotes stand for one quote of the value (as
+// MapInfo and GDAL write it); a delimiter outside quotes ends the value; CR
+// and LF are dropped; everything else, blanks included, is kept as is.
 void XMifMid::SplitRow(const std::string& line, std::vector<std::string>& list) const {
   std::vector<std::string> values(column_names_.size());
   std::size_t column = 0;
   bool quoted = false;
-  for (const char c : line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
     if (column >= values.size()) break;
-    if (c == '"') {
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      values[column].push_back('"');
+      ++i;
+    } else if (c == '"') {
       quoted = !quoted;
     } else if (c == delimiter_ && !quoted) {
       ++column;
