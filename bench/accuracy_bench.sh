@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Accuracy of the move against a known deformation (bench/make_accuracy_data.py):
 # for each size, TarvoPairing on the before/after parcels, then TarvoMover on
-# buildings, lines and points with the checks on and with --compat o, and
+# buildings, lines and points with the checks on, and both programs again with
+# --compat o (no checks, the earlier rules), and
 # GDAL's thin-plate spline (ogr2ogr -tps) on 1,000 of the same _vec links.
 # Prints, per layer and method, the RMS and the largest error in metres over
 # all vertices, and the pairing's damaged-parcel reports against the parcels
@@ -22,13 +23,16 @@ trap 'rm -rf "$work"' EXIT
 for size in "${sizes[@]}"; do
   d=$work/$size
   echo "== $(python3 "$root/bench/make_accuracy_data.py" "$d" "$size")"
-  mkdir -p "$d/paires" "$d/controles" "$d/compat" "$d/tps"
+  mkdir -p "$d/paires" "$d/paires_compat" "$d/controles" "$d/compat" "$d/tps"
   "$pairing" --i "$d/parcelles_avant.mif" --o "$d/parcelles_apres.mif" --r "$d/paires/res" \
     --a IDU --b IDU --w o --proj L93 < /dev/null > "$d/paires/console.txt"
+  "$pairing" --i "$d/parcelles_avant.mif" --o "$d/parcelles_apres.mif" \
+    --r "$d/paires_compat/res" --a IDU --b IDU --w o --proj L93 --compat o \
+    < /dev/null > "$d/paires_compat/console.txt"
   for layer in batiments lignes points; do
     "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/$layer.mif" \
       --o "$d/controles" --proj L93 < /dev/null > /dev/null
-    "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/$layer.mif" \
+    "$mover" --p "$d/paires_compat/res_poly.mif" --f "$d/feuilles.mif" --i "$d/$layer.mif" \
       --o "$d/compat" --proj L93 --compat o < /dev/null > /dev/null
   done
   python3 "$root/bench/accuracy_eval.py" "$d"

@@ -204,8 +204,11 @@ def main():
             if j % 2 == 0:
                 # A road along the street below the row, across a few cells,
                 # then up the street on the right: street, corners, parcels.
+                # In the last column the right street is the sheets' outer
+                # edge, where nothing moves: the road turns up inside.
+                right = 23.5 if i == side - 1 else 25.0
                 pts = [(x + 0.3, y + 0.9), (x + 12.5, y + 1.1), (x + 24.0, y + 0.8),
-                       (x + 25.0, y + 12.0), (x + 24.8, y + 24.0)]
+                       (x + right, y + 12.0), (x + right - 0.2, y + 24.0)]
                 pts = [(round(px, 3), round(py, 3)) for px, py in pts]
                 layers['lignes'].pline(pts, str(num))
                 truths['lignes'] += pts
