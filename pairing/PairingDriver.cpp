@@ -244,6 +244,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   // The checks hold back every parcel until all vectors are known.
   if (failed.empty()) {
     engine.FinishRun();
+    for (const ParcelOutcome& outcome : engine.Outcomes())
+      summary.damaged += outcome.status == ParcelStatus::kDamaged ? 1 : 0;
     check.DrawParcels(*after, after_keys);
     failed = FailedWrite(engine, log, check);
   }

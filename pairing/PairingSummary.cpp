@@ -1,6 +1,7 @@
 #include "pairing/PairingSummary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "xgeo/core/XText.h"
@@ -38,6 +39,14 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
   out << "  parcelles sans correspondance : " << s.unpaired << "\n";
   out << "  parcelles dupliquees : " << s.duplicated << "\n";
   out << "  echecs : " << failed << reasons << "\n";
+  if (s.damaged > 0 || !s.damage_reports.empty()) {
+    std::string reports;
+    for (const auto& report : s.damage_reports)
+      reports +=
+          (reports.empty() ? " (" : ", ") + report.first + " : " + std::to_string(report.second);
+    if (!reports.empty()) reports += ")";
+    out << "  parcelles endommagees, ecartees du deplacement : " << s.damaged << reports << "\n";
+  }
   out << "  vecteurs ecrits : " << s.lengths.size() << "\n";
   if (s.lengths.empty()) return;
   out << "  longueur des vecteurs (m) : mediane "
@@ -46,9 +55,38 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
       << TextFormat("%.3f", s.longest) << " (parcelle " << s.longest_key << ")\n";
 }
 
+namespace {
+
+// The reason with each number replaced by "x"; empty when it has none.
+std::string WithoutMeasures(const std::string& reason) {
+  std::string general;
+  bool measured = false;
+  for (std::size_t i = 0; i < reason.size();) {
+    if (std::isdigit(static_cast<unsigned char>(reason[i])) == 0) {
+      general += reason[i++];
+      continue;
+    }
+    measured = true;
+    general += 'x';
+    while (i < reason.size() &&
+           (std::isdigit(static_cast<unsigned char>(reason[i])) != 0 || reason[i] == '.'))
+      ++i;
+  }
+  return measured ? general : std::string();
+}
+
+}  // namespace
+
 void CountingLog::Alert(const char* message, int code) {
   AppError::Alert(message, code);
   const std::string text = message == nullptr ? std::string() : std::string(message);
   const std::size_t at = text.find(" pour ");
-  if (at != std::string::npos) ++summary_->failures[text.substr(0, at)];
+  if (at == std::string::npos) return;
+  // Damage reports carry their measured miss; failures are plain reasons.
+  const std::string reason = text.substr(0, at);
+  const std::string damage = WithoutMeasures(reason);
+  if (damage.empty())
+    ++summary_->failures[reason];
+  else
+    ++summary_->damage_reports[damage];
 }

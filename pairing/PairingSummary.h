@@ -15,8 +15,11 @@ struct PairingSummary {
   std::size_t unpaired = 0;    // no after parcel with their key
   std::size_t duplicated = 0;  // a second before parcel naming the same after parcel
   std::map<std::string, std::size_t> failures;  // engine message -> count
-  std::vector<double> lengths;                  // of the vectors written, metres
-  std::string longest_key;                      // parcel of the longest vector
+  std::size_t damaged = 0;                      // paired, but a check found the pair damaged
+  // Damage reports by reason, their measured miss written "x".
+  std::map<std::string, std::size_t> damage_reports;
+  std::vector<double> lengths;  // of the vectors written, metres
+  std::string longest_key;      // parcel of the longest vector
   double longest = 0.0;
 
   void AddVector(double length, const std::string& key);

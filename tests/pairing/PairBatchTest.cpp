@@ -100,6 +100,7 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
     std::istringstream in;
     std::ostringstream out, err;
     status_ = RunPairing(args, in, out, err);
+    console_ = out.str();
     std::vector<std::string> files;
     for (const char* name :
          {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid", "res.log"})
@@ -110,6 +111,7 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
   TempDir dir_;
   cli_test::RunFolder folder_{dir_.Path()};
   int status_ = -2;
+  std::string console_;
 };
 
 TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
@@ -133,6 +135,13 @@ TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
   EXPECT_EQ(CountOf(log, "Polygone incorrect pour "), 43u);
   EXPECT_GE(CountOf(log, "Vecteurs en desaccord de "), 30u);
   EXPECT_EQ(CountOf(log, "Attention : "), 2u);  // vectors and polygons
+  // The summary counts the damage reports by reason, whatever their measure.
+  EXPECT_NE(console_.find("  parcelles endommagees, ecartees du deplacement : "), std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("Vecteurs en desaccord de x m avec leurs voisins : " +
+                          std::to_string(CountOf(log, "Vecteurs en desaccord de ")) + ")"),
+            std::string::npos)
+      << console_;
   EXPECT_GT(CountOf(one[0], "PLINE"), 4u * 4000u);
   EXPECT_EQ(CountOf(one[2], "REGION"), 2u * (before.size() - 51u - 38u));
 
