@@ -311,10 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"SemicolonQuoted", "Delimiter \";\"\n", "\"a\";\"b;c\";d\r\n", {"a", "b;c", "d"}},
         SplitCase{"TabByDefault", "", "a b\t c \t\r\n", {"a b", " c ", ""}},
-        SplitCase{"DoubledQuoteGivesNone",
+        SplitCase{"DoubledQuoteGivesOne",
                   "Delimiter \",\"\n",
                   "\"say \"\"hi\"\"\",x,y\n",
-                  {"say hi", "x", "y"}},
+                  {"say \"hi\"", "x", "y"}},
+        SplitCase{
+            "QuoteAloneAndEmptyQuoted", "Delimiter \",\"\n", "\"\"\"\",\"\",z\n", {"\"", "", "z"}},
         SplitCase{"MissingValuesEmpty", "Delimiter \",\"\n", "1\n", {"1", "", ""}},
         SplitCase{"ExtraValuesIgnored", "Delimiter \",\"\n", "1,2,3,4,5\n", {"1", "2", "3"}},
         SplitCase{"NoFinalLineBreak", "Delimiter \",\"\n", "1,2,3", {"1", "2", "3"}}),
@@ -371,7 +373,9 @@ TEST_F(XMifMidTest, MixedLineEndsInOneMid) {
   XMifMid map;
   ASSERT_TRUE(map.Open(Write(mif, "0,a\r1,b\r\n2,c\n3,d")));
   for (int i = 3; i >= 0; --i) {
-    EXPECT_EQ(map.Features()[i]->FindAttribute("NOM", false), std::string(1, 'a' + i)) << i;
+    EXPECT_EQ(map.Features()[i]->FindAttribute("NOM", false),
+              std::string(1, static_cast<char>('a' + i)))
+        << i;
   }
 }
 
