@@ -47,6 +47,9 @@ enum class VertexMove {
   kOutsideSheets,       // left in place: outside every sheet
   kUnmovedInSheet       // left in place inside a sheet: no triangle holds it
 };
+inline constexpr std::size_t kVertexMoveKinds = 7;
+static_assert(static_cast<std::size_t>(VertexMove::kUnmovedInSheet) + 1 == kVertexMoveKinds,
+              "kVertexMoveKinds counts every VertexMove");
 
 struct MovedVertex {
   XPt2D position;

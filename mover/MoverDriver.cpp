@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "common/InputSystems.h"
 #include "common/MifMidOutput.h"
@@ -18,7 +19,9 @@
 #include "mover/ParcelSelection.h"
 #include "mover/SheetCheck.h"
 #include "mover/XTrigField.h"
+#include "xgeo/core/XText.h"
 #include "xgeo/core/XWait.h"
+#include "xgeo/formats/XShapefile.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
@@ -35,6 +38,16 @@ constexpr std::size_t kTasksPerThread = 8;
 // hold this much: a process killed outright loses at most about this much
 // of finished features per file, and never leaves half of one.
 constexpr std::size_t kFlushBytes = std::size_t{64} << 10;
+
+// A shapefile without its table still moves, but the output gets no
+// attribute: said, since the user may have forgotten to copy the .dbf.
+void WarnIfNoTable(const std::string& path, std::ostream& err) {
+  if (TextToLower(std::filesystem::path(path).extension().string()) != ".shp") return;
+  if (ShapefileHasTable(path)) return;
+  err << "Attention : " << path
+      << " n'a pas de table attributaire (.dbf) : les objets deplaces seront ecrits sans "
+         "attribut\n";
+}
 
 }  // namespace
 
@@ -63,6 +76,8 @@ int MoverDriver::Run() {
 int MoverDriver::MoveFeatures() {
   if (!CheckWrites()) return MOVER_EXIT_FAILURE;
   parcels_ = PolygonPairList(parcel_class_);
+  for (XGeoVector* parcel : parcels_)
+    summary_.parcel_frame += parcel->Frame();
   search_->IndexParcels(parcels_);
   if (!BuildSheetList()) {
     err_ << "Chargement des feuilles impossibles\n";
@@ -165,6 +180,7 @@ bool MoverDriver::CheckInputs() {
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
   if (!CheckSheetPairs(PolygonPairList(sheet_class_), settings_.sheet_file, err_)) return false;
+  WarnIfNoTable(settings_.input_file, err_);
   const std::vector<std::string> outputs = {
       MoverLogPath(output_folder_), MoverWriter::MifPath(input_class_, output_folder_),
       MoverWriter::MidPath(input_class_, output_folder_),
@@ -356,7 +372,7 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   if (!settings_.compat && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
-    summary_.AddVertex(index, task.points[i], moved_[i]);
+    summary_.AddVertex(index, task.points[i], moved_[i], task.moved[i].how);
   how_.clear();
   for (const MovedVertex& v : task.moved)
     how_.push_back(v.how);

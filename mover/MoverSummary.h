@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
+#include "mover/MovePoint.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
 
@@ -22,8 +24,10 @@ struct MoverSummary {
   XFrame parcel_frame;
   std::size_t inside_parcel_frame = 0;
   std::size_t outside_sheets_in_frame = 0;
+  // Vertices by the rule that placed them, indexed by VertexMove.
+  std::array<std::size_t, kVertexMoveKinds> by_move{};
 
-  void AddVertex(uint32_t feature, const XPt2D& from, const XPt2D& to);
+  void AddVertex(uint32_t feature, const XPt2D& from, const XPt2D& to, VertexMove how);
 };
 
 // The summary lines ("Bilan :" and its items), "\n"-terminated.

@@ -222,6 +222,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"TabUnderCompat", "NOM", "a\tb", true, "NOM", "a\tb", "", ""}),
     [](const ::testing::TestParamInfo<TextCase>& param_info) { return param_info.param.name; });
 
+// The summary counts the vertices by the rule that placed them; vertices in
+// the parcels' frame but outside every sheet, when they are most, are said.
+TEST_F(MoverDriverTest, SummarySaysHowVerticesWerePlacedAndWarnsOfMissingSheets) {
+  settings.compat = true;
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  const std::string console = out.str();
+  const std::size_t at = console.find("  sommets places : ");
+  ASSERT_NE(at, std::string::npos) << console;
+  EXPECT_NE(console.find(" interpoles ", at), std::string::npos) << console;
+  EXPECT_EQ(err.str(), "");
+
+  // One small sheet pair in a corner: most vertices stay where they were.
+  WriteFileBytes(dir.File("f.mif"),
+                 "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n"
+                 "Region 1\r\n4\r\n-50 -50\r\n-40 -50\r\n-40 -40\r\n-50 -40\r\n"
+                 "Region 1\r\n4\r\n-50 -50\r\n-40 -50\r\n-40 -40\r\n-50 -40\r\n");
+  WriteFileBytes(dir.File("f.mid"), "1\r\n1\r\n");
+  settings.sheet_file = dir.File("f.mif");
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_NE(out.str().find(" hors des feuilles (non deplaces)"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str().rfind("Attention : ", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find(" sommets situes dans l'emprise des parcelles sont hors de toute "
+                           "feuille de " +
+                           dir.File("f.mif")),
+            std::string::npos)
+      << err.str();
+}
+
+// A shapefile without its table moves, and the user is told that the
+// output has no attribute.
+TEST_F(MoverDriverTest, ShapefileWithoutTableIsSaid) {
+  xgeo_test::ShpBuilder shp(1);
+  shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+  WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
+  settings.input_file = dir.File("puits.shp");
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(err.str(), "Attention : " + dir.File("puits.shp") +
+                           " n'a pas de table attributaire (.dbf) : les objets deplaces seront "
+                           "ecrits sans attribut\n");
+  EXPECT_NE(ReadFileBytes(dir.File("puits.mif")).find("COLUMNS 0\r\n"), std::string::npos);
+}
+
 // A point the reader cannot give finite coordinates is named and left out;
 // no "nan" ever reaches the output, whatever the compatibility option.
 TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
