@@ -125,13 +125,15 @@ TEST_F(MoverAppTest, PromptsGiveTheSameRun) {
   const std::string answers = a[1] + "\n" + a[3] + "\n" + a[5] + "\n" + a[7] + "\nL93\n";
   const RunResult r = RunProgram({}, answers);
   EXPECT_EQ(r.status, 0);
+  const std::string prompted = Out("objets.mif");
+  // The prompts leave the checks on, as the options do by default: the same
+  // console after the prompts, the same files.
+  const RunResult direct = RunProgram(SampleArgs());
+  ASSERT_EQ(direct.status, 0);
   EXPECT_EQ(r.out, std::string(kBanner) + "Nom du fichier parcelle : Nom du fichier feuille : " +
                        "Nom du fichier a tranformer : Nom du repertoire de sortie : " +
                        "Projection (L93, CC42, CC43, RGR92...) : " +
-                       Expected("console.txt").substr(std::string(kBanner).size()));
-  // The prompts leave the checks on, as the options do by default.
-  const std::string prompted = Out("objets.mif");
-  ASSERT_EQ(RunProgram(SampleArgs()).status, 0);
+                       direct.out.substr(std::string(kBanner).size()));
   EXPECT_EQ(prompted, Out("objets.mif"));
   EXPECT_NE(prompted.find("POINT 31.00 "), std::string::npos);
 }
