@@ -90,8 +90,10 @@ class SvgPictureTest : public ::testing::Test {
     picture.AddPoint({150, 50}, SvgShape::kIncomplete);
     for (const XPt2D& p : std::vector<XPt2D>{{0, 0}, {100, 0}, {100, 100}, {0, 100}})
       picture.AddVector(p, {p.x + 0.6, p.y + 0.8});
-    for (std::size_t i = 0; i < extra_vectors; ++i)
-      picture.AddVector({static_cast<double>(i % 200), 50.0}, {i % 200 + 0.3, 50.4});
+    for (std::size_t i = 0; i < extra_vectors; ++i) {
+      const double x = static_cast<double>(i % 200);
+      picture.AddVector({x, 50.0}, {x + 0.3, 50.4});
+    }
     EXPECT_TRUE(picture.Finish({"Legende d'essai"}));
     std::vector<OutputFile*> files;
     picture.AddFileTo(files);
