@@ -49,6 +49,11 @@ void WarnIfNoTable(const std::string& path, std::ostream& err) {
          "attribut\n";
 }
 
+// Pairs keep their file positions unless the earlier outputs are asked for.
+PairRule PairRuleOf(const MoverSettings& settings) {
+  return settings.compat ? PairRule::kAfterDroppingShortFeatures : PairRule::kByFilePosition;
+}
+
 }  // namespace
 
 MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
@@ -75,7 +80,7 @@ int MoverDriver::Run() {
 
 int MoverDriver::MoveFeatures() {
   if (!CheckWrites()) return MOVER_EXIT_FAILURE;
-  parcels_ = PolygonPairList(parcel_class_);
+  parcels_ = PolygonPairList(parcel_class_, PairRuleOf(settings_));
   for (XGeoVector* parcel : parcels_)
     summary_.parcel_frame += parcel->Frame();
   search_->IndexParcels(parcels_);
@@ -179,7 +184,9 @@ bool MoverDriver::CheckInputs() {
   const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
-  if (!CheckSheetPairs(PolygonPairList(sheet_class_), settings_.sheet_file, err_)) return false;
+  if (!CheckSheetPairs(PolygonPairList(sheet_class_, PairRuleOf(settings_)), settings_.sheet_file,
+                       err_))
+    return false;
   WarnIfNoTable(settings_.input_file, err_);
   const std::vector<std::string> outputs = {
       MoverLogPath(output_folder_), MoverWriter::MifPath(input_class_, output_folder_),
@@ -290,7 +297,7 @@ void MoverDriver::ReplaceNonFinite(uint32_t index, XGeoVector* feature) {
 }
 
 bool MoverDriver::BuildSheetList() {
-  for (XGeoVector* sheet : PolygonPairList(sheet_class_)) {
+  for (XGeoVector* sheet : PolygonPairList(sheet_class_, PairRuleOf(settings_))) {
     sheets_.push_back(sheet);
     if (!sheet->IsLoaded() && !sheet->LoadGeom2D()) return false;
   }

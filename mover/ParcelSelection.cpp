@@ -3,14 +3,27 @@
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 
-std::vector<XGeoVector*> PolygonPairList(XGeoClass* cls) {
+std::vector<XGeoVector*> PolygonPairList(XGeoClass* cls, PairRule rule) {
   std::vector<XGeoVector*> list;
   if (cls == nullptr) return list;
-  // Fewer than 3 vertices cannot bound an area: such features are dropped
-  // before pairing, so the features after them pair one place further on.
-  for (XGeoVector* f : cls->Features()) {
-    if (f->NbPt() >= 3) list.push_back(f);
+  // Fewer than 3 vertices cannot bound an area.
+  constexpr uint32_t kAreaVertices = 3;
+  const std::vector<XGeoVector*>& features = cls->Features();
+  if (rule == PairRule::kAfterDroppingShortFeatures) {
+    for (XGeoVector* f : features) {
+      if (f->NbPt() >= kAreaVertices) list.push_back(f);
+    }
+    return list;
   }
+  for (std::size_t k = 0; k + 1 < features.size(); k += 2) {
+    if (features[k]->NbPt() < kAreaVertices || features[k + 1]->NbPt() < kAreaVertices) continue;
+    list.push_back(features[k]);
+    list.push_back(features[k + 1]);
+  }
+  // A last unpaired polygon stays in the list, as under the earlier rule,
+  // so that the sheet check still sees an odd count.
+  if (features.size() % 2 == 1 && features.back()->NbPt() >= kAreaVertices)
+    list.push_back(features.back());
   return list;
 }
 

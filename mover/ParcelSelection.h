@@ -10,10 +10,21 @@
 class XGeoClass;
 class XGeoVector;
 
-// The features of a class that have 3 vertices or more, in class order. Pair
-// k is made of positions 2k (before) and 2k + 1 (after); a last unpaired
+// How PolygonPairList pairs a pair file's features.
+enum class PairRule {
+  // Features 2k and 2k + 1 of the file make pair k; a pair with a member of
+  // fewer than 3 vertices (an empty or degenerate polygon) is left out whole,
+  // so that the pairs after it keep their partners.
+  kByFilePosition,
+  // The earlier rule: features under 3 vertices are dropped first and the
+  // rest paired in order, so one such feature shifts every later pair.
+  kAfterDroppingShortFeatures
+};
+
+// The polygons of a pair file, in class order, as pairs: positions 2k
+// (before) and 2k + 1 (after) of the list make pair k; a last unpaired
 // feature belongs to no pair.
-std::vector<XGeoVector*> PolygonPairList(XGeoClass* cls);
+std::vector<XGeoVector*> PolygonPairList(XGeoClass* cls, PairRule rule = PairRule::kByFilePosition);
 
 // Number of complete pairs of such a list.
 inline std::size_t PairCount(const std::vector<XGeoVector*>& list) {

@@ -156,6 +156,13 @@ TEST_P(MoverDamagedInputTest, DamagedObjectsAreSaidAndTheOthersWritten) {
   const RunResult r = Move(input, out);
   EXPECT_EQ(r.status, 0) << r.err;
   std::string said;
+  // A shapefile that comes without its table (GDAL's buggymultipoly) is said.
+  const std::filesystem::path path(input);
+  if (path.extension() == ".shp" &&
+      !std::filesystem::exists(std::filesystem::path(path).replace_extension(".dbf")))
+    said = "Attention : " + input +
+           " n'a pas de table attributaire (.dbf) : les objets deplaces seront ecrits sans "
+           "attribut\n";
   for (const int k : c.unloadable)
     said += "Chargement impossible de l'objet " + std::to_string(k) + " : objet non traite\n";
   EXPECT_EQ(r.err, said);

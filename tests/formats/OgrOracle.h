@@ -211,11 +211,7 @@ inline bool SameValue(const std::string& ours, const OgrField& field) {
 
 // Our attribute list against ogrinfo's fields, matched by name (ogrinfo
 // omits some null fields).
-// With mid_quotes, GDAL's value loses its double quotes first: a doubled
-// quote inside a quoted MID value yields no quote in this reading of the
-// format, one in GDAL's.
-inline ::testing::AssertionResult SameAttributes(XGeoVector* f, const OgrFeature& expected,
-                                                 bool mid_quotes = false) {
+inline ::testing::AssertionResult SameAttributes(XGeoVector* f, const OgrFeature& expected) {
   std::vector<std::string> list;
   if (!f->ReadAttributes(list)) {
     // A MIF without columns has no .mid: no attributes either way.
@@ -237,9 +233,6 @@ inline ::testing::AssertionResult SameAttributes(XGeoVector* f, const OgrFeature
     }
     // Names GDAL recoded (8-bit code pages): the same position then.
     if (!found && expected.fields.size() * 2 == list.size()) field = expected.fields[k / 2];
-    if (mid_quotes)
-      field.value.erase(std::remove(field.value.begin(), field.value.end(), '"'),
-                        field.value.end());
     if (!SameValue(list[k + 1], field))
       return ::testing::AssertionFailure()
              << "FID " << expected.fid << " field " << list[k] << ": '" << list[k + 1]

@@ -244,12 +244,12 @@ TEST(MifPeerTest, Ogr2OgrLayerWithNullGeometriesKeepsEveryRow) {
     EXPECT_EQ(MifRow(f), fid - 1);
     EXPECT_EQ(f->Type(), types[k]);
     EXPECT_TRUE(xgeo_test::SameGeometry(f, feature.wkt));
-    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature, true));
+    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature));
     ++k;
   }
   EXPECT_EQ(cls->Features()[0]->FindAttribute("NOM", false), "a,b");
   EXPECT_EQ(cls->Features()[1]->FindAttribute("NOM", false), "zz");
-  EXPECT_EQ(cls->Features()[2]->FindAttribute("NOM", false), "x q");
+  EXPECT_EQ(cls->Features()[2]->FindAttribute("NOM", false), "x \"q\"");
 }
 
 // Column types GDAL does not write, in a hand-made pair that GDAL reads.
@@ -277,10 +277,10 @@ TEST(MifPeerTest, EveryColumnTypeMatchesOgrInfo) {
     const OgrFeature& feature = expected.at(MifRow(f) + 1);
     SCOPED_TRACE(feature.wkt);
     EXPECT_TRUE(xgeo_test::SameGeometry(f, feature.wkt));
-    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature, true));
+    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature));
   }
   EXPECT_EQ(cls->Features()[0]->FindAttribute("NOM", false), "a;b");
-  EXPECT_EQ(cls->Features()[2]->FindAttribute("NOM", false), "q");
+  EXPECT_EQ(cls->Features()[2]->FindAttribute("NOM", false), "\"q\"");
   const auto& attrs = cls->Schema().Attributes();
   ASSERT_EQ(attrs.size(), 7u);
   EXPECT_EQ(attrs[2].type, ATTR_STRING);  // SmallInt with a capital I
@@ -329,7 +329,7 @@ TEST_P(MitabSampleTest, FeaturesCarryOgrInfoValues) {
     if (kind != "POLYGON" && kind != "MULTIPOLYGON") {
       EXPECT_TRUE(xgeo_test::SameGeometry(f, feature.wkt));
     }
-    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature, true));
+    EXPECT_TRUE(xgeo_test::SameAttributes(f, feature));
   }
 }
 

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FramesOverlapTest,
                                            OverlapCase{"Around", XFrame(-1, -1, 11, 11), true}),
                          [](const auto& param_info) { return param_info.param.name; });
 
-TEST(ParcelSelectionTest, ShortFeaturesAreDroppedBeforePairing) {
+TEST(ParcelSelectionTest, ShortFeaturesAreDroppedBeforePairingUnderTheEarlierRule) {
   XGeoClass cls(nullptr, "p");
   std::vector<std::unique_ptr<XGeoPoly2D>> polys;
   const auto add = [&](std::vector<XPt2D> pts) {
@@ -48,7 +48,8 @@ TEST(ParcelSelectionTest, ShortFeaturesAreDroppedBeforePairing) {
   add(mover_test::Square(50, 50, 10));  // pair 1, before
   add(mover_test::Square(51, 51, 10));  // pair 1, after
   add(mover_test::Square(90, 90, 10));  // unpaired
-  const std::vector<XGeoVector*> list = PolygonPairList(&cls);
+  const std::vector<XGeoVector*> list =
+      PolygonPairList(&cls, PairRule::kAfterDroppingShortFeatures);
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(PairCount(list), 2u);
   EXPECT_EQ(list[1], polys[2].get());
@@ -58,6 +59,38 @@ TEST(ParcelSelectionTest, ShortFeaturesAreDroppedBeforePairing) {
   EXPECT_EQ(SelectPairs(list, XFrame(5, 5, 55, 55)), (std::vector<std::size_t>{0, 1}));
   // Only the before polygon's frame counts.
   EXPECT_EQ(SelectPairs(list, XFrame(10.5, 10.5, 10.6, 10.6)), std::vector<std::size_t>{});
+}
+
+// A pair with an empty or degenerate member is left out whole: the pairs
+// after it keep their own partners instead of shifting by one.
+TEST(ParcelSelectionTest, PairsKeepTheirFilePositions) {
+  XGeoClass cls(nullptr, "p");
+  std::vector<std::unique_ptr<XGeoPoly2D>> polys;
+  const auto add = [&](std::vector<XPt2D> pts) {
+    polys.push_back(mover_test::MakePolygon(pts));
+    cls.AddFeature(polys.back().get());
+  };
+  add(mover_test::Square(0, 0, 10));    // pair 0, before
+  add(mover_test::Square(1, 1, 10));    // pair 0, after
+  add({XPt2D(20, 20), XPt2D(21, 21)});  // pair 1, before: 2 vertices
+  add(mover_test::Square(21, 21, 10));  // pair 1, after: left out with it
+  add(mover_test::Square(50, 50, 10));  // pair 2, before
+  add(mover_test::Square(51, 51, 10));  // pair 2, after
+  add(mover_test::Square(90, 90, 10));  // unpaired
+  const std::vector<XGeoVector*> list = PolygonPairList(&cls);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(PairCount(list), 2u);
+  EXPECT_EQ(list[0], polys[0].get());
+  EXPECT_EQ(list[1], polys[1].get());
+  EXPECT_EQ(list[2], polys[4].get());
+  EXPECT_EQ(list[3], polys[5].get());
+  EXPECT_EQ(list[4], polys[6].get());
+  // The earlier rule pairs the left-out after polygon with the next before.
+  const std::vector<XGeoVector*> earlier =
+      PolygonPairList(&cls, PairRule::kAfterDroppingShortFeatures);
+  ASSERT_EQ(earlier.size(), 6u);
+  EXPECT_EQ(earlier[2], polys[3].get());
+  EXPECT_EQ(earlier[3], polys[4].get());
 }
 
 }  // namespace
