@@ -139,7 +139,7 @@ int MoverDriver::MoveFeatures() {
 
 std::unique_ptr<XTrigField> MoverDriver::MakeField() const {
   auto field = std::make_unique<XTrigField>();
-  field->AddClasses(parcel_class_, sheet_class_);
+  field->AddClasses(parcel_class_, sheet_class_, PairRuleOf(settings_));
   search_->SetUpField(*field);
   if (!settings_.direct) field->Prepare(kFieldMargin);
   return field;

@@ -27,11 +27,9 @@ double Distance(const XPt2D& a, const XPt2D& b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void AppendPolygons(XGeoClass* cls, std::vector<XGeoVector*>& out) {
-  if (cls == nullptr) return;
-  for (XGeoVector* f : cls->Features()) {
-    if (f->NbPt() >= 3) out.push_back(f);
-  }
+void AppendPolygons(XGeoClass* cls, PairRule rule, std::vector<XGeoVector*>& out) {
+  const std::vector<XGeoVector*> list = PolygonPairList(cls, rule);
+  out.insert(out.end(), list.begin(), list.end());
 }
 
 // Distance(q, b) < kSnapDistance, with the root taken only for points close
@@ -181,10 +179,10 @@ struct XTrigField::Patch {
 XTrigField::XTrigField() : known_positions_(std::make_unique<PositionSet>()) {}
 XTrigField::~XTrigField() = default;
 
-void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second) {
+void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second, PairRule rule) {
   Invalidate();
-  AppendPolygons(first, features_);
-  AppendPolygons(second, features_);
+  AppendPolygons(first, rule, features_);
+  AppendPolygons(second, rule, features_);
 }
 
 XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {

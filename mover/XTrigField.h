@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mover/ParcelSelection.h"
 #include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
@@ -36,10 +37,10 @@ class XTrigField {
   XTrigField(const XTrigField&) = delete;
   XTrigField& operator=(const XTrigField&) = delete;
 
-  // Appends the features of the first class with 3 vertices or more, then
-  // those of the second; positions 2c and 2c + 1 of the whole list form pair c
-  // (before, after).
-  void AddClasses(XGeoClass* first, XGeoClass* second);
+  // Appends the pair list of the first class, then that of the second (see
+  // PolygonPairList and its rule); positions 2c and 2c + 1 of the whole list
+  // form pair c (before, after).
+  void AddClasses(XGeoClass* first, XGeoClass* second, PairRule rule = PairRule::kByFilePosition);
 
   // New position of q. Only pairs whose before frame, widened by margin,
   // contains q take part. Polygons are left in the loaded state they were in.

@@ -264,6 +264,24 @@ TEST_F(MoverDriverTest, ShapefileWithoutTableIsSaid) {
   EXPECT_NE(ReadFileBytes(dir.File("puits.mif")).find("COLUMNS 0\r\n"), std::string::npos);
 }
 
+// A pair whose before member is empty is left out whole: every later pair
+// keeps its partner and the run moves as on the file without it.
+TEST_F(MoverDriverTest, PairWithAnEmptyMemberShiftsNoOtherPair) {
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  const std::string reference = ReadFileBytes(dir.File("objets.mif"));
+  std::string mif = ReadFileBytes(Data("parcelles_poly.mif"));
+  const std::size_t data = mif.find("DATA\r\n") + 6;
+  mif.insert(data,
+             "REGION 0\r\nREGION 1\r\n5\r\n500 500\r\n510 500\r\n510 510\r\n"
+             "500 510\r\n500 500\r\n");
+  WriteFileBytes(dir.File("p.mif"), mif);
+  WriteFileBytes(dir.File("p.mid"),
+                 "Z\t0\t0\r\nZ\t0\t1\r\n" + ReadFileBytes(Data("parcelles_poly.mid")));
+  settings.parcel_file = dir.File("p.mif");
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(ReadFileBytes(dir.File("objets.mif")), reference);
+}
+
 // A point the reader cannot give finite coordinates is named and left out;
 // no "nan" ever reaches the output, whatever the compatibility option.
 TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {

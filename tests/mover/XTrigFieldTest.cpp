@@ -142,7 +142,7 @@ TEST(XTrigFieldTest, LoadedStateIsLeftAsFound) {
     EXPECT_TRUE(f->IsLoaded());
 }
 
-TEST(XTrigFieldTest, AddClassesKeepsPolygonsOfThreeVerticesOrMore) {
+TEST(XTrigFieldTest, AddClassesTakesEachClassAsAPairList) {
   XGeoClass parcels;
   XGeoClass sheets;
   auto big = mover_test::MakePolygon(Square(0, 0, 10));
@@ -152,11 +152,17 @@ TEST(XTrigFieldTest, AddClassesKeepsPolygonsOfThreeVerticesOrMore) {
   parcels.AddFeature(big.get());
   parcels.AddFeature(line.get());
   sheets.AddFeature(sheet.get());
+  // The pair (big, line) has a member of 2 vertices: left out whole.
   XTrigField field;
   field.AddClasses(&parcels, &sheets);
-  ASSERT_EQ(field.Features().size(), 2u);
-  EXPECT_EQ(field.Features()[0], big.get());
-  EXPECT_EQ(field.Features()[1], sheet.get());
+  ASSERT_EQ(field.Features().size(), 1u);
+  EXPECT_EQ(field.Features()[0], sheet.get());
+  // The earlier rule drops the line alone, and big pairs with the sheet.
+  XTrigField earlier;
+  earlier.AddClasses(&parcels, &sheets, PairRule::kAfterDroppingShortFeatures);
+  ASSERT_EQ(earlier.Features().size(), 2u);
+  EXPECT_EQ(earlier.Features()[0], big.get());
+  EXPECT_EQ(earlier.Features()[1], sheet.get());
 }
 
 }  // namespace
