@@ -36,4 +36,6 @@ echo "  parcelles_poly.mif/.mid   parcelles appariees, avant puis apres (TarvoPa
 echo "  parcelles.log             journal de l'appariement"
 echo "  objets.mif/.mid           les objets deplaces (TarvoMover)"
 echo "  TavroMover_log.csv        journal du deplacement"
+echo "  *_controle.geojson        couches de controle (vecteurs, parcelles, objets deplaces)"
+echo "  *_deformation.svg         images de la deformation, a ouvrir dans un navigateur"
 echo "Programmes : $build/pairing/TarvoPairing et $build/mover/TarvoMover"
