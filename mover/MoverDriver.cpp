@@ -239,35 +239,24 @@ bool MoverDriver::FlushOutputs() {
 }
 
 bool MoverDriver::CheckWrites() {
-  if (!log_.Flush()) {
-    err_ << WriteFailureMessage(log_.FinalPath()) << "\n";
-    return false;
-  }
-  if (!writer_.Good()) {
-    err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
-    return false;
-  }
-  if (!check_.Good()) {
-    err_ << WriteFailureMessage(check_.FailedPath()) << "\n";
-    return false;
-  }
-  return true;
+  return ReportFailedWrite(log_.Flush());
 }
 
 bool MoverDriver::WritesGood() {
-  if (!log_.Good()) {
-    err_ << WriteFailureMessage(log_.FinalPath()) << "\n";
-    return false;
-  }
-  if (!writer_.Good()) {
-    err_ << WriteFailureMessage(writer_.FailedPath()) << "\n";
-    return false;
-  }
-  if (!check_.Good()) {
-    err_ << WriteFailureMessage(check_.FailedPath()) << "\n";
-    return false;
-  }
-  return true;
+  return ReportFailedWrite(log_.Good());
+}
+
+bool MoverDriver::ReportFailedWrite(bool log_good) {
+  std::string failed;
+  if (!log_good)
+    failed = log_.FinalPath();
+  else if (!writer_.Good())
+    failed = writer_.FailedPath();
+  else if (!check_.Good())
+    failed = check_.FailedPath();
+  if (failed.empty()) return true;
+  err_ << WriteFailureMessage(failed) << "\n";
+  return false;
 }
 
 std::vector<OutputFile*> MoverDriver::OutputFiles() {

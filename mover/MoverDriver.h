@@ -61,6 +61,8 @@ class MoverDriver {
   [[nodiscard]] bool CheckWrites();
   // The same, nothing pushed.
   [[nodiscard]] bool WritesGood();
+  // False, naming the first output whose write failed, unless all are good.
+  [[nodiscard]] bool ReportFailedWrite(bool log_good);
   // Every output pushed to its file.
   [[nodiscard]] bool FlushOutputs();
   std::vector<OutputFile*> OutputFiles();
