@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -103,15 +105,29 @@ long PeakKib() {
   return usage.ru_maxrss;
 }
 
+// The same triangles with the same corners, in whatever slots.
+bool SameTriangles(const XDelaunay& a, const XDelaunay& b) {
+  const auto sorted = [](const XDelaunay& d) {
+    std::vector<std::array<int32_t, 3>> t;
+    for (int32_t k = 0; k < d.TriangleCount(); ++k)
+      t.push_back({d.Triangles()[k].c, d.Triangles()[k].a, d.Triangles()[k].b});
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  return sorted(a) == sorted(b);
+}
+
 int TriangulateRun(Shape shape, int n) {
   const std::vector<XPt2D> pts = MakePoints(shape, n);
   std::vector<XTrigVector> vectors(pts.size());
   XDelaunay fast;
   XDelaunay direct;
+  XDelaunay rounds;
   for (std::size_t k = 0; k < pts.size(); ++k) {
     vectors[k].Set(pts[k], pts[k]);
     fast.Items().push_back(&vectors[k]);
     direct.Items().push_back(&vectors[k]);
+    rounds.Items().push_back(&vectors[k]);
   }
   const auto start = std::chrono::steady_clock::now();
   const bool ok = fast.Triangulate();
@@ -119,6 +135,15 @@ int TriangulateRun(Shape shape, int n) {
   std::printf("triangulation forme=%s points=%d triangles=%d secondes=%.3f", ShapeName(shape), n,
               fast.TriangleCount(), seconds);
   int status = ok ? 0 : 1;
+  {
+    const auto rounds_start = std::chrono::steady_clock::now();
+    (void)rounds.TriangulateInRounds();
+    const double rounds_seconds = Seconds(rounds_start);
+    const bool same = SameTriangles(fast, rounds);
+    std::printf(" secondes_par_tours=%.3f par_tours=%s memes_triangles_par_tours=%s",
+                rounds_seconds, rounds.MadeInRounds() ? "oui" : "non", same ? "oui" : "NON");
+    if (!same) status = 1;
+  }
   if (n <= kDirectLimit) {
     const auto direct_start = std::chrono::steady_clock::now();
     (void)direct.TriangulateDirect();
@@ -226,7 +251,21 @@ int MoverRun(bool big_sheet, int n) {
 
 }  // namespace
 
-int main() {
+// With an argument, only the mover on a sheet ("feuille") or a parcel
+// ("parcelle") of the given vertex count (default 100,000 and 1,000,000), or
+// only the triangulation of one shape ("nuage", "contour_feuille",
+// "contour_parcelle"; default 64,000 points).
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only == "feuille" || only == "parcelle") {
+    const bool sheet = only == "feuille";
+    const int n = argc > 2 ? std::atoi(argv[2]) : (sheet ? 100000 : 1000000);
+    return MoverRun(sheet, n);
+  }
+  for (const Shape shape : {Shape::Cloud, Shape::SheetOutline, Shape::ParcelOutline}) {
+    if (only == ShapeName(shape))
+      return TriangulateRun(shape, argc > 2 ? std::atoi(argv[2]) : 64000);
+  }
   int failures = 0;
   failures += tarvo_bench::RunEachSizeInChild(
       {16000, 64000, 1000000}, [](int n) { return TriangulateRun(Shape::Cloud, n); });

@@ -49,18 +49,21 @@ void MovePipeline::WorkerLoop(MoveWorker* worker) {
 std::unique_ptr<MoveTask> MovePipeline::TakeOldest() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (window_.empty()) return nullptr;
-  Slot& oldest = window_.front();
-  if (!oldest.claimed) {
-    // Nobody has started it: the oldest slot is the first unclaimed one.
-    oldest.claimed = true;
-    ++next_unclaimed_;
-    lock.unlock();
-    workers_.front()->Move(*oldest.task);
-    lock.lock();
-    oldest.moved = true;
+  // While the oldest is not moved, this thread moves the first task nobody
+  // has started (the oldest itself when it waits) rather than sit idle.
+  while (!window_.front().moved) {
+    if (next_unclaimed_ < window_.size()) {
+      Slot& slot = window_[next_unclaimed_++];
+      slot.claimed = true;
+      lock.unlock();
+      workers_.front()->Move(*slot.task);
+      lock.lock();
+      slot.moved = true;
+      continue;
+    }
+    task_moved_.wait(lock, [this] { return window_.front().moved; });
   }
-  task_moved_.wait(lock, [&oldest] { return oldest.moved; });
-  std::unique_ptr<MoveTask> task = std::move(oldest.task);
+  std::unique_ptr<MoveTask> task = std::move(window_.front().task);
   window_.pop_front();
   --next_unclaimed_;
   return task;

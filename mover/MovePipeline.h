@@ -14,9 +14,9 @@
 // Moves features on several threads and hands them back in input order. The
 // caller (the thread that reads and writes the files) submits tasks in input
 // order and takes the oldest back; the worker threads move the others
-// meanwhile. When the oldest task is still waiting, the caller moves it
-// itself with its own worker, so that n workers keep n threads busy and one
-// worker moves everything on the caller's thread alone.
+// meanwhile. Until the oldest task is moved, the caller moves the first
+// task nobody has started with its own worker, so that n workers keep n
+// threads busy and one worker moves everything on the caller's thread alone.
 class MovePipeline {
  public:
   // workers[0] is the caller's; each other worker gets a thread of its own.

@@ -1,5 +1,7 @@
 #include "mover/XDelaunay.h"
 
+#include "mover/DelaunayMesh.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -174,7 +176,26 @@ bool XDelaunay::Start() {
 // term adds a non-negative amount. Complete triangles are therefore never
 // found to hold a point, and the scan need not tell them apart.
 bool XDelaunay::Triangulate() {
+  made_in_rounds_ = false;
+  return Start() && InsertInXOrder();
+}
+
+bool XDelaunay::TriangulateInRounds() {
+  made_in_rounds_ = false;
   if (!Start()) return false;
+  std::vector<Triangle> found;
+  {
+    DelaunayMesh mesh;
+    if (!mesh.Build(points_)) return InsertInXOrder();
+    mesh.Triangles(found);
+  }
+  std::copy(found.begin(), found.end(), triangles_.begin());
+  triangle_count_ = static_cast<int32_t>(found.size());
+  made_in_rounds_ = true;
+  return true;
+}
+
+bool XDelaunay::InsertInXOrder() {
   const int32_t n = static_cast<int32_t>(items_.size());
   const std::size_t corners = points_.size();
   tri_.clear();
@@ -458,6 +479,7 @@ void XDelaunay::TagSharedEdges(int32_t i) {
 }
 
 bool XDelaunay::TriangulateDirect() {
+  made_in_rounds_ = false;
   if (!Start()) return false;
   const int32_t n = static_cast<int32_t>(items_.size());
   std::vector<uint8_t> complete(triangles_.size() + 1, 0);

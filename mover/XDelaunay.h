@@ -45,6 +45,18 @@ class XDelaunay {
   // triangle table (3n entries) overflows; the triangle count is then 0.
   bool Triangulate();
 
+  // The same triangles, each with its corners in the same order, found by
+  // inserting the points in an order that keeps every hole small (see
+  // DelaunayMesh), in another slot order: increasing last corner, then
+  // first and second. Only a point on a shared edge or corner, which the
+  // first triangle in slot order takes, can tell the two apart. When the
+  // points allow more than one Delaunay triangulation, or rounding might
+  // have picked another (points on one circle, repeated or aligned
+  // points), this is Triangulate itself.
+  bool TriangulateInRounds();
+  // Whether the last triangulation was made by rounds.
+  bool MadeInRounds() const { return made_in_rounds_; }
+
   // The same triangulation, slot for slot, by the method step by step: every
   // triangle not flagged complete tested against each point with its circle
   // computed afresh, every two edges of the hole compared. The reference
@@ -80,6 +92,8 @@ class XDelaunay {
   // Sets the three enclosing corners after the n points and the first triangle
   // of the table; false when there is nothing to triangulate.
   bool Start();
+  // Triangulate after Start: the points inserted in increasing x.
+  bool InsertInXOrder();
   bool InsertPoint(int32_t i);
   // The slots whose circle holds p, found from the triangle holding p through
   // its neighbours; false when in doubt (the caller then scans every slot).
@@ -108,6 +122,7 @@ class XDelaunay {
   std::vector<XPt2D> points_;
   std::vector<Triangle> triangles_;
   int32_t triangle_count_ = 0;
+  bool made_in_rounds_ = false;
 
   // Work tables of Triangulate. A triangle keeps a number (id) while it lives,
   // whatever slot it is moved to: its corners, its circle (r2 < 0 when there

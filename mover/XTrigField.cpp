@@ -20,6 +20,9 @@ constexpr double kSnapDistance = 0.01;
 constexpr std::size_t kPatchCache = 16;
 // Pairs whose vertices are kept at most; the store is emptied when full.
 constexpr std::size_t kPairCache = 4096;
+// Vertex count from which a triangulation is made by rounds: below it, in
+// increasing x, it takes well under a tenth of a second.
+constexpr std::size_t kRoundsFrom = 10000;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -351,7 +354,13 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     const bool nan = std::isnan(b.x) || std::isnan(b.y);
     if (nan || known_positions_->Insert(KeyOf(b))) items.push_back(&vector);
   }
-  (void)patch->delaunay.Triangulate();
+  // Large sets by rounds: in increasing x, the holes of a long outline grow
+  // with the square root of its vertex count.
+  if (items.size() >= kRoundsFrom) {
+    (void)patch->delaunay.TriangulateInRounds();
+  } else {
+    (void)patch->delaunay.Triangulate();
+  }
 
   patches_.insert(patches_.begin(), std::move(patch));
   return *patches_.front();

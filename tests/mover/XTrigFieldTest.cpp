@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "MoverTestFeatures.h"
+#include "xgeo/core/XMath.h"
 #include "xgeo/model/XGeoClass.h"
 
 namespace {
@@ -18,6 +20,44 @@ XPt2D MoveWith(PairList& pairs, const XPt2D& q, double margin = 25.0) {
   XTrigField field;
   field.Features() = pairs.Flat();
   return field.Move(q, margin);
+}
+
+// A parcel with more vertices than are triangulated in increasing x: the
+// field triangulates it by rounds, and moves points around it as the direct
+// scan does, bit for bit.
+TEST(XTrigFieldTest, LargeParcelMovesAsTheDirectScan) {
+  constexpr int kVertices = 10500;
+  std::mt19937 rng(20);
+  std::uniform_real_distribution<double> noise(-0.01, 0.01);
+  const auto mm = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+  std::vector<XPt2D> before, after;
+  for (int k = 0; k < kVertices; ++k) {
+    const double a = 2 * XGEO_PI * k / kVertices;
+    const double r = 500.0 * (1.0 + 0.1 * std::sin(7 * a));
+    before.emplace_back(mm(652000.0 + r * std::cos(a) + noise(rng)),
+                        mm(6862000.0 + r * std::sin(a) + noise(rng)));
+    after.emplace_back(mm(before.back().x + 0.3 + noise(rng)),
+                       mm(before.back().y - 0.2 + noise(rng)));
+  }
+  PairList pairs;
+  pairs.Add(before, after);
+  XTrigField field;
+  XTrigField direct;
+  field.Features() = pairs.Flat();
+  direct.Features() = pairs.Flat();
+  // The centre, a point in a bay between two waves, one near the ring.
+  const double bay = 3 * XGEO_PI / 14;
+  for (const XPt2D& q : {XPt2D(652000.0, 6862000.0),
+                         XPt2D(652000.0 + 470 * std::cos(bay), 6862000.0 + 470 * std::sin(bay)),
+                         XPt2D(before[77].x + 0.21, before[77].y - 0.13)}) {
+    FieldMove how = FieldMove::kNone;
+    const XPt2D a = field.Move(q, 25.0, false, &how);
+    const XPt2D b = direct.MoveDirect(q, 25.0);
+    EXPECT_EQ(how, FieldMove::kTriangle);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_NE(a, q);
+  }
 }
 
 TEST(XTrigFieldTest, FewerThanTwoFeaturesLeavesThePoint) {

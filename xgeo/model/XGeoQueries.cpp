@@ -98,6 +98,7 @@ bool XGeoVector::Contains(const XPt2D& p) {
   const uint32_t nb_part = NbPart();
   if (nb_part == 0) return false;
 
+  const xgeo_walk::VertexView vertex(*this);
   const int max_restarts =
       static_cast<int>(std::min<uint32_t>(NbPt(), 1u << 20)) + kMaxRayRestartsBeyondVertices;
   double e = 0.0;
@@ -110,9 +111,9 @@ bool XGeoVector::Contains(const XPt2D& p) {
     for (uint32_t i = 0; i < nb_part && !restart; ++i) {
       const uint32_t end = xgeo_walk::PartEnd(*this, i);
       for (uint32_t j = Part(i); j + 1 < end; ++j) {
-        const XPt2D a = Pt(j);
+        const XPt2D a = vertex[j];
         if (a == p) return true;
-        const XPt2D b = Pt(j + 1);
+        const XPt2D b = vertex[j + 1];
         const double denom = (a.x - a.y) - (b.x - b.y);
         if (denom == 0.0) continue;  // segment parallel to the ray
         const double t = ((a.x - a.y) - (p.x + e - p.y)) / denom;
@@ -139,8 +140,9 @@ bool XGeoVector::FindPoint(const XPt2D& p, uint32_t& index, double tol) {
   XGeoLoadGuard load(this, XGeoLoadGuard::TwoD);
   if (!load.Ok()) return false;
   const uint32_t n = NbPt();
+  const xgeo_walk::VertexView vertex(*this);
   for (uint32_t i = 0; i < n; ++i) {
-    const XPt2D q = Pt(i);
+    const XPt2D q = vertex[i];
     if (std::abs(p.x - q.x) <= tol && std::abs(p.y - q.y) <= tol) {
       index = i;
       return true;

@@ -5,6 +5,7 @@
 // NbPart, Part) so that every class and file format is served alike.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "xgeo/core/XFrame.h"
@@ -34,6 +35,22 @@ inline bool InWidenedFrame(const XFrame& f, const XPt2D& p, double d) {
 inline XPt2D Centre(const XFrame& f) {
   return XPt2D((f.xmin + f.xmax) * 0.5, (f.ymin + f.ymax) * 0.5);
 }
+
+// The vertices of a loaded feature as Pt gives them, read from its vertex
+// array when it has one: no virtual call per vertex on long rings.
+class VertexView {
+ public:
+  explicit VertexView(const XGeoVector& v) : v_(v), pts_(v.Pts()), nb_pt_(v.NbPt()) {}
+  XPt2D operator[](uint32_t i) const {
+    if (pts_ == nullptr || i >= nb_pt_) return v_.Pt(i);
+    return XPt2D(pts_[2 * static_cast<std::size_t>(i)], pts_[2 * static_cast<std::size_t>(i) + 1]);
+  }
+
+ private:
+  const XGeoVector& v_;
+  const double* pts_;
+  uint32_t nb_pt_;
+};
 
 // Index range [first, end) of part i: up to the next part's start, or to the
 // last vertex for the last part.

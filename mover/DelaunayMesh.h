@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mover/XDelaunay.h"
+#include "xgeo/core/XPt2D.h"
+
+// A Delaunay triangulation of points inside an enclosing triangle, built by
+// inserting the points in rounds of random points, each round along a
+// Hilbert curve: every insertion then changes a few triangles whatever the
+// shape of the set, where points taken in increasing x along a winding
+// outline make holes that grow with the square root of the count.
+//
+// Build gives up rather than return a triangulation that another insertion
+// order might not give: when a step is in doubt (a walk that does not end, a
+// hole that is not a star around its point, a repeated point) and when a
+// point lies so near the circle of a neighbouring triangle that rounding
+// could have chosen the other diagonal. What it returns is therefore the one
+// Delaunay triangulation of the points, the triangles of any insertion order.
+class DelaunayMesh {
+ public:
+  // points: the points to triangulate, then the three corners of the
+  // enclosing triangle, turning clockwise. The vector must outlive Build.
+  bool Build(const std::vector<XPt2D>& points);
+
+  // The triangles without an enclosing corner, each turning clockwise with
+  // its highest-numbered corner last (the corner order of an insertion in
+  // increasing number), sorted on that corner and then on the other two.
+  void Triangles(std::vector<XDelaunay::Triangle>& out) const;
+
+ private:
+  struct Face {
+    int32_t v[3];
+    int32_t across[3];  // the face across v[e] -> v[e + 1]; -1 for none
+  };
+  struct BorderEdge {
+    int32_t a, b, outside;
+  };
+
+  std::vector<int32_t> InsertionOrder() const;
+  bool Insert(int32_t i);
+  int32_t Locate(const XPt2D& p) const;
+  bool Holds(int32_t f, const XPt2D& p) const;
+  void FindHole(int32_t start, int32_t i, const XPt2D& p);
+  bool FillHole(int32_t i, const XPt2D& p);
+  int32_t NewFace(int32_t a, int32_t b, int32_t c);
+  // Every triangle's circle clear of the far corner of each neighbour by
+  // more than rounding could account for, and as many triangles as a
+  // triangulation of the points has.
+  bool ClearCut() const;
+  // Whether corner d lies outside the circle of face f beyond any doubt.
+  bool Clear(int32_t f, const XPt2D& d) const;
+
+  const std::vector<XPt2D>* points_ = nullptr;  // not owned, during Build
+  int32_t n_ = 0;                               // points before the enclosing corners
+  std::vector<Face> faces_;
+  std::vector<uint8_t> alive_;
+  // Per face, its circle computed with the corners in result order; r2 < 0
+  // when it has none.
+  std::vector<double> circle_x_, circle_y_, circle_r2_;
+  std::vector<int32_t> free_, hole_, seen_, removed_, fan_;
+  std::vector<BorderEdge> border_;
+  std::vector<int32_t> fan_stamp_, fan_of_;  // per point: the new face starting there
+  int32_t last_ = 0;
+};
