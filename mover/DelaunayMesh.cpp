@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -15,8 +14,8 @@ constexpr uint32_t kHilbertSide = 1u << 16;
 // How far a corner must lie outside a neighbour's circle (see Clear): in
 // units of the rounding of the long double computation, and as a multiple of
 // the difference between it and the computation in doubles.
-constexpr long double kDoubtUnits = 64;
-constexpr long double kRoundingSlack = 4;
+constexpr double kDoubtUnits = 64;
+constexpr double kRoundingSlack = 4;
 
 // cross(b - a, p - a): negative when p is on the inner side of the edge a -> b
 // of a triangle turning clockwise.
@@ -95,12 +94,6 @@ bool DelaunayMesh::Build(const std::vector<XPt2D>& points) {
 // walk from one point to the next.
 std::vector<int32_t> DelaunayMesh::InsertionOrder() const {
   const std::vector<XPt2D>& pts = *points_;
-  std::vector<int32_t> order(static_cast<std::size_t>(n_));
-  std::iota(order.begin(), order.end(), 0);
-  uint64_t state = static_cast<uint64_t>(n_);
-  for (std::size_t k = order.size(); k > 1; --k)
-    std::swap(order[k - 1], order[SplitMix(state) % k]);
-
   double xmin = pts[0].x, xmax = xmin, ymin = pts[0].y, ymax = ymin;
   for (int32_t i = 1; i < n_; ++i) {
     xmin = std::min(xmin, pts[i].x), xmax = std::max(xmax, pts[i].x);
@@ -112,11 +105,14 @@ std::vector<int32_t> DelaunayMesh::InsertionOrder() const {
     const double c = (v - lo) * scale;
     return c > 0.0 ? static_cast<uint32_t>(std::min(c, kHilbertSide - 1.0)) : 0u;
   };
-  std::vector<std::pair<uint64_t, int32_t>> keyed(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const XPt2D& p = pts[order[k]];
-    keyed[k] = {HilbertKey(cell(p.x, xmin), cell(p.y, ymin)), order[k]};
-  }
+  std::vector<std::pair<uint64_t, int32_t>> keyed(static_cast<std::size_t>(n_));
+  for (int32_t i = 0; i < n_; ++i)
+    keyed[static_cast<std::size_t>(i)] = {HilbertKey(cell(pts[i].x, xmin), cell(pts[i].y, ymin)),
+                                          i};
+  uint64_t state = static_cast<uint64_t>(n_);
+  for (std::size_t k = keyed.size(); k > 1; --k)
+    std::swap(keyed[k - 1], keyed[SplitMix(state) % k]);
+
   std::size_t end = keyed.size();
   while (end > 0) {
     const std::size_t start = end > kFirstRound ? end / 2 : 0;
@@ -124,6 +120,7 @@ std::vector<int32_t> DelaunayMesh::InsertionOrder() const {
               keyed.begin() + static_cast<std::ptrdiff_t>(end));
     end = start;
   }
+  std::vector<int32_t> order(keyed.size());
   for (std::size_t k = 0; k < keyed.size(); ++k)
     order[k] = keyed[k].second;
   return order;
@@ -262,13 +259,59 @@ bool DelaunayMesh::FillHole(int32_t i, const XPt2D& p) {
   return true;
 }
 
+namespace {
+
+// Squared distance of a corner to the centre of a circle less the squared
+// radius, with a bound on its rounding error; the circle is computed from
+// coordinates taken relative to its first corner, in floating type T.
+template <class T>
+struct Clearance {
+  T value;
+  T doubt;
+};
+
+template <class T>
+Clearance<T> ClearanceOf(const XPt2D& a, const XPt2D& b, const XPt2D& c, const XPt2D& d) {
+  const T bx = static_cast<T>(b.x) - static_cast<T>(a.x);
+  const T by = static_cast<T>(b.y) - static_cast<T>(a.y);
+  const T cx = static_cast<T>(c.x) - static_cast<T>(a.x);
+  const T cy = static_cast<T>(c.y) - static_cast<T>(a.y);
+  const T dx = static_cast<T>(d.x) - static_cast<T>(a.x);
+  const T dy = static_cast<T>(d.y) - static_cast<T>(a.y);
+  const T det = 2 * (bx * cy - by * cx);
+  if (det == 0) return {0, std::numeric_limits<T>::infinity()};
+  const T b2 = bx * bx + by * by;
+  const T c2 = cx * cx + cy * cy;
+  const T ux = (cy * b2 - by * c2) / det;
+  const T uy = (bx * c2 - cx * b2) / det;
+  const T ex = dx - ux;
+  const T ey = dy - uy;
+  const T e2 = ex * ex + ey * ey;
+  const T u2 = ux * ux + uy * uy;
+  // The centre is off by about (b2 + c2) / |det| times the rounding of
+  // the sides and the radius; the value moves by twice that times |d|.
+  const T conditioning = (b2 + c2) / std::fabs(det);
+  const T spread =
+      e2 + u2 + conditioning * std::sqrt(dx * dx + dy * dy) * (std::sqrt(b2 + c2) + std::sqrt(u2));
+  return {e2 - u2, static_cast<T>(kDoubtUnits) * std::numeric_limits<T>::epsilon() * spread};
+}
+
+// Whether the clearance, less its doubt, exceeds kRoundingSlack times the
+// gap to the insertion's own value plus that doubt.
+template <class T>
+bool Beyond(const Clearance<T>& clearance, double rounded) {
+  const T gap = std::fabs(clearance.value - static_cast<T>(rounded)) + clearance.doubt;
+  return clearance.value - clearance.doubt > static_cast<T>(kRoundingSlack) * gap;
+}
+
+}  // namespace
+
 // A corner of a neighbouring face is clear of a face's circle when it lies
-// outside both the circle the insertion in increasing x computes (from
-// slopes, in doubles) and the circle computed again in long double from
-// coordinates taken relative to a corner; by more than the second can be
-// wrong; and by more than four times the gap between the two, so that the
-// rounding of the first could not have put it inside. Distances here are
-// squared distances to the centre less the squared radius.
+// outside the circle the insertion in increasing x computes (from slopes, in
+// doubles), and outside the circle computed again from relative coordinates
+// by more than that computation can be wrong and more than four times its
+// gap to the first, so that the rounding of the first could not have put it
+// inside. Doubles settle almost every case, long doubles the rest.
 bool DelaunayMesh::Clear(int32_t f, const XPt2D& d) const {
   const std::size_t k = static_cast<std::size_t>(f);
   if (!(circle_r2_[k] >= 0.0)) return false;
@@ -280,25 +323,10 @@ bool DelaunayMesh::Clear(int32_t f, const XPt2D& d) const {
   const std::vector<XPt2D>& pts = *points_;
   const XDelaunay::Triangle t = InResultOrder(faces_[k].v);
   const XPt2D& a = pts[t.a];
-  const long double bx = static_cast<long double>(pts[t.b].x) - a.x;
-  const long double by = static_cast<long double>(pts[t.b].y) - a.y;
-  const long double cx = static_cast<long double>(pts[t.c].x) - a.x;
-  const long double cy = static_cast<long double>(pts[t.c].y) - a.y;
-  const long double dx = static_cast<long double>(d.x) - a.x;
-  const long double dy = static_cast<long double>(d.y) - a.y;
-  const long double det = 2 * (bx * cy - by * cx);
-  if (det == 0) return false;
-  const long double b2 = bx * bx + by * by;
-  const long double c2 = cx * cx + cy * cy;
-  const long double ux = (cy * b2 - by * c2) / det;
-  const long double uy = (bx * c2 - cx * b2) / det;
-  const long double ex = dx - ux;
-  const long double ey = dy - uy;
-  const long double accurate = ex * ex + ey * ey - (ux * ux + uy * uy);
-  const long double conditioning = (b2 + c2) / std::fabs(det);
-  const long double doubt = kDoubtUnits * std::numeric_limits<long double>::epsilon() *
-                            conditioning * (b2 + c2 + dx * dx + dy * dy);
-  return accurate > doubt + kRoundingSlack * std::fabs(accurate - rounded);
+  const XPt2D& b = pts[t.b];
+  const XPt2D& c = pts[t.c];
+  return Beyond(ClearanceOf<double>(a, b, c, d), rounded) ||
+         Beyond(ClearanceOf<long double>(a, b, c, d), rounded);
 }
 
 bool DelaunayMesh::ClearCut() const {

@@ -104,9 +104,11 @@ XPt2D XPolygonInterpolator::InterpolateInRing(const XGeoVector& before, const do
 
 XPt2D XPolygonInterpolator::Average(const double* before, const double* after,
                                     const std::vector<Ring>& rings, const XPt2D& q) {
-  weights_.clear();
-  x_integrals_.clear();
-  y_integrals_.clear();
+  // Summed edge by edge, in ring order: the sums of a list of the terms
+  // taken in that order, without the list.
+  weight_sum_ = 0.0;
+  x_sum_ = 0.0;
+  y_sum_ = 0.0;
   if (before == nullptr || after == nullptr) return XPt2D(0.0, 0.0);
 
   for (const Ring& ring : rings) {
@@ -119,15 +121,9 @@ XPt2D XPolygonInterpolator::Average(const double* before, const double* after,
     }
   }
 
-  double sw = 0.0, sx = 0.0, sy = 0.0;
-  for (std::size_t i = 0; i < weights_.size(); ++i) {
-    sw += weights_[i];
-    sx += x_integrals_[i];
-    sy += y_integrals_[i];
-  }
   // Every edge skipped (degenerate ring): no boundary to average, no move.
-  if (sw == 0.0) return XPt2D(0.0, 0.0);
-  return XPt2D(sx / sw, sy / sw);
+  if (weight_sum_ == 0.0) return XPt2D(0.0, 0.0);
+  return XPt2D(x_sum_ / weight_sum_, y_sum_ / weight_sum_);
 }
 
 XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
@@ -164,7 +160,7 @@ XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
   const double c = u >= tol ? std::sqrt(u) : std::sqrt(-u);
   const double i0 = Primitive(t, u, c);
   const double i1 = Primitive(w, u, c);
-  weights_.push_back((i1 - i0) * g);
+  weight_sum_ += (i1 - i0) * g;
 
   const double log_end = std::log(t + g2 + o);
   const double log_start = std::log(o);
@@ -173,7 +169,7 @@ XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
     const double d = d_a - f * t / (2.0 * g2);
     return (log_end * f / (2.0 * g2) + d * i1 - (log_start * f / (2.0 * g2) + d * i0)) * g;
   };
-  x_integrals_.push_back(integral(da_x, db_x));
-  y_integrals_.push_back(integral(da_y, db_y));
+  x_sum_ += integral(da_x, db_x);
+  y_sum_ += integral(da_y, db_y);
   return EdgeResult::Contributed;
 }

@@ -53,8 +53,9 @@ class XPolygonInterpolator {
                 const XPt2D& q);
 
   double tolerance_;
-  std::vector<double> weights_;
-  std::vector<double> x_integrals_;
-  std::vector<double> y_integrals_;
+  // Sums of the edges' weights and displacement integrals so far.
+  double weight_sum_ = 0.0;
+  double x_sum_ = 0.0;
+  double y_sum_ = 0.0;
   XPt2D on_edge_;
 };

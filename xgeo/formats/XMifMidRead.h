@@ -29,10 +29,15 @@ inline bool ReadMifCount(std::istream& in, uint32_t& count) {
   return true;
 }
 
+// One number, read as `in >> value` reads it in the classic locale (the same
+// characters taken, the same value, the same stream state), several times
+// faster: coordinates are most of a MIF file.
+bool ReadMifNumber(std::istream& in, double& value);
+
 // A coordinate pair. A value that is not a finite number (nan, inf, or out
 // of range such as 1e400) fails the read: no consumer can place it.
 inline bool ReadMifPair(std::istream& in, double& x, double& y) {
-  if (!(in >> x >> y)) return false;
+  if (!ReadMifNumber(in, x) || !ReadMifNumber(in, y)) return false;
   if (!std::isfinite(x) || !std::isfinite(y)) {
     in.setstate(std::ios::failbit);
     return false;
