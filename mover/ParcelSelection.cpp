@@ -15,15 +15,30 @@ std::vector<XGeoVector*> PolygonPairList(XGeoClass* cls, PairRule rule) {
     }
     return list;
   }
-  for (std::size_t k = 0; k + 1 < features.size(); k += 2) {
-    if (features[k]->NbPt() < kAreaVertices || features[k + 1]->NbPt() < kAreaVertices) continue;
-    list.push_back(features[k]);
-    list.push_back(features[k + 1]);
+  // Pair k is made of records 2k and 2k + 1. A record that made no feature
+  // (an object NONE, a null shape) leaves its partner alone, and the pair
+  // out; without records, positions in the class stand for them.
+  const auto record = [&features](std::size_t k) -> int64_t {
+    const int32_t r = features[k]->RecordIndex();
+    return r >= 0 ? r : static_cast<int64_t>(k);
+  };
+  std::size_t k = 0;
+  while (k < features.size()) {
+    const int64_t r = record(k);
+    if (r % 2 == 0 && k + 1 < features.size() && record(k + 1) == r + 1) {
+      if (features[k]->NbPt() >= kAreaVertices && features[k + 1]->NbPt() >= kAreaVertices) {
+        list.push_back(features[k]);
+        list.push_back(features[k + 1]);
+      }
+      k += 2;
+      continue;
+    }
+    // A last unpaired polygon stays in the list, as under the earlier rule,
+    // so that the sheet check still sees an odd count.
+    if (k + 1 == features.size() && r % 2 == 0 && features[k]->NbPt() >= kAreaVertices)
+      list.push_back(features[k]);
+    ++k;
   }
-  // A last unpaired polygon stays in the list, as under the earlier rule,
-  // so that the sheet check still sees an odd count.
-  if (features.size() % 2 == 1 && features.back()->NbPt() >= kAreaVertices)
-    list.push_back(features.back());
   return list;
 }
 

@@ -12,9 +12,10 @@ class XGeoVector;
 
 // How PolygonPairList pairs a pair file's features.
 enum class PairRule {
-  // Features 2k and 2k + 1 of the file make pair k; a pair with a member of
-  // fewer than 3 vertices (an empty or degenerate polygon) is left out whole,
-  // so that the pairs after it keep their partners.
+  // Records 2k and 2k + 1 of the file make pair k; a pair with a member of
+  // fewer than 3 vertices (an empty or degenerate polygon) or without a
+  // feature (an object NONE, a null shape record) is left out whole, so that
+  // the pairs after it keep their partners.
   kByFilePosition,
   // The earlier rule: features under 3 vertices are dropped first and the
   // rest paired in order, so one such feature shifts every later pair.

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "MoverTestFeatures.h"
+#include "common/OpenGeoFile.h"
+#include "support/TestSupport.h"
+#include "testsupport/TinyLayers.h"
+#include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 
 namespace {
@@ -91,6 +95,57 @@ TEST(ParcelSelectionTest, PairsKeepTheirFilePositions) {
   ASSERT_EQ(earlier.size(), 6u);
   EXPECT_EQ(earlier[2], polys[3].get());
   EXPECT_EQ(earlier[3], polys[4].get());
+}
+
+// A record that makes no feature (a null shape record, a MIF object NONE)
+// leaves its pair out: the pairs after it keep their partners, in either
+// format.
+TEST(ParcelSelectionTest, RecordWithoutFeatureLeavesItsPairOut) {
+  xgeo_test::TempDir dir;
+  using mover_test::Closed;
+  using mover_test::Square;
+  const std::vector<xgeo_test::TinyFeature> features = {{"a", {Closed(Square(0, 0, 10))}},
+                                                        {"a", {Closed(Square(1, 1, 10))}},
+                                                        {"b", {}},
+                                                        {"b", {Closed(Square(21, 21, 10))}},
+                                                        {"c", {Closed(Square(50, 50, 10))}},
+                                                        {"c", {Closed(Square(51, 51, 10))}}};
+  const std::string shp = dir.File("pairs.shp");
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(shp, "ID", features));
+  std::string mif =
+      "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  ID Char(5)\r\nData\r\n";
+  std::string mid;
+  for (const xgeo_test::TinyFeature& f : features) {
+    mid += "\"" + f.key + "\"\r\n";
+    if (f.parts.empty()) {
+      mif += "NONE\r\n";
+      continue;
+    }
+    mif += "Region 1\r\n  " + std::to_string(f.parts[0].size()) + "\r\n";
+    for (const XPt2D& p : f.parts[0])
+      mif += std::to_string(p.x) + " " + std::to_string(p.y) + "\r\n";
+  }
+  const std::string mif_path = dir.File("pairs.mif");
+  ASSERT_TRUE(xgeo_test::WriteFileBytes(mif_path, mif));
+  ASSERT_TRUE(xgeo_test::WriteFileBytes(dir.File("pairs.mid"), mid));
+
+  for (const std::string& path : {shp, mif_path}) {
+    XGeoBase base;
+    XGeoClass* cls = OpenGeoFile(base, path);
+    ASSERT_NE(cls, nullptr) << path;
+    ASSERT_EQ(cls->Features().size(), 5u) << path;
+    const std::vector<XGeoVector*> list = PolygonPairList(cls);
+    ASSERT_EQ(list.size(), 4u) << path;
+    const double xmin[] = {0, 1, 50, 51};
+    for (std::size_t k = 0; k < list.size(); ++k)
+      EXPECT_EQ(list[k]->Frame().xmin, xmin[k]) << path << " " << k;
+    // The earlier rule pairs the lone after polygon with the next before.
+    const std::vector<XGeoVector*> earlier =
+        PolygonPairList(cls, PairRule::kAfterDroppingShortFeatures);
+    ASSERT_EQ(earlier.size(), 5u) << path;
+    EXPECT_EQ(earlier[2]->Frame().xmin, 21) << path;
+    EXPECT_EQ(earlier[3]->Frame().xmin, 50) << path;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class XMifMidFeature : public Geom {
   bool unreadable = false;
 
   XGeoMap* Map() const override { return map; }
+  int32_t RecordIndex() const override { return row_index; }
   bool ReadAttributes(std::vector<std::string>& out) override {
     out.clear();
     return map != nullptr && map->ReadRow(row_index, out);

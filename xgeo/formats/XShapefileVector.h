@@ -32,6 +32,7 @@ template <class Geom>
 class XShapefileFeature : public Geom, public XShapefileVector {
  public:
   XGeoMap* Map() const override { return map; }
+  int32_t RecordIndex() const override { return record_index; }
   std::string FindAttribute(std::string name, bool lower) override {
     return FindShapeAttribute(name, lower);
   }

@@ -117,3 +117,6 @@ bool XGeoVector::Reserved3() {
 int XGeoVector::Reserved4() {
   return 0;
 }
+int32_t XGeoVector::RecordIndex() const {
+  return -1;
+}

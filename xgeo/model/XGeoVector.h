@@ -125,6 +125,10 @@ class XGeoVector : public XGeoObject {
   virtual bool SimplifyByArea(std::vector<XPt2D>& out, uint32_t count);
   virtual bool Reserved3();
   virtual int Reserved4();
+  // The position of the feature's record among every record of its file,
+  // those that make no feature included (a MIF object NONE, a null shape
+  // record); -1 when its format keeps none.
+  virtual int32_t RecordIndex() const;
 
  protected:
   // The frame as a point feature reads it: (xmin, ymax).
