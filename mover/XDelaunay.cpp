@@ -1,12 +1,11 @@
 #include "mover/XDelaunay.h"
 
-#include "mover/DelaunayMesh.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "mover/DelaunayMesh.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
 

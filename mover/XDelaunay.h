@@ -13,7 +13,9 @@ class XGeoVector;
 // that holds it and on through neighbours, in time near O(n log n) overall;
 // TriangulateDirect tests every triangle for every point, flagging those whose
 // circumcircle lies wholly to the left of the current point as complete. Both
-// give the same triangles in the same slots.
+// give the same triangles in the same slots. In increasing x the holes of a
+// long winding outline grow with the square root of its length: for large
+// sets TriangulateInRounds finds the same triangles in another order.
 class XDelaunay {
  public:
   struct Triangle {
