@@ -12,8 +12,8 @@ constexpr std::size_t kFirstRound = 64;
 // Cells of the Hilbert curve along each axis.
 constexpr uint32_t kHilbertSide = 1u << 16;
 // How far a corner must lie outside a neighbour's circle (see Clear): in
-// units of the rounding of the long double computation, and as a multiple of
-// the difference between it and the computation in doubles.
+// units of the rounding of the computation from relative coordinates, and as
+// a multiple of its difference from the insertion's own computation.
 constexpr double kDoubtUnits = 64;
 constexpr double kRoundingSlack = 4;
 
