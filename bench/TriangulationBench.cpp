@@ -38,7 +38,7 @@ using tarvo_bench::kY0;
 // The direct method is quadratic: it is timed up to this size.
 constexpr int kDirectLimit = 20000;
 
-enum class Shape { Cloud, SheetOutline, ParcelOutline };
+enum class Shape { Cloud, SheetOutline, ParcelOutline, ParcelOutlineCm };
 
 const char* ShapeName(Shape s) {
   switch (s) {
@@ -48,6 +48,8 @@ const char* ShapeName(Shape s) {
       return "contour_feuille";
     case Shape::ParcelOutline:
       return "contour_parcelle";
+    case Shape::ParcelOutlineCm:
+      return "contour_parcelle_cm";
   }
   return "";
 }
@@ -88,6 +90,14 @@ std::vector<XPt2D> MakePoints(Shape shape, int n) {
   std::mt19937 rng(20261214u + static_cast<unsigned>(n));
   if (shape == Shape::SheetOutline) return SheetOutline(n, rng);
   if (shape == Shape::ParcelOutline) return ParcelOutline(n, rng);
+  if (shape == Shape::ParcelOutlineCm) {
+    // To the centimetre, as cadastral coordinates are: four or more points
+    // then often lie on one circle to within rounding.
+    std::vector<XPt2D> ring = ParcelOutline(n, rng);
+    for (XPt2D& p : ring)
+      p = XPt2D(std::round(p.x * 100) / 100, std::round(p.y * 100) / 100);
+    return ring;
+  }
   std::uniform_real_distribution<double> at(0.0, std::sqrt(static_cast<double>(n)) * 5.0);
   std::vector<XPt2D> pts;
   for (int k = 0; k < n; ++k)
@@ -254,7 +264,7 @@ int MoverRun(bool big_sheet, int n) {
 // With an argument, only the mover on a sheet ("feuille") or a parcel
 // ("parcelle") of the given vertex count (default 100,000 and 1,000,000), or
 // only the triangulation of one shape ("nuage", "contour_feuille",
-// "contour_parcelle"; default 64,000 points).
+// "contour_parcelle", "contour_parcelle_cm"; default 64,000 points).
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only == "feuille" || only == "parcelle") {
@@ -262,7 +272,8 @@ int main(int argc, char** argv) {
     const int n = argc > 2 ? std::atoi(argv[2]) : (sheet ? 100000 : 1000000);
     return MoverRun(sheet, n);
   }
-  for (const Shape shape : {Shape::Cloud, Shape::SheetOutline, Shape::ParcelOutline}) {
+  for (const Shape shape :
+       {Shape::Cloud, Shape::SheetOutline, Shape::ParcelOutline, Shape::ParcelOutlineCm}) {
     if (only == ShapeName(shape))
       return TriangulateRun(shape, argc > 2 ? std::atoi(argv[2]) : 64000);
   }
@@ -271,7 +282,7 @@ int main(int argc, char** argv) {
       {16000, 64000, 1000000}, [](int n) { return TriangulateRun(Shape::Cloud, n); });
   // Outlines change more triangles per point (every triangle whose circle,
   // drawn through the far corners of the enclosing triangle, holds it).
-  for (const Shape shape : {Shape::SheetOutline, Shape::ParcelOutline}) {
+  for (const Shape shape : {Shape::SheetOutline, Shape::ParcelOutline, Shape::ParcelOutlineCm}) {
     failures += tarvo_bench::RunEachSizeInChild(
         {16000, 64000, 256000}, [shape](int n) { return TriangulateRun(shape, n); });
   }

@@ -48,10 +48,15 @@ uint64_t HilbertKey(uint32_t x, uint32_t y) {
   return d;
 }
 
-// The corners of a face turning clockwise, highest-numbered last.
-XDelaunay::Triangle InResultOrder(const int32_t v[3]) {
-  if (v[0] > v[1] && v[0] > v[2]) return XDelaunay::Triangle{v[1], v[2], v[0]};
-  if (v[1] > v[2]) return XDelaunay::Triangle{v[2], v[0], v[1]};
+// The corners of a face turning clockwise, as the insertion in increasing x
+// stores them: the point inserted last (the highest-numbered of the n
+// points; the enclosing corners, numbered from n, are there from the start)
+// last.
+XDelaunay::Triangle InResultOrder(const int32_t v[3], int32_t n) {
+  const auto rank = [n](int32_t c) { return c < n ? c : -1; };
+  if (rank(v[0]) > rank(v[1]) && rank(v[0]) > rank(v[2]))
+    return XDelaunay::Triangle{v[1], v[2], v[0]};
+  if (rank(v[1]) > rank(v[2])) return XDelaunay::Triangle{v[2], v[0], v[1]};
   return XDelaunay::Triangle{v[0], v[1], v[2]};
 }
 
@@ -143,15 +148,19 @@ int32_t DelaunayMesh::NewFace(int32_t a, int32_t b, int32_t c) {
     alive_[static_cast<std::size_t>(id)] = 1;
     removed_[static_cast<std::size_t>(id)] = -1;
   }
-  const std::size_t k = static_cast<std::size_t>(id);
-  faces_[k] = Face{{a, b, c}, {-1, -1, -1}};
+  faces_[static_cast<std::size_t>(id)] = Face{{a, b, c}, {-1, -1, -1}};
+  SetCircle(id);
+  return id;
+}
+
+void DelaunayMesh::SetCircle(int32_t f) {
+  const std::size_t k = static_cast<std::size_t>(f);
   const std::vector<XPt2D>& pts = *points_;
-  const XDelaunay::Triangle t = InResultOrder(faces_[k].v);
+  const XDelaunay::Triangle t = InResultOrder(faces_[k].v, n_);
   const XDelaunay::Circle circle = XDelaunay::CircleOf(pts[t.a], pts[t.b], pts[t.c]);
   circle_x_[k] = circle.xc;
   circle_y_[k] = circle.yc;
   circle_r2_[k] = circle.valid ? circle.r2 : -1.0;
-  return id;
 }
 
 // The test of XDelaunay::InCircle on the circle kept; none holds nothing.
@@ -311,53 +320,221 @@ bool Beyond(const Clearance<T>& clearance, double rounded) {
 // doubles), and outside the circle computed again from relative coordinates
 // by more than that computation can be wrong and more than four times its
 // gap to the first, so that the rounding of the first could not have put it
-// inside. Doubles settle almost every case, long doubles the rest.
-bool DelaunayMesh::Clear(int32_t f, const XPt2D& d) const {
+// inside. Doubles settle almost every case, long doubles the rest. It is on
+// the circle (a tie) when the second computation cannot tell.
+DelaunayMesh::Verdict DelaunayMesh::Judge(int32_t f, const XPt2D& d) const {
   const std::size_t k = static_cast<std::size_t>(f);
-  if (!(circle_r2_[k] >= 0.0)) return false;
+  if (!(circle_r2_[k] >= 0.0)) return Verdict::kDoubt;
   const double px = d.x - circle_x_[k];
   const double py = d.y - circle_y_[k];
   const double rounded = px * px + py * py - circle_r2_[k];
-  if (!(rounded > 0.0)) return false;
 
   const std::vector<XPt2D>& pts = *points_;
-  const XDelaunay::Triangle t = InResultOrder(faces_[k].v);
+  const XDelaunay::Triangle t = InResultOrder(faces_[k].v, n_);
   const XPt2D& a = pts[t.a];
   const XPt2D& b = pts[t.b];
   const XPt2D& c = pts[t.c];
-  return Beyond(ClearanceOf<double>(a, b, c, d), rounded) ||
-         Beyond(ClearanceOf<long double>(a, b, c, d), rounded);
+  if (rounded > 0.0 && Beyond(ClearanceOf<double>(a, b, c, d), rounded)) return Verdict::kClear;
+  const Clearance<long double> accurate = ClearanceOf<long double>(a, b, c, d);
+  if (rounded > 0.0 && Beyond(accurate, rounded)) return Verdict::kClear;
+  // Near enough to the circle for the rounding of the insertion's own
+  // computations to decide, as it decides for four points on one circle:
+  // within its gap to the accurate value, or within what rounding the
+  // coordinates' magnitude moves a circle of this size by.
+  const long double gap = std::fabs(accurate.value - static_cast<long double>(rounded));
+  const double magnitude =
+      std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(d.x), std::fabs(d.y)});
+  const double noise = kRoundingSlack * std::numeric_limits<double>::epsilon() * magnitude * 4.0 *
+                       std::sqrt(circle_r2_[k]);
+  if (std::fabs(accurate.value) - accurate.doubt <=
+      static_cast<long double>(kRoundingSlack) * (gap + accurate.doubt) + noise)
+    return Verdict::kTie;
+  return Verdict::kDoubt;
 }
 
-bool DelaunayMesh::ClearCut() const {
+// The corner of face o that is not on the edge e of face f.
+int32_t DelaunayMesh::FarCorner(const Face& t, int e, const Face& o) {
+  int32_t far = o.v[0];
+  for (const int32_t v : o.v) {
+    if (v != t.v[e] && v != t.v[(e + 1) % 3]) far = v;
+  }
+  return far;
+}
+
+// Whether every edge is clear, or a tie whose sides are among `settled`
+// (sorted corner pairs); ties are collected into `ties` (face, edge) when
+// given. Either diagonal of four points two of which are enclosing corners
+// makes triangles that are all removed at the end: a tie there, such as a
+// bottom side running from the lowest left point to the lowest right one (a
+// trapezoid with the two lower corners, so on one circle), changes nothing.
+bool DelaunayMesh::EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& settled,
+                              std::vector<std::pair<int32_t, int>>* ties) const {
   const std::vector<XPt2D>& pts = *points_;
+  for (std::size_t f = 0; f < faces_.size(); ++f) {
+    if (alive_[f] == 0) continue;
+    const Face& t = faces_[f];
+    for (int e = 0; e < 3; ++e) {
+      const int32_t g = t.across[e];
+      if (g < 0) continue;
+      const int32_t far = FarCorner(t, e, faces_[static_cast<std::size_t>(g)]);
+      const int enclosing = (t.v[0] >= n_) + (t.v[1] >= n_) + (t.v[2] >= n_) + (far >= n_);
+      if (enclosing >= 2) continue;
+      const Verdict verdict = Judge(static_cast<int32_t>(f), pts[static_cast<std::size_t>(far)]);
+      if (verdict == Verdict::kDoubt) return false;
+      // A clear diagonal through the last of the four points: the insertion
+      // in increasing x computes another circle (of the other three), which
+      // must agree.
+      if (verdict == Verdict::kClear &&
+          (g < static_cast<int32_t>(f) || AsInX(static_cast<int32_t>(f), e, far)))
+        continue;
+      const auto side = std::minmax(t.v[e], t.v[(e + 1) % 3]);
+      if (std::binary_search(settled.begin(), settled.end(),
+                             std::make_pair(side.first, side.second)))
+        continue;
+      if (ties == nullptr) return false;
+      ties->emplace_back(static_cast<int32_t>(f), e);
+    }
+  }
+  return true;
+}
+
+// The test the insertion in increasing x makes on four neighbouring points
+// when the last of them comes: against the circle of the other three,
+// computed as always; the last point is then joined to the three when the
+// test says inside. -1 when the three are aligned (no circle).
+int DelaunayMesh::JoinsLast(const int32_t quad[4]) const {
+  const std::vector<XPt2D>& pts = *points_;
+  const int32_t last = LastOf(quad);
+  int32_t others[3];
+  int n = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (quad[k] != last) others[n++] = quad[k];
+  }
+  const double turn = Turn(pts[others[0]], pts[others[1]], pts[others[2]]);
+  if (turn == 0.0) return -1;
+  if (turn > 0.0) std::swap(others[1], others[2]);  // clockwise
+  const XDelaunay::Triangle three = InResultOrder(others, n_);
+  const XDelaunay::Circle circle = XDelaunay::CircleOf(pts[three.a], pts[three.b], pts[three.c]);
+  if (!circle.valid) return -1;
+  return XDelaunay::InCircle(pts[last], circle) ? 1 : 0;
+}
+
+// Whether the edge e of face f (far corner d across it) is the diagonal the
+// insertion in increasing x makes of the four points: through the last one
+// exactly when that one is joined to the other three.
+bool DelaunayMesh::AsInX(int32_t f, int e, int32_t d) const {
+  const std::vector<XPt2D>& pts = *points_;
+  const Face& t = faces_[static_cast<std::size_t>(f)];
+  const int32_t quad[4] = {t.v[e], t.v[(e + 1) % 3], t.v[(e + 2) % 3], d};
+  const int32_t last = LastOf(quad);
+  // Not through the last point: the other three make one of the two faces,
+  // whose own circle Judge has tested against it.
+  if (quad[0] != last && quad[1] != last) return true;
+  // Where the four do not bound a convex quadrilateral the edge is the only
+  // diagonal there is.
+  if (!(Turn(pts[quad[2]], pts[quad[0]], pts[d]) < 0.0) ||
+      !(Turn(pts[d], pts[quad[1]], pts[quad[2]]) < 0.0))
+    return true;
+  return JoinsLast(quad) == 1;
+}
+
+// The last of four points to be inserted: the enclosing corners are there
+// from the start.
+int32_t DelaunayMesh::LastOf(const int32_t quad[4]) const {
+  int32_t last = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (quad[k] < n_) last = std::max(last, quad[k]);
+  }
+  return last;
+}
+
+// Four points near one circle, where rounding decides: the edge is turned
+// to the diagonal the insertion in increasing x makes. False when the four
+// do not make a convex quadrilateral or three of them are aligned.
+bool DelaunayMesh::SettleTie(int32_t f, int e, std::pair<int32_t, int32_t>& side) {
+  const Face t = faces_[static_cast<std::size_t>(f)];
+  const int32_t g = t.across[e];
+  const int32_t d = FarCorner(t, e, faces_[static_cast<std::size_t>(g)]);
+  const int32_t quad[4] = {t.v[e], t.v[(e + 1) % 3], t.v[(e + 2) % 3], d};
+  const int joins = JoinsLast(quad);
+  if (joins < 0) return false;
+  const int32_t last = LastOf(quad);
+  const bool through_last = quad[0] == last || quad[1] == last;
+  if ((joins == 1) != through_last && !Flip(f, e)) return false;
+  const Face& now = faces_[static_cast<std::size_t>(f)];
+  for (int k = 0; k < 3; ++k) {
+    if (now.across[k] == g) side = std::minmax(now.v[k], now.v[(k + 1) % 3]);
+  }
+  return true;
+}
+
+// Turns the edge e of face f (a -> b, with c in f and d across) into c - d.
+bool DelaunayMesh::Flip(int32_t f, int e) {
+  const std::vector<XPt2D>& pts = *points_;
+  Face& t = faces_[static_cast<std::size_t>(f)];
+  const int32_t g = t.across[e];
+  Face& o = faces_[static_cast<std::size_t>(g)];
+  const int32_t a = t.v[e], b = t.v[(e + 1) % 3], c = t.v[(e + 2) % 3];
+  int k = 0;
+  while (k < 3 && !(o.v[k] == b && o.v[(k + 1) % 3] == a))
+    ++k;
+  if (k == 3) return false;
+  const int32_t d = o.v[(k + 2) % 3];
+  if (!(Turn(pts[c], pts[a], pts[d]) < 0.0) || !(Turn(pts[d], pts[b], pts[c]) < 0.0)) return false;
+  const int32_t across_bc = t.across[(e + 1) % 3], across_ca = t.across[(e + 2) % 3];
+  const int32_t across_ad = o.across[(k + 1) % 3], across_db = o.across[(k + 2) % 3];
+  t = Face{{c, a, d}, {across_ca, across_ad, g}};
+  o = Face{{d, b, c}, {across_db, across_bc, f}};
+  const auto repoint = [this](int32_t face, int32_t from, int32_t to) {
+    if (face < 0) return;
+    for (int32_t& x : faces_[static_cast<std::size_t>(face)].across) {
+      if (x == from) x = to;
+    }
+  };
+  repoint(across_ad, g, f);
+  repoint(across_bc, f, g);
+  SetCircle(f);
+  SetCircle(g);
+  return true;
+}
+
+bool DelaunayMesh::ClearCut() {
   std::size_t live = 0;
   for (const uint8_t a : alive_)
     live += a;
   // A triangulation of m points whose hull is the enclosing triangle has
   // 2m - 5 triangles.
-  if (live != 2 * pts.size() - 5) return false;
-  for (std::size_t f = 0; f < faces_.size(); ++f) {
-    if (alive_[f] == 0) continue;
-    const Face& t = faces_[f];
-    for (int e = 0; e < 3; ++e) {
-      if (t.across[e] < 0) continue;
-      const Face& o = faces_[static_cast<std::size_t>(t.across[e])];
-      int32_t far = o.v[0];
-      for (const int32_t v : o.v) {
-        if (v != t.v[e] && v != t.v[(e + 1) % 3]) far = v;
-      }
-      // Either diagonal of four points two of which are enclosing corners
-      // makes triangles that are all removed at the end: a tie there, such
-      // as a bottom side running from the lowest left point to the lowest
-      // right one (a trapezoid with the two lower corners, so on one
-      // circle), changes nothing.
-      const int enclosing = (t.v[0] >= n_) + (t.v[1] >= n_) + (t.v[2] >= n_) + (far >= n_);
-      if (enclosing >= 2) continue;
-      if (!Clear(static_cast<int32_t>(f), pts[static_cast<std::size_t>(far)])) return false;
-    }
+  if (live != 2 * points_->size() - 5) return false;
+  std::vector<std::pair<int32_t, int>> ties;
+  std::vector<std::pair<int32_t, int32_t>> settled;
+  if (!EdgesClear(settled, &ties)) return false;
+  if (ties.empty()) return true;
+  // Each tie settled as the insertion in increasing x settles it, when no
+  // two share a face (more than four points on one circle); then every edge
+  // again, the settled ones allowed to stay ties.
+  // The same edge may be a tie seen from both its faces: once each.
+  const auto side_of = [this](const std::pair<int32_t, int>& tie) {
+    const Face& t = faces_[static_cast<std::size_t>(tie.first)];
+    return std::minmax(t.v[tie.second], t.v[(tie.second + 1) % 3]);
+  };
+  std::sort(ties.begin(), ties.end(),
+            [&](const auto& l, const auto& r) { return side_of(l) < side_of(r); });
+  ties.erase(std::unique(ties.begin(), ties.end(),
+                         [&](const auto& l, const auto& r) { return side_of(l) == side_of(r); }),
+             ties.end());
+  std::vector<uint8_t> touched(faces_.size(), 0);
+  for (const auto& [f, e] : ties) {
+    const int32_t g = faces_[static_cast<std::size_t>(f)].across[e];
+    if (touched[static_cast<std::size_t>(f)] != 0 || touched[static_cast<std::size_t>(g)] != 0)
+      return false;
+    touched[static_cast<std::size_t>(f)] = 1;
+    touched[static_cast<std::size_t>(g)] = 1;
+    std::pair<int32_t, int32_t> side;
+    if (!SettleTie(f, e, side)) return false;
+    settled.push_back(side);
   }
-  return true;
+  std::sort(settled.begin(), settled.end());
+  return EdgesClear(settled, nullptr);
 }
 
 void DelaunayMesh::Triangles(std::vector<XDelaunay::Triangle>& out) const {
@@ -366,7 +543,7 @@ void DelaunayMesh::Triangles(std::vector<XDelaunay::Triangle>& out) const {
     if (alive_[f] == 0) continue;
     const Face& t = faces_[f];
     if (t.v[0] >= n_ || t.v[1] >= n_ || t.v[2] >= n_) continue;
-    out.push_back(InResultOrder(t.v));
+    out.push_back(InResultOrder(t.v, n_));
   }
   std::sort(out.begin(), out.end(), [](const XDelaunay::Triangle& l, const XDelaunay::Triangle& r) {
     if (l.c != r.c) return l.c < r.c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mover/XDelaunay.h"
@@ -45,12 +46,24 @@ class DelaunayMesh {
   void FindHole(int32_t start, int32_t i, const XPt2D& p);
   bool FillHole(int32_t i, const XPt2D& p);
   int32_t NewFace(int32_t a, int32_t b, int32_t c);
-  // Every triangle's circle clear of the far corner of each neighbour by
-  // more than rounding could account for, and as many triangles as a
-  // triangulation of the points has.
-  bool ClearCut() const;
-  // Whether corner d lies outside the circle of face f beyond any doubt.
-  bool Clear(int32_t f, const XPt2D& d) const;
+  void SetCircle(int32_t f);
+
+  // As many triangles as a triangulation of the points has, and every
+  // triangle's circle clear of the far corner of each neighbour by more than
+  // rounding could account for, or four points on one circle whose diagonal
+  // is then turned the way the insertion in increasing x chooses it.
+  bool ClearCut();
+  enum class Verdict { kClear, kTie, kDoubt };
+  // Where corner d lies against the circle of face f.
+  Verdict Judge(int32_t f, const XPt2D& d) const;
+  static int32_t FarCorner(const Face& t, int e, const Face& o);
+  bool EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& settled,
+                  std::vector<std::pair<int32_t, int>>* ties) const;
+  int JoinsLast(const int32_t quad[4]) const;
+  int32_t LastOf(const int32_t quad[4]) const;
+  bool AsInX(int32_t f, int e, int32_t d) const;
+  bool SettleTie(int32_t f, int e, std::pair<int32_t, int32_t>& side);
+  bool Flip(int32_t f, int e);
 
   const std::vector<XPt2D>* points_ = nullptr;  // not owned, during Build
   int32_t n_ = 0;                               // points before the enclosing corners

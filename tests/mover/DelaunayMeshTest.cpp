@@ -2,7 +2,8 @@
 // triangles with their corners in the same order, on sets where the rounds
 // must be used (winding outlines, clouds to the millimetre at projected
 // coordinates, a rectangular sheet whose bottom side ties with the enclosing
-// corners) and on sets where they must give way (ties of an integer grid,
+// corners, an integer grid whose squares are ties settled one by one) and on
+// sets where they must give way (more than four points on one circle,
 // repeated points), which then give Triangulate's own result.
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace {
 constexpr double kX0 = 652000.0;
 constexpr double kY0 = 6862000.0;
 
-enum class Set { Outline, Cloud, RectangleSheet, Grid, Repeated };
+enum class Set { Outline, Cloud, RectangleSheet, Grid, Repeated, OneCircle };
 
 struct Case {
   const char* name;
@@ -71,6 +72,18 @@ std::vector<XPt2D> MakeSet(const Case& c) {
       for (int i = 0; i * i < c.count; ++i)
         for (int j = 0; j * j < c.count; ++j)
           pts.emplace_back(kX0 + 10.0 * i, kY0 + 10.0 * j);
+      break;
+    case Set::OneCircle:
+      // Twelve points with integer coordinates on a circle of radius 5 m,
+      // within a cloud: ties that share triangles.
+      for (const XPt2D& p :
+           {XPt2D(5, 0), XPt2D(4, 3), XPt2D(3, 4), XPt2D(0, 5), XPt2D(-3, 4), XPt2D(-4, 3),
+            XPt2D(-5, 0), XPt2D(-4, -3), XPt2D(-3, -4), XPt2D(0, -5), XPt2D(3, -4), XPt2D(4, -3)})
+        pts.emplace_back(kX0 + side / 2 + p.x, kY0 + side / 2 + p.y);
+      for (int k = 0; k < c.count; ++k) {
+        const XPt2D p(ToMillimetre(kX0 + side * unit(rng)), ToMillimetre(kY0 + side * unit(rng)));
+        if (std::hypot(p.x - kX0 - side / 2, p.y - kY0 - side / 2) > 6.0) pts.push_back(p);
+      }
       break;
     case Set::Repeated:
       for (int k = 0; k < c.count; ++k)
@@ -123,8 +136,13 @@ TEST_P(DelaunayMeshTest, SameTrianglesAsTheInsertionInX) {
 }
 
 const Case kCases[] = {
-    {"winding_outline", Set::Outline, 6000, true},          {"cloud", Set::Cloud, 3000, true},
-    {"rectangular_sheet", Set::RectangleSheet, 2000, true}, {"integer_grid", Set::Grid, 900, false},
+    {"winding_outline", Set::Outline, 6000, true},
+    {"cloud", Set::Cloud, 3000, true},
+    {"rectangular_sheet", Set::RectangleSheet, 2000, true},
+    // Four corners of every square on one circle: each tie settled as the
+    // insertion in increasing x settles it.
+    {"integer_grid", Set::Grid, 900, true},
+    {"twelve_on_one_circle", Set::OneCircle, 2000, false},
     {"repeated_point", Set::Repeated, 2000, false},
 };
 
