@@ -13,12 +13,16 @@
 // shape of the set, where points taken in increasing x along a winding
 // outline make holes that grow with the square root of the count.
 //
-// Build gives up rather than return a triangulation that another insertion
-// order might not give: when a step is in doubt (a walk that does not end, a
-// hole that is not a star around its point, a repeated point) and when a
-// point lies so near the circle of a neighbouring triangle that rounding
-// could have chosen the other diagonal. What it returns is therefore the one
-// Delaunay triangulation of the points, the triangles of any insertion order.
+// What Build returns is the triangulation the insertion in increasing x
+// makes. Where the Delaunay triangulation is clear-cut (every corner clear
+// of its neighbours' circles by more than rounding) any order gives it. Where
+// four points lie on one circle, to within rounding, the insertion in
+// increasing x chooses the diagonal by testing the last of them against the
+// circle of the other three: the same test, on the same circle, settles the
+// diagonal here. Build gives up otherwise: when a step is in doubt (a walk
+// that does not end, a hole that is not a star around its point, a repeated
+// point), when two such ties share a triangle (more points on one circle),
+// or when a corner lies inside a neighbour's circle beyond rounding.
 class DelaunayMesh {
  public:
   // points: the points to triangulate, then the three corners of the

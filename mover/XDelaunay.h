@@ -51,10 +51,10 @@ class XDelaunay {
   // inserting the points in an order that keeps every hole small (see
   // DelaunayMesh), in another slot order: increasing last corner, then
   // first and second. Only a point on a shared edge or corner, which the
-  // first triangle in slot order takes, can tell the two apart. When the
-  // points allow more than one Delaunay triangulation, or rounding might
-  // have picked another (points on one circle, repeated or aligned
-  // points), this is Triangulate itself.
+  // first triangle in slot order takes, can tell the two apart. Where that
+  // cannot be ensured (more than four points on one circle, repeated
+  // points, rounding beyond what can be told apart), this is Triangulate
+  // itself.
   bool TriangulateInRounds();
   // Whether the last triangulation was made by rounds.
   bool MadeInRounds() const { return made_in_rounds_; }
