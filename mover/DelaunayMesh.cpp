@@ -361,16 +361,19 @@ int32_t DelaunayMesh::FarCorner(const Face& t, int e, const Face& o) {
   return far;
 }
 
-// Whether every edge is clear, or a tie whose sides are among `settled`
-// (sorted corner pairs); ties are collected into `ties` (face, edge) when
-// given. Either diagonal of four points two of which are enclosing corners
-// makes triangles that are all removed at the end: a tie there, such as a
-// bottom side running from the lowest left point to the lowest right one (a
-// trapezoid with the two lower corners, so on one circle), changes nothing.
+// Whether every edge of every face (of the faces `only` lists, when given)
+// is clear, or a tie whose sides are among `settled` (sorted corner pairs);
+// ties are collected into `ties` (face, edge) when given. Either diagonal of four points two of
+// which are enclosing corners makes triangles that are all removed at the end: a tie there, such as
+// a bottom side running from the lowest left point to the lowest right one (a trapezoid with the
+// two lower corners, so on one circle), changes nothing.
 bool DelaunayMesh::EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& settled,
-                              std::vector<std::pair<int32_t, int>>* ties) const {
+                              std::vector<std::pair<int32_t, int>>* ties,
+                              const std::vector<int32_t>* only) const {
   const std::vector<XPt2D>& pts = *points_;
-  for (std::size_t f = 0; f < faces_.size(); ++f) {
+  const std::size_t count = only != nullptr ? only->size() : faces_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t f = only != nullptr ? static_cast<std::size_t>((*only)[k]) : k;
     if (alive_[f] == 0) continue;
     const Face& t = faces_[f];
     for (int e = 0; e < 3; ++e) {
@@ -507,7 +510,7 @@ bool DelaunayMesh::ClearCut() {
   if (live != 2 * points_->size() - 5) return false;
   std::vector<std::pair<int32_t, int>> ties;
   std::vector<std::pair<int32_t, int32_t>> settled;
-  if (!EdgesClear(settled, &ties)) return false;
+  if (!EdgesClear(settled, &ties, nullptr)) return false;
   if (ties.empty()) return true;
   // Each tie settled as the insertion in increasing x settles it, when no
   // two share a face (more than four points on one circle); then every edge
@@ -534,20 +537,42 @@ bool DelaunayMesh::ClearCut() {
     settled.push_back(side);
   }
   std::sort(settled.begin(), settled.end());
-  return EdgesClear(settled, nullptr);
+  // Only the turned faces and their neighbours have changed.
+  std::vector<int32_t> around;
+  for (std::size_t f = 0; f < touched.size(); ++f) {
+    if (touched[f] == 0) continue;
+    around.push_back(static_cast<int32_t>(f));
+    for (const int32_t g : faces_[f].across) {
+      if (g >= 0) around.push_back(g);
+    }
+  }
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
+  return EdgesClear(settled, nullptr, &around);
 }
 
 void DelaunayMesh::Triangles(std::vector<XDelaunay::Triangle>& out) const {
-  out.clear();
+  // Placed by last corner (a count per corner), then each corner's few
+  // triangles sorted on the other two.
+  std::vector<uint32_t> first(static_cast<std::size_t>(n_) + 1, 0);
   for (std::size_t f = 0; f < faces_.size(); ++f) {
-    if (alive_[f] == 0) continue;
     const Face& t = faces_[f];
-    if (t.v[0] >= n_ || t.v[1] >= n_ || t.v[2] >= n_) continue;
-    out.push_back(InResultOrder(t.v, n_));
+    if (alive_[f] == 0 || t.v[0] >= n_ || t.v[1] >= n_ || t.v[2] >= n_) continue;
+    ++first[static_cast<std::size_t>(InResultOrder(t.v, n_).c) + 1];
   }
-  std::sort(out.begin(), out.end(), [](const XDelaunay::Triangle& l, const XDelaunay::Triangle& r) {
-    if (l.c != r.c) return l.c < r.c;
-    if (l.a != r.a) return l.a < r.a;
-    return l.b < r.b;
-  });
+  for (std::size_t c = 1; c < first.size(); ++c)
+    first[c] += first[c - 1];
+  out.assign(first.back(), XDelaunay::Triangle{});
+  std::vector<uint32_t> next(first.begin(), first.end() - 1);
+  for (std::size_t f = 0; f < faces_.size(); ++f) {
+    const Face& t = faces_[f];
+    if (alive_[f] == 0 || t.v[0] >= n_ || t.v[1] >= n_ || t.v[2] >= n_) continue;
+    const XDelaunay::Triangle tri = InResultOrder(t.v, n_);
+    out[next[static_cast<std::size_t>(tri.c)]++] = tri;
+  }
+  const auto by_first_two = [](const XDelaunay::Triangle& l, const XDelaunay::Triangle& r) {
+    return l.a != r.a ? l.a < r.a : l.b < r.b;
+  };
+  for (std::size_t c = 0; c + 1 < first.size(); ++c)
+    std::sort(out.begin() + first[c], out.begin() + first[c + 1], by_first_two);
 }

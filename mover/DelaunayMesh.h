@@ -62,7 +62,8 @@ class DelaunayMesh {
   Verdict Judge(int32_t f, const XPt2D& d) const;
   static int32_t FarCorner(const Face& t, int e, const Face& o);
   bool EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& settled,
-                  std::vector<std::pair<int32_t, int>>* ties) const;
+                  std::vector<std::pair<int32_t, int>>* ties,
+                  const std::vector<int32_t>* only) const;
   int JoinsLast(const int32_t quad[4]) const;
   int32_t LastOf(const int32_t quad[4]) const;
   bool AsInX(int32_t f, int e, int32_t d) const;

@@ -182,14 +182,12 @@ bool XDelaunay::Triangulate() {
 bool XDelaunay::TriangulateInRounds() {
   made_in_rounds_ = false;
   if (!Start()) return false;
-  std::vector<Triangle> found;
   {
     DelaunayMesh mesh;
     if (!mesh.Build(points_)) return InsertInXOrder();
-    mesh.Triangles(found);
+    mesh.Triangles(triangles_);
   }
-  std::copy(found.begin(), found.end(), triangles_.begin());
-  triangle_count_ = static_cast<int32_t>(found.size());
+  triangle_count_ = static_cast<int32_t>(triangles_.size());
   made_in_rounds_ = true;
   return true;
 }
