@@ -69,14 +69,20 @@ bool DelaunayMesh::Build(const std::vector<XPt2D>& points) {
   points_ = &points;
   n_ = static_cast<int32_t>(points.size() - 3);
   const std::size_t room = 2 * points.size();
+  // Every table at its final size at once: growing them doubling by
+  // doubling would copy and touch twice the memory.
   faces_.clear();
   faces_.reserve(room);
   alive_.clear();
-  circle_x_.clear();
-  circle_y_.clear();
-  circle_r2_.clear();
-  seen_.clear();
-  removed_.clear();
+  alive_.reserve(room);
+  for (std::vector<double>* v : {&circle_x_, &circle_y_, &circle_r2_}) {
+    v->clear();
+    v->reserve(room);
+  }
+  for (std::vector<int32_t>* v : {&seen_, &removed_}) {
+    v->clear();
+    v->reserve(room);
+  }
   free_.clear();
   fan_stamp_.assign(points.size(), -1);
   fan_of_.assign(points.size(), -1);
