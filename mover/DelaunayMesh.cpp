@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "xgeo/model/XGeoWalk.h"
+
 namespace {
 
 // Points inserted at once before the rounds start doubling.
@@ -20,7 +22,7 @@ constexpr double kRoundingSlack = 4;
 // cross(b - a, p - a): negative when p is on the inner side of the edge a -> b
 // of a triangle turning clockwise.
 double Turn(const XPt2D& a, const XPt2D& b, const XPt2D& p) {
-  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  return xgeo_walk::Cross(b, p, a);
 }
 
 uint64_t SplitMix(uint64_t& state) {
