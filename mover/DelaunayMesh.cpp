@@ -13,11 +13,6 @@ namespace {
 constexpr std::size_t kFirstRound = 64;
 // Cells of the Hilbert curve along each axis.
 constexpr uint32_t kHilbertSide = 1u << 16;
-// How far a corner must lie outside a neighbour's circle (see Clear): in
-// units of the rounding of the computation from relative coordinates, and as
-// a multiple of its difference from the insertion's own computation.
-constexpr double kDoubtUnits = 64;
-constexpr double kRoundingSlack = 4;
 
 // cross(b - a, p - a): negative when p is on the inner side of the edge a -> b
 // of a triangle turning clockwise.
@@ -276,88 +271,18 @@ bool DelaunayMesh::FillHole(int32_t i, const XPt2D& p) {
   return true;
 }
 
-namespace {
-
-// Squared distance of a corner to the centre of a circle less the squared
-// radius, with a bound on its rounding error; the circle is computed from
-// coordinates taken relative to its first corner, in floating type T.
-template <class T>
-struct Clearance {
-  T value;
-  T doubt;
-};
-
-template <class T>
-Clearance<T> ClearanceOf(const XPt2D& a, const XPt2D& b, const XPt2D& c, const XPt2D& d) {
-  const T bx = static_cast<T>(b.x) - static_cast<T>(a.x);
-  const T by = static_cast<T>(b.y) - static_cast<T>(a.y);
-  const T cx = static_cast<T>(c.x) - static_cast<T>(a.x);
-  const T cy = static_cast<T>(c.y) - static_cast<T>(a.y);
-  const T dx = static_cast<T>(d.x) - static_cast<T>(a.x);
-  const T dy = static_cast<T>(d.y) - static_cast<T>(a.y);
-  const T det = 2 * (bx * cy - by * cx);
-  if (det == 0) return {0, std::numeric_limits<T>::infinity()};
-  const T b2 = bx * bx + by * by;
-  const T c2 = cx * cx + cy * cy;
-  const T ux = (cy * b2 - by * c2) / det;
-  const T uy = (bx * c2 - cx * b2) / det;
-  const T ex = dx - ux;
-  const T ey = dy - uy;
-  const T e2 = ex * ex + ey * ey;
-  const T u2 = ux * ux + uy * uy;
-  // The centre is off by about (b2 + c2) / |det| times the rounding of
-  // the sides and the radius; the value moves by twice that times |d|.
-  const T conditioning = (b2 + c2) / std::fabs(det);
-  const T spread =
-      e2 + u2 + conditioning * std::sqrt(dx * dx + dy * dy) * (std::sqrt(b2 + c2) + std::sqrt(u2));
-  return {e2 - u2, static_cast<T>(kDoubtUnits) * std::numeric_limits<T>::epsilon() * spread};
-}
-
-// Whether the clearance, less its doubt, exceeds kRoundingSlack times the
-// gap to the insertion's own value plus that doubt.
-template <class T>
-bool Beyond(const Clearance<T>& clearance, double rounded) {
-  const T gap = std::fabs(clearance.value - static_cast<T>(rounded)) + clearance.doubt;
-  return clearance.value - clearance.doubt > static_cast<T>(kRoundingSlack) * gap;
-}
-
-}  // namespace
-
-// A corner of a neighbouring face is clear of a face's circle when it lies
-// outside the circle the insertion in increasing x computes (from slopes, in
-// doubles), and outside the circle computed again from relative coordinates
-// by more than that computation can be wrong and more than four times its
-// gap to the first, so that the rounding of the first could not have put it
-// inside. Doubles settle almost every case, long doubles the rest. It is on
-// the circle (a tie) when the second computation cannot tell.
-DelaunayMesh::Verdict DelaunayMesh::Judge(int32_t f, const XPt2D& d) const {
+// Whether corner d lies clear of the circle of face f (see CircleJudge).
+CircleJudge::Verdict DelaunayMesh::Judge(int32_t f, const XPt2D& d) const {
   const std::size_t k = static_cast<std::size_t>(f);
-  if (!(circle_r2_[k] >= 0.0)) return Verdict::kDoubt;
-  const double px = d.x - circle_x_[k];
-  const double py = d.y - circle_y_[k];
-  const double rounded = px * px + py * py - circle_r2_[k];
-
+  if (!(circle_r2_[k] >= 0.0)) return CircleJudge::Verdict::kDoubt;
   const std::vector<XPt2D>& pts = *points_;
   const XDelaunay::Triangle t = InResultOrder(faces_[k].v, n_);
-  const XPt2D& a = pts[t.a];
-  const XPt2D& b = pts[t.b];
-  const XPt2D& c = pts[t.c];
-  if (rounded > 0.0 && Beyond(ClearanceOf<double>(a, b, c, d), rounded)) return Verdict::kClear;
-  const Clearance<long double> accurate = ClearanceOf<long double>(a, b, c, d);
-  if (rounded > 0.0 && Beyond(accurate, rounded)) return Verdict::kClear;
-  // Near enough to the circle for the rounding of the insertion's own
-  // computations to decide, as it decides for four points on one circle:
-  // within its gap to the accurate value, or within what rounding the
-  // coordinates' magnitude moves a circle of this size by.
-  const long double gap = std::fabs(accurate.value - static_cast<long double>(rounded));
-  const double magnitude =
-      std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(d.x), std::fabs(d.y)});
-  const double noise = kRoundingSlack * std::numeric_limits<double>::epsilon() * magnitude * 4.0 *
-                       std::sqrt(circle_r2_[k]);
-  if (std::fabs(accurate.value) - accurate.doubt <=
-      static_cast<long double>(kRoundingSlack) * (gap + accurate.doubt) + noise)
-    return Verdict::kTie;
-  return Verdict::kDoubt;
+  XDelaunay::Circle circle;
+  circle.xc = circle_x_[k];
+  circle.yc = circle_y_[k];
+  circle.r2 = circle_r2_[k];
+  circle.valid = true;
+  return CircleJudge(pts[t.a], pts[t.b], pts[t.c], circle).Of(d);
 }
 
 // The corner of face o that is not on the edge e of face f.
@@ -390,12 +315,13 @@ bool DelaunayMesh::EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& se
       const int32_t far = FarCorner(t, e, faces_[static_cast<std::size_t>(g)]);
       const int enclosing = (t.v[0] >= n_) + (t.v[1] >= n_) + (t.v[2] >= n_) + (far >= n_);
       if (enclosing >= 2) continue;
-      const Verdict verdict = Judge(static_cast<int32_t>(f), pts[static_cast<std::size_t>(far)]);
-      if (verdict == Verdict::kDoubt) return false;
+      const CircleJudge::Verdict verdict =
+          Judge(static_cast<int32_t>(f), pts[static_cast<std::size_t>(far)]);
+      if (verdict == CircleJudge::Verdict::kDoubt) return false;
       // A clear diagonal through the last of the four points: the insertion
       // in increasing x computes another circle (of the other three), which
       // must agree.
-      if (verdict == Verdict::kClear &&
+      if (verdict == CircleJudge::Verdict::kClear &&
           (g < static_cast<int32_t>(f) || AsInX(static_cast<int32_t>(f), e, far)))
         continue;
       const auto side = std::minmax(t.v[e], t.v[(e + 1) % 3]);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "mover/CircleJudge.h"
 #include "mover/XDelaunay.h"
 #include "xgeo/core/XPt2D.h"
 
@@ -57,9 +58,8 @@ class DelaunayMesh {
   // rounding could account for, or four points on one circle whose diagonal
   // is then turned the way the insertion in increasing x chooses it.
   bool ClearCut();
-  enum class Verdict { kClear, kTie, kDoubt };
   // Where corner d lies against the circle of face f.
-  Verdict Judge(int32_t f, const XPt2D& d) const;
+  CircleJudge::Verdict Judge(int32_t f, const XPt2D& d) const;
   static int32_t FarCorner(const Face& t, int e, const Face& o);
   bool EdgesClear(const std::vector<std::pair<int32_t, int32_t>>& settled,
                   std::vector<std::pair<int32_t, int>>* ties,

@@ -1,6 +1,7 @@
 #include "mover/XDelaunay.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -126,6 +127,27 @@ bool XDelaunay::CircumCircle(const XPt2D& p, const XPt2D& p1, const XPt2D& p2, c
   return InCircle(p, circle);
 }
 
+std::array<XPt2D, 3> XDelaunay::EnclosingCorners(const std::vector<XPt2D>& points, std::size_t n) {
+  std::array<XPt2D, 3> corners;
+  double xmin = points[0].x, xmax = xmin, ymin = points[0].y, ymax = ymin;
+  for (std::size_t i = 1; i < n; ++i) {
+    xmin = std::min(xmin, points[i].x);
+    xmax = std::max(xmax, points[i].x);
+    ymin = std::min(ymin, points[i].y);
+    ymax = std::max(ymax, points[i].y);
+  }
+  const double dx = xmax - xmin;
+  const double dy = ymax - ymin;
+  const double dmax = dx > dy ? dx : dy;
+  const double xmid = (xmax + xmin) * 0.5;
+  const double ymid = (ymax + ymin) * 0.5;
+
+  corners[0] = XPt2D(xmid - 20.0 * dmax, ymid - dmax);
+  corners[1] = XPt2D(xmid, ymid + 20.0 * dmax);
+  corners[2] = XPt2D(xmid + 20.0 * dmax, ymid - dmax);
+  return corners;
+}
+
 bool XDelaunay::Start() {
   if (items_.empty() ||
       items_.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 3)) {
@@ -135,22 +157,8 @@ bool XDelaunay::Start() {
   PreparePoints();
   const int32_t n = static_cast<int32_t>(items_.size());
 
-  double xmin = points_[0].x, xmax = xmin, ymin = points_[0].y, ymax = ymin;
-  for (int32_t i = 1; i < n; ++i) {
-    xmin = std::min(xmin, points_[i].x);
-    xmax = std::max(xmax, points_[i].x);
-    ymin = std::min(ymin, points_[i].y);
-    ymax = std::max(ymax, points_[i].y);
-  }
-  const double dx = xmax - xmin;
-  const double dy = ymax - ymin;
-  const double dmax = dx > dy ? dx : dy;
-  const double xmid = (xmax + xmin) * 0.5;
-  const double ymid = (ymax + ymin) * 0.5;
-
-  points_[n] = XPt2D(xmid - 20.0 * dmax, ymid - dmax);
-  points_[n + 1] = XPt2D(xmid, ymid + 20.0 * dmax);
-  points_[n + 2] = XPt2D(xmid + 20.0 * dmax, ymid - dmax);
+  const std::array<XPt2D, 3> corners = EnclosingCorners(points_, static_cast<std::size_t>(n));
+  std::copy(corners.begin(), corners.end(), points_.begin() + n);
   // The table has at least 3 slots since n >= 1.
   triangles_[0] = Triangle{n, n + 1, n + 2};
   triangle_count_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,10 @@ class XDelaunay {
   // Frees the point and triangle tables (to be called whenever the items
   // change, since the tables no longer match them).
   void FreeTables();
+
+  // The corners of the enclosing triangle of the first n points, turning
+  // clockwise (n >= 1).
+  static std::array<XPt2D, 3> EnclosingCorners(const std::vector<XPt2D>& points, std::size_t n);
 
   // True when p lies inside or on the circle through p1, p2, p3.
   static bool CircumCircle(const XPt2D& p, const XPt2D& p1, const XPt2D& p2, const XPt2D& p3,

@@ -20,6 +20,10 @@ constexpr double kSnapDistance = 0.01;
 constexpr std::size_t kPatchCache = 16;
 // Pairs whose vertices are kept at most; the store is emptied when full.
 constexpr std::size_t kPairCache = 4096;
+// Points of one patch located by a walk each (see DelaunayLocator) before
+// it is triangulated: a walk costs a few passes over the patch, the
+// triangulation about a hundred.
+constexpr unsigned kWalksBeforeTriangulating = 8;
 // Vertex count from which a triangulation is made by rounds: below it, in
 // increasing x, it takes well under a tenth of a second.
 constexpr std::size_t kRoundsFrom = 10000;
@@ -142,7 +146,8 @@ class XTrigField::PositionSet {
   std::vector<PositionKey> table_;
 };
 
-// The triangulation of the vertices of one list of contributing pairs.
+// The vertices of one list of contributing pairs, and their triangulation
+// once a second point needs it.
 struct XTrigField::Patch {
   std::vector<uint32_t> pairs;  // the key: pair numbers, in scan order
   uint64_t hash = 0;            // of the key, to pass over the others quickly
@@ -150,9 +155,14 @@ struct XTrigField::Patch {
   std::vector<XPt2D> after;
   std::unique_ptr<XTrigVector[]> vectors;  // one per vertex; the items point here
   std::size_t vector_room = 0;
+  // The first vertex at each position, in scan order, and those positions.
+  std::vector<XGeoVector*> distinct;
+  std::vector<XPt2D> positions;
   XDelaunay delaunay;
-  FrameGrid triangles;  // frames of the triangles, built at the second query
-  unsigned queries = 0;
+  bool triangulated = false;
+  unsigned walks = 0;    // points located without the triangulation
+  FrameGrid triangles;   // frames of the triangles, built at their second query
+  unsigned queries = 0;  // points located in the triangulation
 
   // Empties the patch for another list of pairs, keeping its storage.
   void Reset(const std::vector<uint32_t>& key, uint64_t key_hash) {
@@ -160,8 +170,25 @@ struct XTrigField::Patch {
     hash = key_hash;
     before.clear();
     after.clear();
-    delaunay.Items().clear();
+    distinct.clear();
+    positions.clear();
+    triangulated = false;
+    walks = 0;
     queries = 0;
+  }
+
+  void Triangulate() {
+    if (triangulated) return;
+    // Triangulating sorts the items: the distinct list keeps scan order.
+    delaunay.Items() = distinct;
+    // Large sets by rounds: in increasing x, the holes of a long outline
+    // grow with the square root of its vertex count.
+    if (distinct.size() >= kRoundsFrom) {
+      (void)delaunay.TriangulateInRounds();
+    } else {
+      (void)delaunay.Triangulate();
+    }
+    triangulated = true;
   }
 
   void BuildTriangleGrid() {
@@ -344,7 +371,6 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     patch->vectors = std::make_unique<XTrigVector[]>(count);
     patch->vector_room = count;
   }
-  std::vector<XGeoVector*>& items = patch->delaunay.Items();
   known_positions_->Reset(count);
   for (std::size_t v = 0; v < count; ++v) {
     const XPt2D& b = patch->before[v];
@@ -352,16 +378,11 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     vector.Set(b, patch->after[v]);
     // The first vertex at a position stays; a NaN position equals none.
     const bool nan = std::isnan(b.x) || std::isnan(b.y);
-    if (nan || known_positions_->Insert(KeyOf(b))) items.push_back(&vector);
+    if (nan || known_positions_->Insert(KeyOf(b))) {
+      patch->distinct.push_back(&vector);
+      patch->positions.push_back(b);
+    }
   }
-  // Large sets by rounds: in increasing x, the holes of a long outline grow
-  // with the square root of its vertex count.
-  if (items.size() >= kRoundsFrom) {
-    (void)patch->delaunay.TriangulateInRounds();
-  } else {
-    (void)patch->delaunay.Triangulate();
-  }
-
   patches_.insert(patches_.begin(), std::move(patch));
   return *patches_.front();
 }
@@ -388,18 +409,33 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
     }
   }
 
-  const std::vector<XGeoVector*>& items = patch.delaunay.Items();
   const std::vector<XPt2D>& pts = patch.delaunay.Points();
   const std::vector<XDelaunay::Triangle>& tris = patch.delaunay.Triangles();
   const auto holds = [&](const XDelaunay::Triangle& tri) {
     return InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold);
   };
+  // Most patches serve one or two points: a walk to each is cheaper than
+  // the triangulation.
+  if (!patch.triangulated && patch.walks < kWalksBeforeTriangulating) {
+    ++patch.walks;
+    XDelaunay::Triangle found;
+    switch (locator_.Locate(patch.positions, q, found)) {
+      case DelaunayLocator::Outcome::kInside:
+        Tell(how, FieldMove::kTriangle);
+        return MoveInTriangle(q, patch.distinct, found);
+      case DelaunayLocator::Outcome::kOutside:
+        return q;
+      case DelaunayLocator::Outcome::kUnsure:
+        break;
+    }
+  }
+  patch.Triangulate();
   if (++patch.queries == 1) {
-    // Most triangulations serve one point: a scan is cheaper than a grid.
+    // A scan is cheaper than a grid for one point.
     for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
       if (!holds(tris[t])) continue;
       Tell(how, FieldMove::kTriangle);
-      return MoveInTriangle(q, items, tris[t]);
+      return MoveInTriangle(q, patch.delaunay.Items(), tris[t]);
     }
     return q;
   }
@@ -410,7 +446,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   for (const uint32_t t : candidates_) {
     if (!holds(tris[t])) continue;
     Tell(how, FieldMove::kTriangle);
-    return MoveInTriangle(q, items, tris[t]);
+    return MoveInTriangle(q, patch.delaunay.Items(), tris[t]);
   }
   return q;
 }

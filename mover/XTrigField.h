@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mover/DelaunayLocator.h"
 #include "mover/ParcelSelection.h"
 #include "xgeo/core/FrameGrid.h"
 #include "xgeo/core/XFrame.h"
@@ -112,6 +113,7 @@ class XTrigField {
   // Vertices of the pairs read lately, so that a pair shared by many
   // triangulations is read from its file once.
   std::unordered_map<uint32_t, PairVertices> pair_vertices_;
+  DelaunayLocator locator_;
   // Positions already among the items of the triangulation being built.
   std::unique_ptr<PositionSet> known_positions_;
 };
