@@ -1,9 +1,10 @@
 #include "common/CheckLayer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <iomanip>
+#include <cstdio>
 
-#include "common/FixedNumber.h"
 #include "xgeo/core/XTextEncoding.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -13,6 +14,9 @@ constexpr const char* kEol = "\r\n";
 // As the MIF outputs write them: degrees need more decimals than metres.
 constexpr int kGeographicDecimals = 6;
 constexpr int kProjectedDecimals = 2;
+// Room for a double in fixed notation with the decimals of any property:
+// 309 digits before the point at most.
+constexpr std::size_t kNumberRoom = 512;
 
 bool Finite(const std::vector<XPt2D>& line) {
   for (const XPt2D& p : line) {
@@ -72,69 +76,88 @@ bool CheckLayer::Open(const std::string& path, int32_t projection, const std::st
   return true;
 }
 
+// A feature is made in a buffer and written at once: the stream's
+// operators, called a dozen times per feature, cost more than the rest.
 void CheckLayer::BeginFeature(const std::vector<XPt2D>& line) {
   if (!open_) return;
-  std::ostream& out = file_.Stream();
-  if (features_ > 0) out << "," << kEol;
+  feature_.clear();
+  if (features_ > 0) feature_.append(",").append(kEol);
   ++features_;
-  out << "{\"type\": \"Feature\", \"geometry\": ";
+  feature_ += "{\"type\": \"Feature\", \"geometry\": ";
   if (line.size() < 2 || !Finite(line)) {
-    out << "null";
+    feature_ += "null";
   } else {
-    out << "{\"type\": \"LineString\", \"coordinates\": [";
-    out << std::fixed << std::setprecision(decimals_);
+    feature_ += "{\"type\": \"LineString\", \"coordinates\": [";
     for (std::size_t i = 0; i < line.size(); ++i) {
-      out << (i == 0 ? "[" : ", [");
-      WriteFixed(out, line[i].x);
-      out << ", ";
-      WriteFixed(out, line[i].y);
-      out << "]";
+      feature_ += i == 0 ? "[" : ", [";
+      AppendFixed(line[i].x, decimals_);
+      feature_ += ", ";
+      AppendFixed(line[i].y, decimals_);
+      feature_ += "]";
     }
-    out << "]}";
+    feature_ += "]}";
   }
-  out << ", \"properties\": {";
+  feature_ += ", \"properties\": {";
   first_property_ = true;
 }
 
+// A finite value as the C "%.*f" writes it (the exact binary value rounded
+// to nearest, ties to even).
+void CheckLayer::AppendFixed(double value, int decimals) {
+  char buffer[kNumberRoom];
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) {
+    feature_.append(buffer, r.ptr);
+  } else {  // more decimals than the buffer holds
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    feature_.append(text.data(), text.size() - 1);
+  }
+}
+
 void CheckLayer::Name(const char* name) {
-  std::ostream& out = file_.Stream();
-  if (!first_property_) out << ", ";
+  if (!first_property_) feature_ += ", ";
   first_property_ = false;
-  out << "\"" << name << "\": ";
+  feature_.append("\"").append(name).append("\": ");
 }
 
 void CheckLayer::Text(const char* name, const std::string& value) {
   if (!open_) return;
   Name(name);
-  file_.Stream() << JsonString(value, charset_);
+  utf8_.clear();
+  (void)AppendUtf8(value, charset_, utf8_);
+  AppendEscaped(utf8_, feature_);
 }
 
 void CheckLayer::Number(const char* name, double value, int decimals) {
   if (!open_) return;
   Name(name);
-  std::ostream& out = file_.Stream();
   if (!std::isfinite(value)) {
-    out << "null";
+    feature_ += "null";
     return;
   }
-  out << std::fixed << std::setprecision(decimals);
-  WriteFixed(out, value);
+  AppendFixed(value, decimals);
 }
 
 void CheckLayer::Integer(const char* name, int64_t value) {
   if (!open_) return;
   Name(name);
-  file_.Stream() << value;
+  char buffer[kNumberRoom];
+  feature_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 void CheckLayer::Null(const char* name) {
   if (!open_) return;
   Name(name);
-  file_.Stream() << "null";
+  feature_ += "null";
 }
 
 void CheckLayer::EndFeature() {
-  if (open_) file_.Stream() << "}}";
+  if (!open_) return;
+  feature_ += "}}";
+  file_.Stream().write(feature_.data(), static_cast<std::streamsize>(feature_.size()));
 }
 
 bool CheckLayer::Finish() {

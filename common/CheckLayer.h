@@ -54,6 +54,7 @@ class CheckLayer {
 
  private:
   void Name(const char* name);
+  void AppendFixed(double value, int decimals);
 
   OutputFile file_;
   std::string charset_;
@@ -61,6 +62,8 @@ class CheckLayer {
   std::size_t features_ = 0;
   bool open_ = false;
   bool first_property_ = true;
+  std::string feature_;  // the feature being made
+  std::string utf8_;     // a text value converted
 };
 
 // value as a JSON string (quotes included) once converted from charset to
