@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -252,8 +253,18 @@ int MoverRun(bool big_sheet, int n) {
   const auto start = std::chrono::steady_clock::now();
   const int status = RunMover(args, in, out, err);
   const double seconds = Seconds(start);
-  std::printf("mover %s=%d sommets points=%d secondes=%.3f pic_memoire_kio=%ld statut=%d\n",
-              big_sheet ? "feuille" : "parcelle", n, kPoints, seconds, PeakKib(), status);
+  // A digest of the moved points, to compare the bytes of two builds.
+  uint64_t digest = 14695981039346656037ull;
+  for (const char* name : {"points.mif", "points.mid"}) {
+    std::ifstream moved(dir / "out" / name, std::ios::binary);
+    for (std::istreambuf_iterator<char> c(moved), end; c != end; ++c)
+      digest = (digest ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+  }
+  std::printf(
+      "mover %s=%d sommets points=%d secondes=%.3f pic_memoire_kio=%ld statut=%d "
+      "empreinte=%016llx\n",
+      big_sheet ? "feuille" : "parcelle", n, kPoints, seconds, PeakKib(), status,
+      static_cast<unsigned long long>(digest));
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return status == 0 ? 0 : 1;

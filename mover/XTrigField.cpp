@@ -415,8 +415,9 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
     return InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold);
   };
   // Most patches serve one or two points: a walk to each is cheaper than
-  // the triangulation.
-  if (!patch.triangulated && patch.walks < kWalksBeforeTriangulating) {
+  // the triangulation. Large ones serve many, and their walks are long.
+  if (!patch.triangulated && patch.walks < kWalksBeforeTriangulating &&
+      patch.distinct.size() < kRoundsFrom) {
     ++patch.walks;
     XDelaunay::Triangle found;
     switch (locator_.Locate(patch.positions, q, found)) {
