@@ -18,9 +18,9 @@ constexpr int kProjectedDecimals = 2;
 // 309 digits before the point at most.
 constexpr std::size_t kNumberRoom = 512;
 
-bool Finite(const std::vector<XPt2D>& line) {
-  for (const XPt2D& p : line) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+bool Finite(const XPt2D* line, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(line[i].x) || !std::isfinite(line[i].y)) return false;
   }
   return true;
 }
@@ -78,17 +78,17 @@ bool CheckLayer::Open(const std::string& path, int32_t projection, const std::st
 
 // A feature is made in a buffer and written at once: the stream's
 // operators, called a dozen times per feature, cost more than the rest.
-void CheckLayer::BeginFeature(const std::vector<XPt2D>& line) {
+void CheckLayer::BeginFeature(const XPt2D* line, std::size_t count) {
   if (!open_) return;
   feature_.clear();
   if (features_ > 0) feature_.append(",").append(kEol);
   ++features_;
   feature_ += "{\"type\": \"Feature\", \"geometry\": ";
-  if (line.size() < 2 || !Finite(line)) {
+  if (count < 2 || !Finite(line, count)) {
     feature_ += "null";
   } else {
     feature_ += "{\"type\": \"LineString\", \"coordinates\": [";
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       feature_ += i == 0 ? "[" : ", [";
       AppendFixed(line[i].x, decimals_);
       feature_ += ", ";

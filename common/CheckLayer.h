@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ class CheckLayer {
 
   // A line through the points; null geometry when any coordinate is not
   // finite or fewer than two points are given.
-  void BeginFeature(const std::vector<XPt2D>& line);
+  void BeginFeature(const std::vector<XPt2D>& line) { BeginFeature(line.data(), line.size()); }
+  void BeginFeature(const XPt2D* line, std::size_t count);
   void Text(const char* name, const std::string& value);
   // A number with the given decimals; null when it is not finite.
   void Number(const char* name, double value, int decimals);

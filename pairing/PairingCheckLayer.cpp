@@ -81,7 +81,8 @@ bool PairingCheckLayer::Finish() {
 void PairingCheckLayer::AddOutcome(const ParcelOutcome& outcome) {
   const char* status = CheckStatus(outcome.status);
   for (const HeldVector& v : held_) {
-    layer_.BeginFeature({v.before, v.after});
+    const XPt2D line[2] = {v.before, v.after};
+    layer_.BeginFeature(line, 2);
     layer_.Text("objet", "vecteur");
     layer_.Text("cle", outcome.key);
     layer_.Text("statut", status);
