@@ -147,7 +147,7 @@ class XTrigField::PositionSet {
 };
 
 // The vertices of one list of contributing pairs, and their triangulation
-// once a second point needs it.
+// once walks no longer do (see Move).
 struct XTrigField::Patch {
   std::vector<uint32_t> pairs;  // the key: pair numbers, in scan order
   uint64_t hash = 0;            // of the key, to pass over the others quickly

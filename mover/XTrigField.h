@@ -27,10 +27,13 @@ enum class FieldMove {
 // the displacements at the corners of its triangle.
 //
 // Move finds the pairs around the point with a grid over their frames and
-// keeps the last triangulations it built, keyed by the exact list of pairs
-// that made them, so that the vertices sharing their pairs share one
-// triangulation; MoveDirect scans every pair and triangulates afresh for every
-// point. Both give the same position, bit for bit.
+// keeps the vertices of the last lists of pairs it met (a patch each), keyed
+// by the exact list. The first points of a small patch find their triangle
+// by a walk (DelaunayLocator) where it is clear-cut; the patch is
+// triangulated once a walk cannot tell or the patch serves more points,
+// and the vertices sharing its pairs then share that triangulation.
+// MoveDirect scans every pair and triangulates afresh for every point. Both
+// give the same position, bit for bit.
 class XTrigField {
  public:
   XTrigField();
@@ -114,6 +117,6 @@ class XTrigField {
   // triangulations is read from its file once.
   std::unordered_map<uint32_t, PairVertices> pair_vertices_;
   DelaunayLocator locator_;
-  // Positions already among the items of the triangulation being built.
+  // Positions already among the vertices of the patch being gathered.
   std::unique_ptr<PositionSet> known_positions_;
 };
