@@ -9,7 +9,7 @@
 # The mover runs on one thread (mover-1t), on every core (mover), and in as
 # many parts as cores with scripts/mover-parts.sh (row "parts": GNU parallel, then
 # TarvoMover --fusion; peak memory is the largest part's); the three give the
-# same bytes.
+# same bytes (the check layer included).
 #
 # The direct algorithm (every parcel pair per feature, every field pair and a
 # fresh triangulation per point) is too slow for the whole layer at large
@@ -135,7 +135,7 @@ for n in "${sizes[@]}"; do
       "$(awk -v n="$vertices" -v t="$wall" 'BEGIN { print n / t }')" \
       "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
     same=identical
-    for f in objets.mif objets.mid TavroMover_log.csv; do
+    for f in objets.mif objets.mid TavroMover_log.csv objets_controle.geojson; do
       cmp -s "$d/out/$f" "$d/one/$f" || same=DIFFERENT
       cmp -s "$d/out/$f" "$d/parts/$f" || same=DIFFERENT
     done

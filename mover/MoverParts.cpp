@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/CheckLayer.h"
 #include "common/OutputFile.h"
 #include "common/SvgPicture.h"
 #include "xgeo/core/XText.h"
@@ -40,14 +39,21 @@ bool ParseCount(const std::string& text, unsigned& value) {
 
 // How the parts of a file join: the header of part 1 (its first lines, up
 // to and including the line that ends it), then what follows the header of
-// every part.
-enum class FileKind { kMif, kLog, kRows, kUnknown };
+// every part. A check layer's features are joined the same way, between
+// its head and its end.
+enum class FileKind { kMif, kLog, kRows, kCheckLayer, kUnknown };
+
+// What closes a check layer with features, and one without.
+constexpr const char* kLayerEnd = "\r\n]\r\n}\r\n";
+constexpr const char* kEmptyLayerEnd = "]\r\n}\r\n";
+constexpr const char* kFeatureSeparator = ",\r\n";
 
 FileKind KindOf(const fs::path& name) {
   const std::string ext = TextToLower(name.extension().string());
   if (ext == ".mif") return FileKind::kMif;
   if (ext == ".csv") return FileKind::kLog;
   if (ext == ".mid") return FileKind::kRows;
+  if (ext == ".geojson") return FileKind::kCheckLayer;
   return FileKind::kUnknown;
 }
 
@@ -68,6 +74,8 @@ bool EndsHeader(FileKind kind, const std::string& line, std::size_t lines_before
     case FileKind::kLog:
       // The version line and the column names.
       return lines_before == 1;
+    case FileKind::kCheckLayer:
+      return LineText(line) == "\"features\": [";
     default:
       return false;
   }
@@ -116,22 +124,63 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A part's check layer and picture stay in its folder: they describe that
-// part, and are not joined.
-bool IsPartCheckFile(const fs::path& name) {
-  const std::string text = name.string();
-  return EndsWith(text, CheckLayer::PathFor("")) || EndsWith(text, SvgPicture::PathFor(""));
+// A part's picture stays in its folder: its vectors are thinned and
+// exaggerated by a factor chosen from all of them, which the parts' pictures
+// cannot give back.
+bool IsPartPicture(const fs::path& name) {
+  return EndsWith(name.string(), SvgPicture::PathFor(""));
+}
+
+bool HasPicture(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (IsPartPicture(it->path().filename())) return true;
+  }
+  return false;
 }
 
 std::vector<fs::path> FilesOf(const fs::path& folder) {
   std::vector<fs::path> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && !IsPartCheckFile(it->path().filename()))
+    if (it->is_regular_file(ec) && !IsPartPicture(it->path().filename()))
       names.push_back(it->path().filename());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Copies the features of a check layer (what lies between its head, already
+// read, and its end) to out, after a separator when features came before.
+// False when the part does not end as a layer does.
+bool CopyFeatures(std::istream& in, std::ostream& out, bool& any) {
+  if (!in) return false;
+  const std::streamoff start = in.tellg();
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg() - start;
+  const auto ends_with = [&](const std::string& end) {
+    const auto length = static_cast<std::streamoff>(end.size());
+    if (size < length) return false;
+    std::string tail(end.size(), '\0');
+    in.seekg(start + size - length);
+    return static_cast<bool>(in.read(&tail[0], length)) && tail == end;
+  };
+  if (size == static_cast<std::streamoff>(std::string(kEmptyLayerEnd).size()) &&
+      ends_with(kEmptyLayerEnd))
+    return true;
+  const std::string end = kLayerEnd;
+  if (size <= static_cast<std::streamoff>(end.size()) || !ends_with(end)) return false;
+  if (any) out << kFeatureSeparator;
+  any = true;
+  in.seekg(start);
+  std::vector<char> buffer(kCopyChunk);
+  for (std::streamoff left = size - static_cast<std::streamoff>(end.size()); left > 0;) {
+    const std::streamoff chunk = std::min<std::streamoff>(left, kCopyChunk);
+    if (!in.read(buffer.data(), chunk)) return false;
+    out.write(buffer.data(), chunk);
+    left -= chunk;
+  }
+  return static_cast<bool>(out);
 }
 
 // Joins one file of every part into out; false with the reason on err.
@@ -140,6 +189,7 @@ bool MergeFile(const std::vector<fs::path>& parts, const fs::path& name, OutputF
   const FileKind kind = KindOf(name);
   std::string first_header;
   std::string header;
+  bool any_feature = false;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const fs::path path = parts[k] / name;
     std::ifstream in(path, std::ios::binary);
@@ -159,14 +209,21 @@ bool MergeFile(const std::vector<fs::path>& parts, const fs::path& name, OutputF
           << " differe de celui de la partie 1\n";
       return false;
     }
-    if (!CopyRest(in, out.Stream())) {
+    if (kind == FileKind::kCheckLayer) {
+      if (!CopyFeatures(in, out.Stream(), any_feature)) {
+        err << "Fusion impossible : " << path.string() << " ne finit pas comme une couche de "
+            << "controle\n";
+        return false;
+      }
+    } else if (!CopyRest(in, out.Stream())) {
       err << "Fusion impossible : lecture de " << path.string() << " ou ecriture de "
           << out.FinalPath() << " interrompue\n";
       return false;
     }
     if (!out.Flush()) return false;
   }
-  return true;
+  if (kind == FileKind::kCheckLayer) out.Stream() << (any_feature ? kLayerEnd : kEmptyLayerEnd);
+  return out.Flush();
 }
 
 }  // namespace
@@ -258,5 +315,8 @@ int MergeParts(const std::string& output_directory, unsigned count, std::ostream
   }
   out << "Fusion de " << count << " parties : " << names.size() << " fichiers ecrits dans "
       << output_directory << "\n";
+  if (HasPicture(parts.front()))
+    out << "Les images de controle (" << SvgPicture::PathFor("*") << ") restent une par partie, "
+        << "dans le dossier de chacune\n";
   return 0;
 }

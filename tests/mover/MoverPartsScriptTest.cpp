@@ -46,6 +46,8 @@ TEST(MoverPartsScriptTest, PartsRunByGnuParallelMergeIntoTheOneThreadBytes) {
   EXPECT_EQ(ReadFileBytes(p + "/parts/TavroMover_log.csv"), whole.log);
   EXPECT_EQ(ReadFileBytes(p + "/parts/objets.mid"), whole.mid);
   EXPECT_EQ(ReadFileBytes(p + "/parts/objets.mif"), whole.mif);
+  EXPECT_EQ(ReadFileBytes(p + "/parts/objets_controle.geojson"),
+            ReadFileBytes(p + "/whole/objets_controle.geojson"));
 }
 
 }  // namespace

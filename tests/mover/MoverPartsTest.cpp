@@ -131,6 +131,33 @@ TEST_F(MergePartsTest, AHeaderWithoutObjectsStaysOnce) {
   EXPECT_EQ(ReadFileBytes(Root() + "/vide.mif"), "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n");
 }
 
+// The check layers' features join between one head and one end, the
+// empty layer of a part adding nothing; the pictures stay in the parts.
+TEST_F(MergePartsTest, JoinsTheCheckLayersAndLeavesThePictures) {
+  const std::string head = "{\r\n\"type\": \"FeatureCollection\",\r\n\"features\": [\r\n";
+  const std::string end = "\r\n]\r\n}\r\n";
+  const std::string a = "{\"type\": \"Feature\", \"properties\": {\"n\": 1}}";
+  const std::string b = "{\"type\": \"Feature\", \"properties\": {\"n\": 2}}";
+  struct Layers {
+    std::string first, second, merged;
+  };
+  for (const Layers& c :
+       {Layers{head + a + ",\r\n" + b + end, head + "]\r\n}\r\n", head + a + ",\r\n" + b + end},
+        Layers{head + "]\r\n}\r\n", head + b + end, head + b + end},
+        Layers{head + a + end, head + b + end, head + a + ",\r\n" + b + end},
+        Layers{head + "]\r\n}\r\n", head + "]\r\n}\r\n", head + "]\r\n}\r\n"}}) {
+    WriteBothParts();
+    WriteFileBytes(Folder(1) + "/objets_controle.geojson", c.first);
+    WriteFileBytes(Folder(2) + "/objets_controle.geojson", c.second);
+    WriteFileBytes(Folder(1) + "/objets_deformation.svg", "<svg/>");
+    WriteFileBytes(Folder(2) + "/objets_deformation.svg", "<svg/>");
+    ASSERT_EQ(Merge(), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes(Root() + "/objets_controle.geojson"), c.merged);
+    EXPECT_FALSE(std::filesystem::exists(Root() + "/objets_deformation.svg"));
+    EXPECT_NE(out.str().find("restent une par partie"), std::string::npos) << out.str();
+  }
+}
+
 struct BrokenPart {
   const char* name;
   const char* message;  // what the error names
@@ -162,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteFileBytes(p + "/objets.mif",
                                     "VERSION 300\r\nCharset \"WindowsLatin1\"\r\nCOLUMNS 1\r\n"
                                     "NOM char (40)\r\nDATA\r\nPOINT 3.00 4.00\r\n");
+                   }},
+        BrokenPart{"CutCheckLayer", "ne finit pas comme une couche de controle",
+                   [](const std::string& p) {
+                     const std::string head =
+                         "{\r\n\"type\": \"FeatureCollection\",\r\n\"features\": [\r\n";
+                     WriteFileBytes(p + "/objets_controle.geojson", head + "{\"type\": \"Fea");
+                     WriteFileBytes(std::filesystem::path(p).parent_path().string() +
+                                        "/partie_1_sur_2/objets_controle.geojson",
+                                    head + "]\r\n}\r\n");
                    }},
         BrokenPart{"OtherLogVersion", "differe",
                    [](const std::string& p) {

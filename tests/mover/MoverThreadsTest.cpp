@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ TEST_P(MoverThreadsTest, AnyThreadCountAndMergedPartsWriteTheOneThreadBytes) {
       EXPECT_EQ(run.out, one.out);
       EXPECT_EQ(run.err, one.err);
       ExpectSameFiles(run, one);
+      if (!compat) {
+        const std::string layer = "/objets_controle.geojson";
+        EXPECT_EQ(ReadFileBytes(p + "/threads" + threads + mode + layer),
+                  ReadFileBytes(p + "/threads1" + mode + layer));
+      }
     }
 
     const std::string parts = "parts" + mode;
@@ -81,6 +87,15 @@ TEST_P(MoverThreadsTest, AnyThreadCountAndMergedPartsWriteTheOneThreadBytes) {
     merged.mid = ReadFileBytes(p + "/" + parts + "/objets.mid");
     merged.log = ReadFileBytes(p + "/" + parts + "/TavroMover_log.csv");
     ExpectSameFiles(merged, one);
+    // The check layer too, when there is one; each part keeps its picture.
+    const std::string layer = "/objets_controle.geojson";
+    EXPECT_EQ(std::filesystem::exists(p + "/" + parts + layer), !compat);
+    if (!compat) {
+      EXPECT_EQ(ReadFileBytes(p + "/" + parts + layer),
+                ReadFileBytes(p + "/threads1" + mode + layer));
+      EXPECT_FALSE(std::filesystem::exists(p + "/" + parts + "/objets_deformation.svg"));
+      EXPECT_NE(out.str().find("restent une par partie"), std::string::npos) << out.str();
+    }
   }
 }
 
