@@ -119,7 +119,7 @@ TEST(NeighbourDisagreementTest, SameAsLookingAtEveryPair) {
   const auto add = [&](double x, double y, double dx, double dy) {
     vectors.push_back({parcel, XPt2D(x, y), XPt2D(x + dx, y + dy)});
   };
-  // Near enough to each other for cells of the radius.
+  // Near enough to each other for a grid of cells smaller than the radius.
   for (const XPt2D& village : {XPt2D(652000, 6862000), XPt2D(652500, 6862550)}) {
     for (int p = 0; p < 150; ++p, ++parcel) {
       const double x = village.x + 300 * unit(rng), y = village.y + 300 * unit(rng);
