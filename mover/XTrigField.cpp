@@ -155,10 +155,10 @@ struct XTrigField::Patch {
   std::vector<XPt2D> after;
   std::unique_ptr<XTrigVector[]> vectors;  // one per vertex; the items point here
   std::size_t vector_room = 0;
-  // The first vertex at each position, in scan order, and those positions.
-  std::vector<XGeoVector*> distinct;
-  std::vector<XPt2D> positions;
+  // The triangulation's items are the first vertex at each position, in
+  // scan order until it sorts them; positions holds theirs in that order.
   XDelaunay delaunay;
+  std::vector<XPt2D> positions;
   bool triangulated = false;
   unsigned walks = 0;    // points located without the triangulation
   FrameGrid triangles;   // frames of the triangles, built at their second query
@@ -170,7 +170,7 @@ struct XTrigField::Patch {
     hash = key_hash;
     before.clear();
     after.clear();
-    distinct.clear();
+    delaunay.Items().clear();
     positions.clear();
     triangulated = false;
     walks = 0;
@@ -179,11 +179,9 @@ struct XTrigField::Patch {
 
   void Triangulate() {
     if (triangulated) return;
-    // Triangulating sorts the items: the distinct list keeps scan order.
-    delaunay.Items() = distinct;
     // Large sets by rounds: in increasing x, the holes of a long outline
     // grow with the square root of its vertex count.
-    if (distinct.size() >= kRoundsFrom) {
+    if (positions.size() >= kRoundsFrom) {
       (void)delaunay.TriangulateInRounds();
     } else {
       (void)delaunay.Triangulate();
@@ -379,7 +377,7 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     // The first vertex at a position stays; a NaN position equals none.
     const bool nan = std::isnan(b.x) || std::isnan(b.y);
     if (nan || known_positions_->Insert(KeyOf(b))) {
-      patch->distinct.push_back(&vector);
+      patch->delaunay.Items().push_back(&vector);
       patch->positions.push_back(b);
     }
   }
@@ -417,13 +415,13 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   // Most patches serve one or two points: a walk to each is cheaper than
   // the triangulation. Large ones serve many, and their walks are long.
   if (!patch.triangulated && patch.walks < kWalksBeforeTriangulating &&
-      patch.distinct.size() < kRoundsFrom) {
+      patch.positions.size() < kRoundsFrom) {
     ++patch.walks;
     XDelaunay::Triangle found;
     switch (locator_.Locate(patch.positions, q, found)) {
       case DelaunayLocator::Outcome::kInside:
         Tell(how, FieldMove::kTriangle);
-        return MoveInTriangle(q, patch.distinct, found);
+        return MoveInTriangle(q, patch.delaunay.Items(), found);
       case DelaunayLocator::Outcome::kOutside:
         return q;
       case DelaunayLocator::Outcome::kUnsure:
