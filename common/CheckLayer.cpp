@@ -1,10 +1,10 @@
 #include "common/CheckLayer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 
+#include "common/FixedNumber.h"
 #include "xgeo/core/XTextEncoding.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -14,9 +14,6 @@ constexpr const char* kEol = "\r\n";
 // As the MIF outputs write them: degrees need more decimals than metres.
 constexpr int kGeographicDecimals = 6;
 constexpr int kProjectedDecimals = 2;
-// Room for a double in fixed notation with the decimals of any property:
-// 309 digits before the point at most.
-constexpr std::size_t kNumberRoom = 512;
 
 bool Finite(const XPt2D* line, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -90,31 +87,15 @@ void CheckLayer::BeginFeature(const XPt2D* line, std::size_t count) {
     feature_ += "{\"type\": \"LineString\", \"coordinates\": [";
     for (std::size_t i = 0; i < count; ++i) {
       feature_ += i == 0 ? "[" : ", [";
-      AppendFixed(line[i].x, decimals_);
+      AppendFixed(feature_, line[i].x, decimals_);
       feature_ += ", ";
-      AppendFixed(line[i].y, decimals_);
+      AppendFixed(feature_, line[i].y, decimals_);
       feature_ += "]";
     }
     feature_ += "]}";
   }
   feature_ += ", \"properties\": {";
   first_property_ = true;
-}
-
-// A finite value as the C "%.*f" writes it (the exact binary value rounded
-// to nearest, ties to even).
-void CheckLayer::AppendFixed(double value, int decimals) {
-  char buffer[kNumberRoom];
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (r.ec == std::errc()) {
-    feature_.append(buffer, r.ptr);
-  } else {  // more decimals than the buffer holds
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string text(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-    feature_.append(text.data(), text.size() - 1);
-  }
 }
 
 void CheckLayer::Name(const char* name) {
@@ -138,13 +119,13 @@ void CheckLayer::Number(const char* name, double value, int decimals) {
     feature_ += "null";
     return;
   }
-  AppendFixed(value, decimals);
+  AppendFixed(feature_, value, decimals);
 }
 
 void CheckLayer::Integer(const char* name, int64_t value) {
   if (!open_) return;
   Name(name);
-  char buffer[kNumberRoom];
+  char buffer[std::numeric_limits<int64_t>::digits10 + 3];
   feature_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 

@@ -56,7 +56,6 @@ class CheckLayer {
 
  private:
   void Name(const char* name);
-  void AppendFixed(double value, int decimals);
 
   OutputFile file_;
   std::string charset_;

@@ -83,6 +83,18 @@ TEST(FixedNumberTest, RandomCoordinatesAreWrittenAsTheStreamWritesThem) {
   }
 }
 
+// Into a string, as the stream writes them, up to more decimals than the
+// fast path's buffer holds.
+TEST(FixedNumberTest, AppendedAsTheStreamWritesThem) {
+  for (const double v : {650000.125, -2.5, 1.005, std::numeric_limits<double>::max(), 5e-324}) {
+    for (const int decimals : {0, 3, 17, 400}) {
+      std::string text = "x";
+      AppendFixed(text, v, decimals);
+      EXPECT_EQ(text, "x" + ViaStream(v, decimals)) << v << " with " << decimals;
+    }
+  }
+}
+
 TEST(FixedNumberTest, StreamsThatAreNotPlainFixedWriteThemselves) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
