@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/OutputFile.h"
@@ -44,9 +45,9 @@ bool ParseCount(const std::string& text, unsigned& value) {
 enum class FileKind { kMif, kLog, kRows, kCheckLayer, kUnknown };
 
 // What closes a check layer with features, and one without.
-constexpr const char* kLayerEnd = "\r\n]\r\n}\r\n";
-constexpr const char* kEmptyLayerEnd = "]\r\n}\r\n";
-constexpr const char* kFeatureSeparator = ",\r\n";
+constexpr std::string_view kLayerEnd = "\r\n]\r\n}\r\n";
+constexpr std::string_view kEmptyLayerEnd = "]\r\n}\r\n";
+constexpr std::string_view kFeatureSeparator = ",\r\n";
 
 FileKind KindOf(const fs::path& name) {
   const std::string ext = TextToLower(name.extension().string());
@@ -158,23 +159,21 @@ bool CopyFeatures(std::istream& in, std::ostream& out, bool& any) {
   const std::streamoff start = in.tellg();
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg() - start;
-  const auto ends_with = [&](const std::string& end) {
+  // Whether the part is exactly end, or ends with it after something.
+  const auto ends_with = [&](std::string_view end, bool alone) {
     const auto length = static_cast<std::streamoff>(end.size());
-    if (size < length) return false;
+    if (alone ? size != length : size <= length) return false;
     std::string tail(end.size(), '\0');
     in.seekg(start + size - length);
     return static_cast<bool>(in.read(&tail[0], length)) && tail == end;
   };
-  if (size == static_cast<std::streamoff>(std::string(kEmptyLayerEnd).size()) &&
-      ends_with(kEmptyLayerEnd))
-    return true;
-  const std::string end = kLayerEnd;
-  if (size <= static_cast<std::streamoff>(end.size()) || !ends_with(end)) return false;
+  if (ends_with(kEmptyLayerEnd, true)) return true;
+  if (!ends_with(kLayerEnd, false)) return false;
   if (any) out << kFeatureSeparator;
   any = true;
   in.seekg(start);
   std::vector<char> buffer(kCopyChunk);
-  for (std::streamoff left = size - static_cast<std::streamoff>(end.size()); left > 0;) {
+  for (std::streamoff left = size - static_cast<std::streamoff>(kLayerEnd.size()); left > 0;) {
     const std::streamoff chunk = std::min<std::streamoff>(left, kCopyChunk);
     if (!in.read(buffer.data(), chunk)) return false;
     out.write(buffer.data(), chunk);
