@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CheckFeatures.h"
 #include "common/OutputFile.h"
 #include "xgeo/core/XPt2D.h"
 
@@ -39,6 +40,12 @@ class CheckLayer {
   void Null(const char* name);
   void EndFeature();
 
+  // Features to be made elsewhere (another thread) as this layer makes
+  // them, then appended with Append.
+  CheckFeatures NewFeatures() const { return CheckFeatures(charset_, decimals_); }
+  // Writes the features made and clears them.
+  void Append(CheckFeatures& features);
+
   // Writes the collection's end. False when a write failed.
   [[nodiscard]] bool Finish();
 
@@ -55,18 +62,10 @@ class CheckLayer {
   static std::string PathFor(const std::string& base);
 
  private:
-  void Name(const char* name);
-
   OutputFile file_;
   std::string charset_;
   int decimals_ = 2;
   std::size_t features_ = 0;
   bool open_ = false;
-  bool first_property_ = true;
-  std::string feature_;  // the feature being made
-  std::string utf8_;     // a text value converted
+  CheckFeatures feature_{charset_, decimals_};  // the feature being made
 };
-
-// value as a JSON string (quotes included) once converted from charset to
-// UTF-8 (see AppendUtf8).
-std::string JsonString(const std::string& value, const std::string& charset);

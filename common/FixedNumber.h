@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ios>
 #include <ostream>
 #include <string>
@@ -13,10 +15,60 @@
 // before the point at most.
 inline constexpr std::size_t kFixedRoom = 512;
 
+// Decimals the integer path writes: v * 10^3 keeps a 53-bit mantissa below
+// 2^63.
+inline constexpr int kIntegerPathDecimals = 3;
+
+// Writes v with 0 to kIntegerPathDecimals decimals as the C "%.*f" does, in
+// integer arithmetic: a double is an integer times a power of two, so v
+// scaled by a power of ten splits exactly into a whole part and a remainder,
+// rounded to nearest, ties to even. Returns the end of the text, or nullptr
+// (nothing written) for what it leaves to the library: other decimal counts,
+// values of 2^52 or more, below about 2^-11, zero, not finite. first must
+// have room for 24 characters.
+inline char* FixedByIntegers(char* first, double v, int decimals) {
+  static constexpr uint64_t kPowers[] = {1, 10, 100, 1000};
+  static constexpr int kMantissaBits = 52;
+  static constexpr int kExponentBias = 1075;  // 1023 + 52
+  static constexpr int kMaxShift = 63;
+  if (decimals < 0 || decimals > kIntegerPathDecimals) return nullptr;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int exponent = static_cast<int>((bits >> kMantissaBits) & 0x7FF);
+  // Zero and subnormals have exponent 0, infinities and NaN 0x7FF.
+  const int shift = kExponentBias - exponent;  // |v| = mantissa / 2^shift
+  if (exponent == 0 || shift <= 0 || shift > kMaxShift) return nullptr;
+  const uint64_t mantissa =
+      (bits & ((uint64_t{1} << kMantissaBits) - 1)) | (uint64_t{1} << kMantissaBits);
+  const uint64_t power = kPowers[decimals];
+  const uint64_t scaled = mantissa * power;
+  uint64_t whole = scaled >> shift;
+  const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+  const uint64_t half = uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  char* out = first;
+  if ((bits >> 63) != 0) *out++ = '-';
+  out = std::to_chars(out, out + 20, whole / power).ptr;
+  if (decimals > 0) {
+    *out++ = '.';
+    uint64_t fraction = whole % power;
+    for (int d = decimals - 1; d >= 0; --d) {
+      out[d] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += decimals;
+  }
+  return out;
+}
+
 // Appends v as the C "%.*f" writes it (the exact binary value rounded to
 // nearest, ties to even).
 inline void AppendFixed(std::string& out, double v, int decimals) {
   char buffer[kFixedRoom];
+  if (const char* end = FixedByIntegers(buffer, v, decimals)) {
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
   const std::to_chars_result r =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
@@ -41,6 +93,10 @@ inline void WriteFixed(std::ostream& out, double v) {
       (out.flags() & (std::ios::floatfield | std::ios::showpos | std::ios::uppercase)) ==
           std::ios::fixed &&
       out.precision() >= 0 && out.precision() <= 17) {
+    if (const char* end = FixedByIntegers(buffer, v, static_cast<int>(out.precision()))) {
+      out.write(buffer, end - buffer);
+      return;
+    }
     const std::to_chars_result r =
         std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
                       static_cast<int>(out.precision()));

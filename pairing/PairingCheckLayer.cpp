@@ -1,6 +1,9 @@
 #include "pairing/PairingCheckLayer.h"
 
+#include <algorithm>
+
 #include "common/FeatureParts.h"
+#include "common/ParallelRanges.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 
@@ -8,6 +11,8 @@ namespace {
 
 // Centimetres are what the vectors are about.
 constexpr int kLengthDecimals = 3;
+// Parcels held before their features are made: bounds the text in memory.
+constexpr std::size_t kParcelRound = 4096;
 
 std::vector<XPt2D> Outline(const XFrame& f) {
   return {{f.xmin, f.ymin}, {f.xmax, f.ymin}, {f.xmax, f.ymax}, {f.xmin, f.ymax}, {f.xmin, f.ymin}};
@@ -28,7 +33,8 @@ const char* CheckStatus(ParcelStatus status) {
 }
 
 void PairingCheckLayer::AddVector(const WrittenVector& vector) {
-  held_.push_back({vector.part, vector.num, vector.before, vector.after, vector.length});
+  if (layer_.IsOpen())
+    held_.push_back({vector.part, vector.num, vector.before, vector.after, vector.length});
   picture_.AddVector(vector.before, vector.after);
 }
 
@@ -72,6 +78,7 @@ void PairingCheckLayer::DrawParcels(const XGeoClass& after,
 }
 
 bool PairingCheckLayer::Finish() {
+  WriteHeld();
   const std::vector<std::string> legend = {
       "Parcelles apres : en gris ; en orange endommagees ; en rouge sans vecteur (echec) ; en "
       "violet sans correspondance (et les parcelles avant sans correspondance)"};
@@ -79,35 +86,69 @@ bool PairingCheckLayer::Finish() {
 }
 
 void PairingCheckLayer::AddOutcome(const ParcelOutcome& outcome) {
-  const char* status = CheckStatus(outcome.status);
-  for (const HeldVector& v : held_) {
-    const XPt2D line[2] = {v.before, v.after};
-    layer_.BeginFeature(line, 2);
-    layer_.Text("objet", "vecteur");
-    layer_.Text("cle", outcome.key);
-    layer_.Text("statut", status);
-    layer_.Text("raison", outcome.reason);
-    layer_.Integer("partie", v.part);
-    layer_.Integer("num", static_cast<int64_t>(v.num));
-    layer_.Number("longueur", v.length, kLengthDecimals);
-    layer_.EndFeature();
-  }
-  held_.clear();
   if (picture_.IsOpen()) status_[outcome.key] = outcome.status;
-  const std::size_t index = outcomes_++;
-  if (outcome.status == ParcelStatus::kPaired || index >= frames_.size()) return;
-  WriteParcel(outcome.key, frames_[index], status, outcome.reason);
+  if (!layer_.IsOpen()) return;
+  const std::size_t first = parcels_.empty() ? 0 : parcels_.back().end_vector;
+  parcels_.push_back(
+      {outcome.key, outcome.reason, outcome.status, first, held_.size(), outcomes_++});
+  if (parcels_.size() >= kParcelRound) WriteHeld();
+}
+
+void PairingCheckLayer::WriteHeld() {
+  if (parcels_.empty()) return;
+  // Kept from round to round: their text keeps its room.
+  if (made_.size() < threads_) made_.resize(threads_, layer_.NewFeatures());
+  RunInRanges(threads_, parcels_.size(), [&](std::size_t begin, std::size_t end, std::size_t r) {
+    for (std::size_t p = begin; p < end; ++p)
+      MakeFeatures(parcels_[p], made_[r]);
+  });
+  for (CheckFeatures& features : made_)
+    layer_.Append(features);
+  // Vectors told after the last outcome belong to the next parcel.
+  held_.erase(held_.begin(),
+              held_.begin() + static_cast<std::ptrdiff_t>(parcels_.back().end_vector));
+  parcels_.clear();
+}
+
+void PairingCheckLayer::MakeFeatures(const HeldParcel& parcel, CheckFeatures& features) const {
+  const char* status = CheckStatus(parcel.status);
+  for (std::size_t i = parcel.first_vector; i < parcel.end_vector; ++i) {
+    const HeldVector& v = held_[i];
+    const XPt2D line[2] = {v.before, v.after};
+    features.BeginFeature(line, 2);
+    features.Text("objet", "vecteur");
+    features.Text("cle", parcel.key);
+    features.Text("statut", status);
+    features.Text("raison", parcel.reason);
+    features.Integer("partie", v.part);
+    features.Integer("num", static_cast<int64_t>(v.num));
+    features.Number("longueur", v.length, kLengthDecimals);
+    features.EndFeature();
+  }
+  if (parcel.status == ParcelStatus::kPaired || parcel.frame >= frames_.size()) return;
+  MakeParcel(parcel.key, frames_[parcel.frame], status, parcel.reason, features);
 }
 
 void PairingCheckLayer::WriteParcel(const std::string& key, const XFrame& frame, const char* status,
                                     const std::string& reason) {
-  layer_.BeginFeature(Outline(frame));
-  layer_.Text("objet", "parcelle");
-  layer_.Text("cle", key);
-  layer_.Text("statut", status);
-  layer_.Text("raison", reason);
-  layer_.Null("partie");
-  layer_.Null("num");
-  layer_.Null("longueur");
-  layer_.EndFeature();
+  if (!layer_.IsOpen()) return;
+  // After the parcels held, which came first.
+  WriteHeld();
+  CheckFeatures features = layer_.NewFeatures();
+  MakeParcel(key, frame, status, reason, features);
+  layer_.Append(features);
+}
+
+void PairingCheckLayer::MakeParcel(const std::string& key, const XFrame& frame, const char* status,
+                                   const std::string& reason, CheckFeatures& features) {
+  const std::vector<XPt2D> outline = Outline(frame);
+  features.BeginFeature(outline.data(), outline.size());
+  features.Text("objet", "parcelle");
+  features.Text("cle", key);
+  features.Text("statut", status);
+  features.Text("raison", reason);
+  features.Null("partie");
+  features.Null("num");
+  features.Null("longueur");
+  features.EndFeature();
 }

@@ -23,8 +23,12 @@ class XGeoVector;
 // - "<result>_deformation.svg": the after parcels, coloured when damaged,
 //   failed or without partner (and the before parcels without partner),
 //   with the vectors exaggerated.
+// Parcels are held and their features made in rounds, on several threads,
+// then written in the order they came.
 class PairingCheckLayer : public CheckOutputs {
  public:
+  // Threads that make the features (same bytes with any).
+  void SetThreads(std::size_t threads) { threads_ = threads < 1 ? 1 : threads; }
   // The frame of the next before parcel handed to the engine.
   void NoteParcel(const XFrame& before_frame) { frames_.push_back(before_frame); }
   void AddVector(const WrittenVector& vector);
@@ -48,18 +52,36 @@ class PairingCheckLayer : public CheckOutputs {
     XPt2D after;
     double length;
   };
+  // A parcel whose outcome is known, its vectors held_[first_vector,
+  // end_vector).
+  struct HeldParcel {
+    std::string key;
+    std::string reason;
+    ParcelStatus status;
+    std::size_t first_vector;
+    std::size_t end_vector;
+    std::size_t frame;  // index in frames_
+  };
 
+  // Makes the features of the parcels held, on the threads, and writes them.
+  void WriteHeld();
+  void MakeFeatures(const HeldParcel& parcel, CheckFeatures& features) const;
   void WriteParcel(const std::string& key, const XFrame& frame, const char* status,
                    const std::string& reason);
+  static void MakeParcel(const std::string& key, const XFrame& frame, const char* status,
+                         const std::string& reason, CheckFeatures& features);
   void DrawFeature(XGeoVector* feature, SvgShape shape);
 
   std::unordered_map<std::string, ParcelStatus> status_;  // by key, for the picture
   std::vector<XGeoVector*> unpaired_;                     // not owned: before parcels
   std::vector<XPt2D> points_;                             // reused between parcels
   std::vector<std::size_t> parts_;                        // reused between parcels
-  std::vector<XFrame> frames_;  // of the parcels handed to the engine, in order
-  std::size_t outcomes_ = 0;    // outcomes received: the index of the next frame
-  std::vector<HeldVector> held_;
+  std::vector<XFrame> frames_;       // of the parcels handed to the engine, in order
+  std::size_t outcomes_ = 0;         // outcomes received: the index of the next frame
+  std::vector<HeldVector> held_;     // of the parcels held, then of the next parcel
+  std::vector<HeldParcel> parcels_;  // outcomes known, features not yet made
+  std::size_t threads_ = 1;
+  std::vector<CheckFeatures> made_;  // by thread, reused between rounds
 };
 
 // The status words of the check layer.

@@ -225,6 +225,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   checks.polygon_tolerance = settings.polygon_tolerance;
   engine.SetChecks(checks);
   engine.SetThreads(static_cast<std::size_t>(settings.threads));
+  engine.ReserveParcels(before->Features().size());
+  check.SetThreads(static_cast<std::size_t>(settings.threads));
   sink.Info(PAIRING_VERSION);
   sink.Info(CommandLineText(settings).c_str());
 

@@ -173,8 +173,6 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
 }
 
 void PairingEngine::TakeParcels(PairingEngine& worker) {
-  // No reserve to the exact size: batch after batch, that would move every
-  // parcel held each time.
   for (PendingParcel& parcel : worker.pending_)
     pending_.push_back(std::move(parcel));
   worker.pending_.clear();

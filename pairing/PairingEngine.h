@@ -84,6 +84,11 @@ class PairingEngine {
   // Appends the parcels a worker kept, in its order, as if this engine had
   // paired them (checks on).
   void TakeParcels(PairingEngine& worker);
+  // Room for the parcels a run with the checks on will hold, made once
+  // rather than grown (and every parcel held moved) batch after batch.
+  void ReserveParcels(std::size_t count) {
+    if (checks_.enabled) pending_.reserve(count);
+  }
 
   // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,
   // under their temporary names until the driver commits them. False when

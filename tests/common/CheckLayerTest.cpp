@@ -45,14 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CheckLayerTest : public ::testing::Test {
  protected:
-  // Two features: a vector and one whose line is not finite.
-  static void WriteTwo(CheckLayer& layer) {
-    layer.BeginFeature({{652000.004, 6862000.0}, {652000.77, 6861999.466}});
+  // Two features: a vector and one whose line is not finite; into a layer
+  // or into features made for one.
+  template <typename Writer>
+  static void WriteTwo(Writer& layer) {
+    const std::vector<XPt2D> vector = {{652000.004, 6862000.0}, {652000.77, 6861999.466}};
+    layer.BeginFeature(vector.data(), vector.size());
     layer.Text("cle", "\xC9glise");
     layer.Number("longueur", 0.93456, 3);
     layer.Integer("num", 7);
     layer.EndFeature();
-    layer.BeginFeature({{1.0, std::numeric_limits<double>::quiet_NaN()}, {2.0, 2.0}});
+    const std::vector<XPt2D> broken = {{1.0, std::numeric_limits<double>::quiet_NaN()}, {2.0, 2.0}};
+    layer.BeginFeature(broken.data(), broken.size());
     layer.Text("cle", "b");
     layer.Number("longueur", std::numeric_limits<double>::infinity(), 3);
     layer.Null("num");
@@ -85,6 +89,37 @@ TEST_F(CheckLayerTest, WritesLinesAndPropertiesOnePerLine) {
             "\"\xC3\x89glise\", \"longueur\": 0.935, \"num\": 7}},\r\n"
             "{\"type\": \"Feature\", \"geometry\": null, \"properties\": {\"cle\": \"b\", "
             "\"longueur\": null, \"num\": null}}\r\n]\r\n}\r\n");
+}
+
+// Features made apart (as threads make them) and appended read as if the
+// layer had made them, the first of the layer without a separator before it.
+TEST_F(CheckLayerTest, FeaturesMadeApartAreWrittenAsTheLayerWouldWriteThem) {
+  const auto write = [this](const std::string& name, bool apart) {
+    CheckLayer layer;
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(layer.Open(path, FindProjection("L93"), "WindowsLatin1"));
+    CheckFeatures first = layer.NewFeatures();
+    CheckFeatures last = layer.NewFeatures();
+    if (apart) {
+      WriteTwo(first);
+      layer.Append(first);
+      WriteTwo(layer);
+      WriteTwo(last);
+      layer.Append(last);
+      layer.Append(last);  // appended already: nothing more
+    } else {
+      WriteTwo(layer);
+      WriteTwo(layer);
+      WriteTwo(layer);
+    }
+    EXPECT_EQ(first.Count() + last.Count(), 0u);
+    EXPECT_EQ(layer.FeatureCount(), 6u);
+    EXPECT_TRUE(layer.Finish());
+    return ReadFileBytes(OutputFile::TemporaryPathOf(path));
+  };
+  const std::string apart = write("apart_controle.geojson", true);
+  EXPECT_EQ(apart, write("whole_controle.geojson", false));
+  EXPECT_NE(apart.find("\"features\": [\r\n{\"type\": \"Feature\""), std::string::npos);
 }
 
 TEST_F(CheckLayerTest, EmptyLayerIsAValidCollection) {

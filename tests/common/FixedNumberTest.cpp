@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -30,11 +31,15 @@ std::string ViaWriteFixed(double v, int precision) {
   return out.str();
 }
 
+// WriteFixed and AppendFixed against the stream's own formatting.
 ::testing::AssertionResult SameText(double v, int precision) {
   const std::string a = ViaWriteFixed(v, precision);
+  std::string appended;
+  AppendFixed(appended, v, precision);
   const std::string b = ViaStream(v, precision);
-  if (a == b) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "precision " << precision << ": " << a << " vs " << b;
+  if (a == b && appended == b) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "precision " << precision << ": " << a << " and " << appended << " vs " << b;
 }
 
 // Exact ties (a 5 right after the last written decimal), tiny and huge
@@ -80,6 +85,54 @@ TEST(FixedNumberTest, RandomCoordinatesAreWrittenAsTheStreamWritesThem) {
       std::memcpy(&v, &bits, sizeof v);
     }
     ASSERT_TRUE(SameText(v, n % 3 == 0 ? 6 : 2));
+  }
+}
+
+// Up to three decimals, numbers are written in integer arithmetic: values
+// on decimal grids (ties after rounding to binary, both sides of every
+// half), binary fractions (exact ties, to even), any bit pattern, both signs
+// and the edges of that path (2^52, small magnitudes, carries into a new
+// digit).
+TEST(FixedNumberTest, FewDecimalsAreWrittenAsTheStreamWritesThem) {
+  std::mt19937_64 rng(7);
+  const double edges[] = {4503599627370495.5,
+                          4503599627370496.0,
+                          9007199254740991.0,
+                          0.0004882812500001,
+                          0.00048828125,
+                          0.0009765625,
+                          0.0005,
+                          9.9995,
+                          99.995,
+                          999.5,
+                          0.5,
+                          1.5};
+  for (const double v : edges) {
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+      EXPECT_TRUE(SameText(v, decimals));
+      EXPECT_TRUE(SameText(-v, decimals));
+    }
+  }
+  for (int n = 0; n < 400000; ++n) {
+    double v = 0.0;
+    switch (n % 4) {
+      case 0:
+        v = static_cast<double>(rng() % 7000000000000) / 1000.0;
+        break;
+      case 1:
+        v = static_cast<double>(rng() % 70000000) / 2000.0;
+        break;
+      case 2:
+        v = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 70));
+        break;
+      default: {
+        const uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+      }
+    }
+    if (n % 8 >= 4) v = -v;
+    ASSERT_TRUE(SameText(v, n % 4 == 3 ? static_cast<int>(rng() % 4) : static_cast<int>(n / 4 % 4)))
+        << v;
   }
 }
 

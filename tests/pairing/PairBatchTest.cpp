@@ -90,7 +90,7 @@ struct LayerCase {
 // command line.
 class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
  protected:
-  // The five outputs of a run on the given threads, in one string each.
+  // The outputs of a run on the given threads, in one string each.
   std::vector<std::string> RunOn(const std::string& threads) {
     const std::string ext = GetParam().extension;
     const std::vector<std::string> args = {
@@ -102,8 +102,8 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
     status_ = RunPairing(args, in, out, err);
     console_ = out.str();
     std::vector<std::string> files;
-    for (const char* name :
-         {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid", "res.log"})
+    for (const char* name : {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid",
+                             "res.log", "res_controle.geojson", "res_deformation.svg"})
       files.push_back(ReadFileBytes(name));
     return files;
   }

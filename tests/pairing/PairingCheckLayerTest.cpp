@@ -80,6 +80,64 @@ TEST(PairingCheckLayerTest, DamagedParcelGivesItsVectorsAndItsOutline) {
   EXPECT_TRUE(Has(lines[3], "\"cle\": \"B\", \"statut\": \"appariee\", \"raison\": \"\""));
 }
 
+// Features are made in rounds of parcels, on several threads: each vector
+// stays with its parcel across rounds, a parcel's outline follows its vectors,
+// a parcel written directly comes after the parcels whose outcome came before
+// it, and any thread count writes the same bytes.
+TEST(PairingCheckLayerTest, RoundsOnThreadsKeepEveryFeatureInPlace) {
+  constexpr std::size_t kParcels = 10000;  // more than two rounds
+  std::vector<std::string> expected;       // "key num" or "key outline", in order
+  std::vector<std::string> files;
+  for (const std::size_t threads : {1u, 3u}) {
+    const TempDir dir;
+    PairingCheckLayer check;
+    check.SetThreads(threads);
+    ASSERT_TRUE(
+        check.Open(dir.File("r"), FindProjection("L93"), "", XFrame(0, 0, 1e5, 10), nullptr));
+    expected.clear();
+    for (std::size_t p = 0; p < kParcels; ++p) {
+      const std::string key = "P" + std::to_string(p);
+      const double x = 10.0 * static_cast<double>(p);
+      check.NoteParcel(XFrame(x, 0, x + 10, 10));
+      std::vector<std::string> vectors;
+      for (std::size_t num = 0; num < p % 4; ++num) {
+        check.AddVector({key, 0, num, {x, 0}, {x + 0.1, 0.2}, 0.22});
+        vectors.push_back(key + " " + std::to_string(num));
+      }
+      // Between a parcel's vectors and its outcome: before them.
+      if (p == kParcels / 2 + 1) {
+        check.AddDuplicate("D", XFrame(0, 0, 1, 1));
+        expected.push_back("D outline");
+      }
+      expected.insert(expected.end(), vectors.begin(), vectors.end());
+      ParcelOutcome outcome;
+      outcome.key = key;
+      outcome.status = p % 4 == 0   ? ParcelStatus::kFailed
+                       : p % 7 == 0 ? ParcelStatus::kDamaged
+                                    : ParcelStatus::kPaired;
+      check.AddOutcome(outcome);
+      if (outcome.status != ParcelStatus::kPaired) expected.push_back(key + " outline");
+    }
+    ASSERT_TRUE(check.Finish());
+    std::vector<OutputFile*> outputs;
+    check.AddFilesTo(outputs);
+    ASSERT_EQ(CommitOutputs(outputs), "");
+
+    const std::vector<std::string> lines = FeatureLines(dir.File("r_controle.geojson"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t space = expected[i].find(' ');
+      const std::string key = expected[i].substr(0, space);
+      const std::string what = expected[i].substr(space + 1);
+      ASSERT_TRUE(Has(lines[i], "\"cle\": \"" + key + "\"")) << i << ": " << lines[i];
+      ASSERT_TRUE(Has(lines[i], what == "outline" ? "\"num\": null" : "\"num\": " + what + ", "))
+          << i << ": " << lines[i];
+    }
+    files.push_back(ReadFileBytes(dir.File("r_controle.geojson")));
+  }
+  EXPECT_EQ(files[0], files[1]);
+}
+
 // Before: A paired, B without partner, A again (duplicate), C whose after
 // parcel collapses to a sliver.
 class PairingCheckRunTest : public ::testing::Test {
