@@ -59,20 +59,11 @@ void PairingCheckLayer::DrawFeature(XGeoVector* feature, SvgShape shape) {
   if (!loaded) feature->Unload();
 }
 
-void PairingCheckLayer::DrawParcels(const XGeoClass& after,
-                                    const std::vector<std::string>& after_keys) {
+void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   const std::vector<XGeoVector*>& features = after.Features();
-  for (std::size_t i = 0; i < features.size() && i < after_keys.size(); ++i) {
-    const auto found = status_.find(after_keys[i]);
-    SvgShape shape = SvgShape::kUnpaired;
-    if (found != status_.end()) {
-      shape = found->second == ParcelStatus::kPaired    ? SvgShape::kPlain
-              : found->second == ParcelStatus::kDamaged ? SvgShape::kDamaged
-                                                        : SvgShape::kFailed;
-    }
-    DrawFeature(features[i], shape);
-  }
+  for (std::size_t i = 0; i < features.size(); ++i)
+    DrawFeature(features[i], i < shapes_.size() ? shapes_[i] : SvgShape::kUnpaired);
   for (XGeoVector* before : unpaired_)
     DrawFeature(before, SvgShape::kUnpaired);
 }
@@ -86,11 +77,17 @@ bool PairingCheckLayer::Finish() {
 }
 
 void PairingCheckLayer::AddOutcome(const ParcelOutcome& outcome) {
-  if (picture_.IsOpen()) status_[outcome.key] = outcome.status;
+  const std::size_t index = outcomes_++;
+  if (picture_.IsOpen() && index < partners_.size()) {
+    const std::size_t partner = partners_[index];
+    if (partner >= shapes_.size()) shapes_.resize(partner + 1, SvgShape::kUnpaired);
+    shapes_[partner] = outcome.status == ParcelStatus::kPaired    ? SvgShape::kPlain
+                       : outcome.status == ParcelStatus::kDamaged ? SvgShape::kDamaged
+                                                                  : SvgShape::kFailed;
+  }
   if (!layer_.IsOpen()) return;
   const std::size_t first = parcels_.empty() ? 0 : parcels_.back().end_vector;
-  parcels_.push_back(
-      {outcome.key, outcome.reason, outcome.status, first, held_.size(), outcomes_++});
+  parcels_.push_back({outcome.key, outcome.reason, outcome.status, first, held_.size(), index});
   if (parcels_.size() >= kParcelRound) WriteHeld();
 }
 

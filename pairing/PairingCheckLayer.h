@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/CheckOutputs.h"
@@ -29,17 +28,21 @@ class PairingCheckLayer : public CheckOutputs {
  public:
   // Threads that make the features (same bytes with any).
   void SetThreads(std::size_t threads) { threads_ = threads < 1 ? 1 : threads; }
-  // The frame of the next before parcel handed to the engine.
-  void NoteParcel(const XFrame& before_frame) { frames_.push_back(before_frame); }
+  // The next pair handed to the engine: the before parcel's frame, and the
+  // index of the after feature.
+  void NoteParcel(const XFrame& before_frame, std::size_t after_index) {
+    frames_.push_back(before_frame);
+    partners_.push_back(after_index);
+  }
   void AddVector(const WrittenVector& vector);
   void AddOutcome(const ParcelOutcome& outcome);
   // A before parcel the engine never saw: without partner (kept for the
   // picture), or a duplicate.
   void AddUnpaired(XGeoVector* before, const std::string& key);
   void AddDuplicate(const std::string& key, const XFrame& frame);
-  // Draws the after parcels (loading each in turn) and the before parcels
-  // without partner; after_keys[i] is the link value of after feature i.
-  void DrawParcels(const XGeoClass& after, const std::vector<std::string>& after_keys);
+  // Draws the after parcels (loading each in turn), by what became of the
+  // pair each was in, and the before parcels without partner.
+  void DrawParcels(const XGeoClass& after);
 
   // Ends both files; false when a write failed (FailedPath names it).
   [[nodiscard]] bool Finish();
@@ -72,14 +75,15 @@ class PairingCheckLayer : public CheckOutputs {
                          const std::string& reason, CheckFeatures& features);
   void DrawFeature(XGeoVector* feature, SvgShape shape);
 
-  std::unordered_map<std::string, ParcelStatus> status_;  // by key, for the picture
-  std::vector<XGeoVector*> unpaired_;                     // not owned: before parcels
-  std::vector<XPt2D> points_;                             // reused between parcels
-  std::vector<std::size_t> parts_;                        // reused between parcels
-  std::vector<XFrame> frames_;       // of the parcels handed to the engine, in order
-  std::size_t outcomes_ = 0;         // outcomes received: the index of the next frame
-  std::vector<HeldVector> held_;     // of the parcels held, then of the next parcel
-  std::vector<HeldParcel> parcels_;  // outcomes known, features not yet made
+  std::vector<SvgShape> shapes_;       // by after feature, for the picture
+  std::vector<XGeoVector*> unpaired_;  // not owned: before parcels
+  std::vector<XPt2D> points_;          // reused between parcels
+  std::vector<std::size_t> parts_;     // reused between parcels
+  std::vector<XFrame> frames_;         // of the parcels handed to the engine, in order
+  std::vector<std::size_t> partners_;  // their after features, in the same order
+  std::size_t outcomes_ = 0;           // outcomes received: the index of the next frame
+  std::vector<HeldVector> held_;       // of the parcels held, then of the next parcel
+  std::vector<HeldParcel> parcels_;    // outcomes known, features not yet made
   std::size_t threads_ = 1;
   std::vector<CheckFeatures> made_;  // by thread, reused between rounds
 };

@@ -87,7 +87,7 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
       continue;
     }
     partner->SetState04(false);
-    check.NoteParcel(feature->Frame());
+    check.NoteParcel(feature->Frame(), static_cast<std::size_t>(found->second));
     batch.AddPair(*feature, *partner, key);
     ++summary.paired;
     const std::string failed = FailedWrite(engine, log, check);
@@ -248,7 +248,7 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     engine.FinishRun();
     for (const ParcelOutcome& outcome : engine.Outcomes())
       summary.damaged += outcome.status == ParcelStatus::kDamaged ? 1 : 0;
-    check.DrawParcels(*after, after_keys);
+    check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }
   const std::vector<std::string> warnings = engine.OutputWarnings();

@@ -87,7 +87,9 @@ class PairingEngine {
   // Room for the parcels a run with the checks on will hold, made once
   // rather than grown (and every parcel held moved) batch after batch.
   void ReserveParcels(std::size_t count) {
-    if (checks_.enabled) pending_.reserve(count);
+    if (!checks_.enabled) return;
+    pending_.reserve(count);
+    outcomes_.reserve(count);
   }
 
   // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,

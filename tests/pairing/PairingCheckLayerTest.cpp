@@ -42,8 +42,8 @@ TEST(PairingCheckLayerTest, DamagedParcelGivesItsVectorsAndItsOutline) {
   const TempDir dir;
   PairingCheckLayer check;
   ASSERT_TRUE(check.Open(dir.File("r"), FindProjection("L93"), "", XFrame(0, 0, 30, 10), nullptr));
-  check.NoteParcel(XFrame(0, 0, 10, 10));
-  check.NoteParcel(XFrame(20, 0, 30, 10));
+  check.NoteParcel(XFrame(0, 0, 10, 10), 0);
+  check.NoteParcel(XFrame(20, 0, 30, 10), 1);
   const std::string key_a = "A";
   check.AddVector({key_a, 0, 1, {0, 0}, {0.3, 0.4}, 0.5});
   check.AddVector({key_a, 0, 3, {10, 10}, {10.6, 10.8}, 1.0});
@@ -98,7 +98,7 @@ TEST(PairingCheckLayerTest, RoundsOnThreadsKeepEveryFeatureInPlace) {
     for (std::size_t p = 0; p < kParcels; ++p) {
       const std::string key = "P" + std::to_string(p);
       const double x = 10.0 * static_cast<double>(p);
-      check.NoteParcel(XFrame(x, 0, x + 10, 10));
+      check.NoteParcel(XFrame(x, 0, x + 10, 10), p);
       std::vector<std::string> vectors;
       for (std::size_t num = 0; num < p % 4; ++num) {
         check.AddVector({key, 0, num, {x, 0}, {x + 0.1, 0.2}, 0.22});
@@ -236,6 +236,35 @@ TEST_F(PairingCheckRunTest, PictureShowsTheParcelsByStatusAndTheVectors) {
   EXPECT_EQ(failed, 1u);
   EXPECT_NE(svg.find("<path class=\"v\" d=\"M"), std::string::npos);
   EXPECT_NE(svg.find("Vecteurs (en bleu) exageres x "), std::string::npos);
+}
+
+// Of two after parcels with the same key, the pairing takes the last: the
+// first had no partner and is drawn as such, not in the colour of the pair.
+TEST(PairingCheckPictureTest, AfterParcelLeftOutByItsKeyIsDrawnWithoutPartner) {
+  const TempDir dir;
+  const xgeo_test::Ring square = {{652000, 6862000},
+                                  {652000, 6862010},
+                                  {652010, 6862010},
+                                  {652010, 6862000},
+                                  {652000, 6862000}};
+  xgeo_test::Ring moved = square;
+  for (XPt2D& p : moved)
+    p.x += 0.4;
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("avant.shp"), "IDU", {{"A", {square}}}));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("apres.shp"), "IDU",
+                                            {{"A", {square}}, {"A", {moved}}}));
+  const xgeo_test::RunResult r = xgeo_test::RunProgram(
+      RunPairing, "TarvoPairing",
+      {"--i", dir.File("avant.shp"), "--o", dir.File("apres.shp"), "--r", dir.File("res"), "--a",
+       "IDU", "--b", "IDU", "--w", "o", "--proj", "L93"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = ReadFileBytes(dir.File("res_deformation.svg"));
+  const std::size_t unpaired = svg.find("<path class=\"u\"");
+  const std::size_t plain = svg.find("<path class=\"p\"");
+  ASSERT_NE(unpaired, std::string::npos) << svg;
+  ASSERT_NE(plain, std::string::npos) << svg;
+  EXPECT_LT(unpaired, plain);  // in the after file's order
+  EXPECT_EQ(svg.find("<path class=\"p\"", plain + 1), std::string::npos);
 }
 
 TEST_F(PairingCheckRunTest, PictureRendersNotBlank) {
