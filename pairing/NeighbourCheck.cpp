@@ -10,6 +10,10 @@ namespace {
 
 // Widening of the grid window beyond the rounding of its bounds.
 constexpr double kWindowSlack = 1e-6;
+// Grid cells a radius spans: a search visits about (2 * 4 + 1)^2 cells of a
+// few vectors each (measured best among 1, 2, 4 and the grid's own size,
+// which was a fraction of a parcel and made a search visit hundreds).
+constexpr double kCellsPerRadius = 4.0;
 
 double Median(std::vector<double>& values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -24,8 +28,9 @@ bool Indexed(const ParcelVector& v) {
          std::isfinite(v.after.y);
 }
 
-// The before points of the indexed vectors, shared by the judges.
-FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors) {
+// The before points of the indexed vectors, shared by the judges, in cells
+// at least `cell` wide.
+FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors, double cell) {
   std::vector<XFrame> starts;
   std::vector<uint8_t> keep;
   starts.reserve(vectors.size());
@@ -35,7 +40,7 @@ FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors) {
     keep.push_back(Indexed(v) ? 1 : 0);
   }
   FrameGrid grid;
-  grid.Build(starts, &keep);
+  grid.Build(starts, &keep, cell);
   return grid;
 }
 
@@ -55,8 +60,10 @@ class Judge {
     // grid a window it would answer with every vector.
     if (!std::isfinite(v.before.x) || !std::isfinite(v.before.y)) return -1.0;
     const double half = rule_.radius + kWindowSlack;
-    grid_.Query(XFrame(v.before.x - half, v.before.y - half, v.before.x + half, v.before.y + half),
-                nearby_);
+    // The medians do not depend on the order of the neighbours.
+    grid_.QueryUnsorted(
+        XFrame(v.before.x - half, v.before.y - half, v.before.x + half, v.before.y + half),
+        nearby_);
     for (const uint32_t i : nearby_) {
       const ParcelVector& w = vectors_[i];
       if (w.parcel == v.parcel || (!trusted.empty() && !trusted[w.parcel])) continue;
@@ -95,7 +102,7 @@ std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vecto
   for (const ParcelVector& v : vectors)
     parcels = std::max(parcels, v.parcel + 1);
 
-  const FrameGrid grid = IndexStarts(vectors);
+  const FrameGrid grid = IndexStarts(vectors, rule.radius / kCellsPerRadius);
   const std::vector<char> everyone;
   RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
     Judge judge(vectors, rule, grid);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "common/ParallelRanges.h"
-#include "pairing/PolygonPairing.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XMath.h"
 #include "xgeo/core/XText.h"
@@ -234,9 +233,10 @@ void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& afte
   homologous_before_.push_back(XPt2D(homologous_before_.front()));
   homologous_after_.push_back(XPt2D(homologous_after_.front()));
   double miss = 0.0;
-  PairPolygons(kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
-               part_polygon_before_, part_polygon_after_, checks_.enabled ? &miss : nullptr,
-               checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex);
+  polygon_pairer_.Pair(
+      kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
+      part_polygon_before_, part_polygon_after_, checks_.enabled ? &miss : nullptr,
+      checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex);
   current_.polygon_miss = std::max(current_.polygon_miss, miss);
   polygon_sizes_.push_back(static_cast<int32_t>(part_polygon_before_.size()));
   polygons_before_.insert(polygons_before_.end(), part_polygon_before_.begin(),

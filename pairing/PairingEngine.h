@@ -13,6 +13,7 @@
 #include "pairing/NeighbourCheck.h"
 #include "pairing/ParcelOutcome.h"
 #include "pairing/PointIndex.h"
+#include "pairing/PolygonPairing.h"
 #include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XPt2D.h"
@@ -223,6 +224,7 @@ class PairingEngine {
   std::vector<XPt2D> homologous_after_;
   std::vector<int32_t> before_indices_;
   std::vector<int32_t> after_indices_;
+  PolygonPairer polygon_pairer_;
   std::vector<XPt2D> part_polygon_before_;
   std::vector<XPt2D> part_polygon_after_;
   std::vector<int32_t> polygon_sizes_;

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <iterator>
 
-#include "pairing/PointIndex.h"
-
 namespace {
 
 // Coordinates closer than this are the same point for the lowest-vertex
@@ -122,11 +120,12 @@ double ArcParameters(const std::vector<XPt2D>& line, std::vector<double>& params
   return total;
 }
 
-bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2D>& result,
-              const std::vector<double>& params) {
+namespace {
+
+// Resample on a line whose arc parameters (own) and length are known.
+bool ResampleAlong(double tolerance, const std::vector<XPt2D>& line, const std::vector<double>& own,
+                   double length, std::vector<XPt2D>& result, const std::vector<double>& params) {
   if (line.empty()) return false;
-  std::vector<double> own;
-  const double length = ArcParameters(line, own);
   result.push_back(line.front());
   for (const double t : params) {
     if (tolerance > std::fabs(t)) continue;  // the start is already in
@@ -148,10 +147,31 @@ bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2
   return true;
 }
 
+}  // namespace
+
+bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2D>& result,
+              const std::vector<double>& params) {
+  if (line.empty()) return false;
+  std::vector<double> own;
+  const double length = ArcParameters(line, own);
+  return ResampleAlong(tolerance, line, own, length, result, params);
+}
+
 bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
                   const std::vector<XPt2D>& homologous_before,
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
                   std::vector<XPt2D>& polygon_after, double* largest_miss, OrientationRule rule) {
+  PolygonPairer pairer;
+  return pairer.Pair(tolerance, before_ring, after_ring, homologous_before, homologous_after,
+                     polygon_before, polygon_after, largest_miss, rule);
+}
+
+bool PolygonPairer::Pair(double tolerance, std::vector<XPt2D>& before_ring,
+                         std::vector<XPt2D>& after_ring,
+                         const std::vector<XPt2D>& homologous_before,
+                         const std::vector<XPt2D>& homologous_after,
+                         std::vector<XPt2D>& polygon_before, std::vector<XPt2D>& polygon_after,
+                         double* largest_miss, OrientationRule rule) {
   if (largest_miss != nullptr) *largest_miss = 0.0;
   // Both rings must run the way the homologous sequence runs, so that
   // matching stretches are walked in the same direction.
@@ -161,41 +181,40 @@ bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector
   if (orientation(before_ring) != ccw) std::reverse(before_ring.begin(), before_ring.end());
   if (orientation(after_ring) != ccw) std::reverse(after_ring.begin(), after_ring.end());
 
-  PointIndex before_index, after_index;
-  before_index.Build(before_ring, before_ring.size());
-  after_index.Build(after_ring, after_ring.size());
-  std::vector<std::size_t> nearby;
+  before_index_.Build(before_ring, before_ring.size());
+  after_index_.Build(after_ring, after_ring.size());
 
   const std::size_t count = std::min(homologous_before.size(), homologous_after.size());
-  std::vector<XPt2D> stretch_before, stretch_after, rb, ra;
-  std::vector<double> pb, pa, merged;
+  std::vector<XPt2D>& rb = resampled_before_;
+  std::vector<XPt2D>& ra = resampled_after_;
   for (std::size_t k = 0; k + 1 < count; ++k) {
     const std::ptrdiff_t c =
-        FindInRing(before_ring, before_index, homologous_before[k], tolerance, nearby);
+        FindInRing(before_ring, before_index_, homologous_before[k], tolerance, nearby_);
     const std::ptrdiff_t b =
-        FindInRing(after_ring, after_index, homologous_after[k], tolerance, nearby);
+        FindInRing(after_ring, after_index_, homologous_after[k], tolerance, nearby_);
     if (c < 0 || b < 0) continue;
     if (!CutStretch(before_ring, static_cast<std::size_t>(c), homologous_before[k],
-                    homologous_before[k + 1], tolerance, stretch_before) ||
+                    homologous_before[k + 1], tolerance, stretch_before_) ||
         !CutStretch(after_ring, static_cast<std::size_t>(b), homologous_after[k],
-                    homologous_after[k + 1], tolerance, stretch_after)) {
+                    homologous_after[k + 1], tolerance, stretch_after_)) {
       continue;
     }
 
-    pb.clear();
-    pa.clear();
-    ArcParameters(stretch_before, pb);
-    ArcParameters(stretch_after, pa);
-    merged.clear();
-    std::merge(pb.begin(), pb.end(), pa.begin(), pa.end(), std::back_inserter(merged));
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    params_before_.clear();
+    params_after_.clear();
+    const double length_before = ArcParameters(stretch_before_, params_before_);
+    const double length_after = ArcParameters(stretch_after_, params_after_);
+    merged_.clear();
+    std::merge(params_before_.begin(), params_before_.end(), params_after_.begin(),
+               params_after_.end(), std::back_inserter(merged_));
+    merged_.erase(std::unique(merged_.begin(), merged_.end()), merged_.end());
 
     rb.clear();
     ra.clear();
     // A zero-length stretch stops early; the counts then differ and the
     // stretch is left out.
-    (void)Resample(tolerance, stretch_before, rb, merged);
-    (void)Resample(tolerance, stretch_after, ra, merged);
+    (void)ResampleAlong(tolerance, stretch_before_, params_before_, length_before, rb, merged_);
+    (void)ResampleAlong(tolerance, stretch_after_, params_after_, length_after, ra, merged_);
     if (rb.size() != ra.size()) continue;
     if (largest_miss != nullptr) {
       for (std::size_t j = 0; j < rb.size(); ++j) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "pairing/PointIndex.h"
 #include "xgeo/core/XPt2D.h"
 
 // Corresponding polygons by arc length: the homologous points cut the before
@@ -43,6 +45,29 @@ bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
                   std::vector<XPt2D>& polygon_after, double* largest_miss = nullptr,
                   OrientationRule rule = OrientationRule::kSignedArea);
+
+// PairPolygons with its working lists and indexes kept from one call to the
+// next: an engine pairs a polygon per parcel part, and allocating them anew
+// each time cost as much as the pairing.
+class PolygonPairer {
+ public:
+  bool Pair(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
+            const std::vector<XPt2D>& homologous_before, const std::vector<XPt2D>& homologous_after,
+            std::vector<XPt2D>& polygon_before, std::vector<XPt2D>& polygon_after,
+            double* largest_miss = nullptr, OrientationRule rule = OrientationRule::kSignedArea);
+
+ private:
+  PointIndex before_index_;
+  PointIndex after_index_;
+  std::vector<std::size_t> nearby_;
+  std::vector<XPt2D> stretch_before_;
+  std::vector<XPt2D> stretch_after_;
+  std::vector<XPt2D> resampled_before_;
+  std::vector<XPt2D> resampled_after_;
+  std::vector<double> params_before_;
+  std::vector<double> params_after_;
+  std::vector<double> merged_;
+};
 
 // Distance from after to the image of before by the similarity (rotation,
 // scale, shift) that maps from0 to to0 and from1 to to1; a shift alone when

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -42,13 +43,29 @@ class FrameGridTest : public ::testing::TestWithParam<Layout> {
       keep.push_back(l.skipped_every > 0 && i % l.skipped_every == 2 ? 0 : 1);
     }
     grid.Build(frames, &keep);
+    // Cells of an eighth of the area, whatever the frames.
+    coarse.Build(frames, &keep, l.area / 8.0);
   }
 
-  // Candidates of the query: increasing, each once, among them every kept
-  // frame that overlaps it and no frame left out.
+  // Candidates of the query, from both grids: increasing, each once, among
+  // them every kept frame that overlaps it and no frame left out; unsorted,
+  // the same frames (each once when the frames are points).
   void ExpectCandidates(const XFrame& query) {
+    ExpectCandidatesOf(grid, query);
+    ExpectCandidatesOf(coarse, query);
+  }
+  void ExpectCandidatesOf(const FrameGrid& g, const XFrame& query) {
     std::vector<uint32_t> out;
-    grid.Query(query, out);
+    g.Query(query, out);
+    std::vector<uint32_t> unsorted;
+    g.QueryUnsorted(query, unsorted);
+    std::sort(unsorted.begin(), unsorted.end());
+    if (GetParam().size == 0.0) {
+      EXPECT_EQ(unsorted, out);
+    } else {
+      unsorted.erase(std::unique(unsorted.begin(), unsorted.end()), unsorted.end());
+      EXPECT_EQ(unsorted, out);
+    }
     for (std::size_t k = 1; k < out.size(); ++k)
       ASSERT_LT(out[k - 1], out[k]) << "not increasing";
     std::vector<uint8_t> found(frames.size(), 0);
@@ -67,6 +84,7 @@ class FrameGridTest : public ::testing::TestWithParam<Layout> {
   std::vector<XFrame> frames;
   std::vector<uint8_t> keep;
   FrameGrid grid;
+  FrameGrid coarse;
 };
 
 TEST_P(FrameGridTest, QueriesHoldEveryOverlappingFrameInIncreasingOrder) {

@@ -40,7 +40,8 @@ FrameGrid::Range FrameGrid::Cells(double xmin, double ymin, double xmax, double 
                CellX(std::max(xmin, xmax)), CellY(std::max(ymin, ymax))};
 }
 
-void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep) {
+void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep,
+                      double min_cell) {
   count_ = frames.size();
   start_.clear();
   entries_.clear();
@@ -87,6 +88,7 @@ void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8
   const double floor_cell =
       std::sqrt(w * h / (kCellsPerFrame * static_cast<double>(listed.size())));
   if (!(cell >= floor_cell)) cell = floor_cell;
+  if (cell < min_cell) cell = min_cell;
   if (!(cell > 0.0) || !std::isfinite(cell)) cell = std::max(std::max(w, h), 1.0);
   double nx = std::floor(w / cell) + 1.0, ny = std::floor(h / cell) + 1.0;
   const double limit = kCellsPerFrame * static_cast<double>(listed.size()) + 16.0;
@@ -164,4 +166,19 @@ void FrameGrid::Query(const XFrame& f, std::vector<uint32_t>& out) const {
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void FrameGrid::QueryUnsorted(const XFrame& f, std::vector<uint32_t>& out) const {
+  if (!Finite(f) || entries_.empty()) {
+    Query(f, out);
+    return;
+  }
+  out = always_;
+  const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
+  for (int32_t y = r.y0; y <= r.y1; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * nx_;
+    // The cells of a row are consecutive: so are their entries.
+    out.insert(out.end(), entries_.begin() + start_[row + r.x0],
+               entries_.begin() + start_[row + r.x1 + 1]);
+  }
 }

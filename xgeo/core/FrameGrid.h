@@ -16,10 +16,16 @@ class FrameGrid {
   // Builds the grid over frames[i] for every i whose keep flag is set (all of
   // them when keep is null). Frames with a non-finite value, and frames that
   // would cover too many cells, are candidates of every query.
-  void Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep = nullptr);
+  // Cells are at least min_cell wide: queries of that size then visit few
+  // cells even when the frames are points.
+  void Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep = nullptr,
+             double min_cell = 0.0);
 
   // Candidates for the frames that overlap f (closed intervals), into out.
   void Query(const XFrame& f, std::vector<uint32_t>& out) const;
+  // As Query, in no set order, without the sort: a frame listed in several
+  // cells comes once per cell (points, each in one cell, come once).
+  void QueryUnsorted(const XFrame& f, std::vector<uint32_t>& out) const;
   void Query(const XPt2D& p, std::vector<uint32_t>& out) const {
     Query(XFrame(p.x, p.y, p.x, p.y), out);
   }
