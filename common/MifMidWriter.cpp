@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <iomanip>
 #include <ios>
+#include <limits>
+#include <locale>
 #include <set>
+#include <sstream>
 
 #include "common/FixedNumber.h"
 #include "xgeo/projections/XProjectionCatalog.h"
@@ -57,10 +61,11 @@ std::vector<std::string> ValidMifNames(const std::vector<std::string>& names) {
 }
 
 MifMidWriter::MifMidWriter(std::ostream& mif, std::ostream& mid, int32_t projection)
-    : mif_(mif), mid_(mid), projection_(projection) {
-  mif_ << std::fixed
-       << std::setprecision(projection == PROJECTION_GEOGRAPHIC ? kGeographicDecimals
-                                                                : kProjectedDecimals);
+    : mif_(mif),
+      mid_(mid),
+      projection_(projection),
+      decimals_(projection == PROJECTION_GEOGRAPHIC ? kGeographicDecimals : kProjectedDecimals) {
+  mif_ << std::fixed << std::setprecision(decimals_);
 }
 
 void MifMidWriter::AddCounts(const MifMidWriter& other) {
@@ -96,11 +101,34 @@ bool MifMidWriter::WriteColumns(const std::vector<MifColumn>& columns) {
   return Good();
 }
 
-void MifMidWriter::WritePoint(const XPt2D& p) {
-  WriteFixed(mif_, p.x);
-  mif_ << ' ';
-  WriteFixed(mif_, p.y);
-  mif_ << kEol;
+bool MifMidWriter::WriteText(std::ostream& out) {
+  out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  text_.clear();
+  return Good();
+}
+
+void MifMidWriter::AppendNumber(double v) {
+  if (std::isfinite(v)) {
+    AppendFixed(text_, v, decimals_);
+    return;
+  }
+  // As the stream writes what is not a number (files written unprotected).
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(decimals_) << v;
+  text_ += out.str();
+}
+
+void MifMidWriter::AppendCount(std::size_t n) {
+  char buffer[std::numeric_limits<std::size_t>::digits10 + 2];
+  text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+}
+
+void MifMidWriter::AppendPoint(const XPt2D& p) {
+  AppendNumber(p.x);
+  text_ += ' ';
+  AppendNumber(p.y);
+  text_ += kEol;
 }
 
 void MifMidWriter::WriteEmpty(MifObject kind) {
@@ -122,49 +150,62 @@ bool MifMidWriter::WriteObject(MifObject kind, const std::vector<XPt2D>& points,
     WriteEmpty(kind);
     return Good();
   }
+  text_.clear();
   if (kind == MifObject::kPoint) {
-    mif_ << "POINT ";
-    WritePoint(points.empty() ? XPt2D() : points.front());
-    return Good();
+    text_ += "POINT ";
+    AppendPoint(points.empty() ? XPt2D() : points.front());
+    return WriteText(mif_);
   }
   if (kind == MifObject::kRegion) {
-    mif_ << "REGION " << part_sizes.size() << kEol;
+    text_ += "REGION ";
+    AppendCount(part_sizes.size());
+    text_ += kEol;
   } else if (part_sizes.size() < 2) {
-    mif_ << "PLINE" << kEol;
+    text_.append("PLINE").append(kEol);
   } else {
-    mif_ << "PLINE MULTIPLE " << part_sizes.size() << kEol;
+    text_ += "PLINE MULTIPLE ";
+    AppendCount(part_sizes.size());
+    text_ += kEol;
   }
   std::size_t next = 0;
   for (const std::size_t size : part_sizes) {
     const std::size_t count = std::min(size, points.size() - next);
-    mif_ << count << kEol;
+    AppendCount(count);
+    text_ += kEol;
     for (const std::size_t end = next + count; next < end; ++next)
-      WritePoint(points[next]);
+      AppendPoint(points[next]);
   }
-  return Good();
+  return WriteText(mif_);
+}
+
+bool MifMidWriter::WriteStyle(const char* name, uint32_t a, uint32_t b, uint32_t c) {
+  if (last_object_none_) return Good();
+  text_.clear();
+  text_.append("\t").append(name).append(" (");
+  AppendCount(a);
+  text_ += ", ";
+  AppendCount(b);
+  text_ += ", ";
+  AppendCount(c);
+  text_.append(")").append(kEol);
+  return WriteText(mif_);
 }
 
 bool MifMidWriter::WriteSymbol(uint32_t shape, uint32_t color, unsigned size) {
-  if (last_object_none_) return Good();
-  mif_ << "\tSYMBOL (" << shape << ", " << color << ", " << size << ")" << kEol;
-  return Good();
+  return WriteStyle("SYMBOL", shape, color, size);
 }
 
 bool MifMidWriter::WritePen(unsigned width, uint32_t pattern, uint32_t color) {
-  if (last_object_none_) return Good();
-  mif_ << "\tPEN (" << width << ", " << pattern << ", " << color << ")" << kEol;
-  return Good();
+  return WriteStyle("PEN", width, pattern, color);
 }
 
 bool MifMidWriter::WriteBrush(uint32_t pattern, uint32_t fore_color, uint32_t back_color) {
-  if (last_object_none_) return Good();
-  mif_ << "\tBRUSH (" << pattern << ", " << fore_color << ", " << back_color << ")" << kEol;
-  return Good();
+  return WriteStyle("BRUSH", pattern, fore_color, back_color);
 }
 
-void MifMidWriter::WriteValue(const std::string& value) {
+void MifMidWriter::AppendValue(const std::string& value) {
   if (!protection_ || value.find_first_of("\t\r\n\"") == std::string::npos) {
-    mid_ << value;
+    text_ += value;
     return;
   }
   clean_ = value;
@@ -177,23 +218,24 @@ void MifMidWriter::WriteValue(const std::string& value) {
   }
   if (changed) ++changed_values_;
   if (clean_.find('"') == std::string::npos) {
-    mid_ << clean_;
+    text_ += clean_;
     return;
   }
   // A quoted value, its quotes doubled, reads back as written.
-  mid_ << '"';
+  text_ += '"';
   for (const char c : clean_) {
-    if (c == '"') mid_ << '"';
-    mid_ << c;
+    if (c == '"') text_ += '"';
+    text_ += c;
   }
-  mid_ << '"';
+  text_ += '"';
 }
 
 bool MifMidWriter::WriteRow(const std::vector<std::string>& values) {
+  text_.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) mid_ << '\t';
-    WriteValue(values[i]);
+    if (i > 0) text_ += '\t';
+    AppendValue(values[i]);
   }
-  mid_ << kEol;
-  return Good();
+  text_ += kEol;
+  return WriteText(mid_);
 }

@@ -78,9 +78,16 @@ class MifMidWriter {
   const std::vector<std::string>& RenamedColumns() const { return renamed_columns_; }
 
  private:
-  void WritePoint(const XPt2D& p);
+  // Each object, style line and row is made in text_, then written at once:
+  // the stream's operators, called per number, cost more than the numbers.
+  void AppendPoint(const XPt2D& p);
+  void AppendNumber(double v);
+  void AppendCount(std::size_t n);
+  void AppendValue(const std::string& value);
   void WriteEmpty(MifObject kind);
-  void WriteValue(const std::string& value);
+  // "\tNAME (a, b, c)", nothing after an empty "NONE" object.
+  bool WriteStyle(const char* name, uint32_t a, uint32_t b, uint32_t c);
+  bool WriteText(std::ostream& out);
 
   std::ostream& mif_;  // not owned
   std::ostream& mid_;  // not owned
@@ -91,7 +98,9 @@ class MifMidWriter {
   std::size_t changed_values_ = 0;
   std::size_t emptied_objects_ = 0;
   std::vector<std::string> renamed_columns_;
+  int decimals_;
   std::string clean_;  // reused between values
+  std::string text_;   // reused between records
 };
 
 // True when every coordinate of points is finite.
