@@ -67,9 +67,11 @@ void CheckFeatures::BeginFeature(const XPt2D* line, std::size_t count) {
 }
 
 void CheckFeatures::Name(const char* name) {
-  if (!first_property_) text_ += ", ";
+  if (!first_property_) text_.append(", ", 2);
   first_property_ = false;
-  text_.append("\"").append(name).append("\": ");
+  text_ += '"';
+  text_.append(name);
+  text_.append("\": ", 3);
 }
 
 void CheckFeatures::Text(const char* name, const std::string& value) {
@@ -77,6 +79,19 @@ void CheckFeatures::Text(const char* name, const std::string& value) {
   utf8_.clear();
   (void)AppendUtf8(value, charset_, utf8_);
   AppendEscaped(utf8_, text_);
+}
+
+void CheckFeatures::Quoted(const char* name, const std::string& quoted) {
+  Name(name);
+  text_ += quoted;
+}
+
+std::string CheckFeatures::Quote(const std::string& value) {
+  utf8_.clear();
+  (void)AppendUtf8(value, charset_, utf8_);
+  std::string quoted;
+  AppendEscaped(utf8_, quoted);
+  return quoted;
 }
 
 void CheckFeatures::Number(const char* name, double value, int decimals) {

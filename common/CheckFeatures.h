@@ -22,6 +22,11 @@ class CheckFeatures {
   // finite or fewer than two points are given.
   void BeginFeature(const XPt2D* line, std::size_t count);
   void Text(const char* name, const std::string& value);
+  // A text value already made by Quote: values shared by many features are
+  // converted once.
+  void Quoted(const char* name, const std::string& quoted);
+  // value converted to UTF-8, escaped and quoted, as Text writes it.
+  std::string Quote(const std::string& value);
   // A number with the given decimals; null when it is not finite.
   void Number(const char* name, double value, int decimals);
   void Integer(const char* name, int64_t value);

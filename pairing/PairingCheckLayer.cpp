@@ -109,18 +109,25 @@ void PairingCheckLayer::WriteHeld() {
 
 void PairingCheckLayer::MakeFeatures(const HeldParcel& parcel, CheckFeatures& features) const {
   const char* status = CheckStatus(parcel.status);
-  for (std::size_t i = parcel.first_vector; i < parcel.end_vector; ++i) {
-    const HeldVector& v = held_[i];
-    const XPt2D line[2] = {v.before, v.after};
-    features.BeginFeature(line, 2);
-    features.Text("objet", "vecteur");
-    features.Text("cle", parcel.key);
-    features.Text("statut", status);
-    features.Text("raison", parcel.reason);
-    features.Integer("partie", v.part);
-    features.Integer("num", static_cast<int64_t>(v.num));
-    features.Number("longueur", v.length, kLengthDecimals);
-    features.EndFeature();
+  if (parcel.first_vector < parcel.end_vector) {
+    // The same for every vector of the parcel: converted once.
+    const std::string object = features.Quote("vecteur");
+    const std::string key = features.Quote(parcel.key);
+    const std::string quoted_status = features.Quote(status);
+    const std::string reason = features.Quote(parcel.reason);
+    for (std::size_t i = parcel.first_vector; i < parcel.end_vector; ++i) {
+      const HeldVector& v = held_[i];
+      const XPt2D line[2] = {v.before, v.after};
+      features.BeginFeature(line, 2);
+      features.Quoted("objet", object);
+      features.Quoted("cle", key);
+      features.Quoted("statut", quoted_status);
+      features.Quoted("raison", reason);
+      features.Integer("partie", v.part);
+      features.Integer("num", static_cast<int64_t>(v.num));
+      features.Number("longueur", v.length, kLengthDecimals);
+      features.EndFeature();
+    }
   }
   if (parcel.status == ParcelStatus::kPaired || parcel.frame >= frames_.size()) return;
   MakeParcel(parcel.key, frames_[parcel.frame], status, parcel.reason, features);
