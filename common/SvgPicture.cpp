@@ -200,7 +200,12 @@ void SvgPicture::Begin(const XFrame& extent, const std::string& title) {
 void SvgPicture::AddShape(const std::vector<XPt2D>& points,
                           const std::vector<std::size_t>& part_sizes, bool closed, SvgShape shape) {
   if (!open_ || !begun_) return;
-  std::ostream& out = file_.Stream();
+  AddPath(ShapePath(points, part_sizes, closed, shape), shape);
+}
+
+std::string SvgPicture::ShapePath(const std::vector<XPt2D>& points,
+                                  const std::vector<std::size_t>& part_sizes, bool closed,
+                                  SvgShape shape) const {
   std::string d;
   std::size_t next = 0;
   bool any = false;
@@ -230,11 +235,17 @@ void SvgPicture::AddShape(const std::vector<XPt2D>& points,
     }
   }
   // A shape under a pixel is left out unless it shows something wrong.
-  if (!any || (shape == SvgShape::kPlain && d.find(" L") == std::string::npos)) {
+  if (!any || (shape == SvgShape::kPlain && d.find(" L") == std::string::npos)) d.clear();
+  return d;
+}
+
+void SvgPicture::AddPath(const std::string& path, SvgShape shape) {
+  if (!open_ || !begun_) return;
+  if (path.empty()) {
     ++skipped_shapes_;
     return;
   }
-  out << "<path class=\"" << ClassOf(shape) << "\" d=\"" << d << "\"/>" << kEol;
+  file_.Stream() << "<path class=\"" << ClassOf(shape) << "\" d=\"" << path << "\"/>" << kEol;
 }
 
 void SvgPicture::AddPoint(const XPt2D& p, SvgShape shape) {

@@ -75,6 +75,14 @@ class SvgPicture {
   void Begin(const XFrame& extent, const std::string& title);
   void AddShape(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
                 bool closed, SvgShape shape);
+  // The path AddShape would draw, made apart from the file (several threads
+  // may make paths at once, after Begin): empty when the shape would be left
+  // out.
+  std::string ShapePath(const std::vector<XPt2D>& points,
+                        const std::vector<std::size_t>& part_sizes, bool closed,
+                        SvgShape shape) const;
+  // Draws a path made by ShapePath; an empty one is a shape left out.
+  void AddPath(const std::string& path, SvgShape shape);
   void AddPoint(const XPt2D& p, SvgShape shape);
   void AddVector(const XPt2D& from, const XPt2D& to);
   // Draws the vectors, the scale bar and the legend (with the given lines

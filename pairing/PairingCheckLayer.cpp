@@ -13,6 +13,8 @@ namespace {
 constexpr int kLengthDecimals = 3;
 // Parcels held before their features are made: bounds the text in memory.
 constexpr std::size_t kParcelRound = 4096;
+// Features loaded at once for the picture: bounds the geometry in memory.
+constexpr std::size_t kDrawRound = 4096;
 
 std::vector<XPt2D> Outline(const XFrame& f) {
   return {{f.xmin, f.ymin}, {f.xmax, f.ymin}, {f.xmax, f.ymax}, {f.xmin, f.ymax}, {f.xmin, f.ymin}};
@@ -48,24 +50,47 @@ void PairingCheckLayer::AddDuplicate(const std::string& key, const XFrame& frame
   WriteParcel(key, frame, "dupliquee", "Une parcelle avant de meme cle est deja appariee");
 }
 
-void PairingCheckLayer::DrawFeature(XGeoVector* feature, SvgShape shape) {
-  const bool loaded = feature->IsLoaded();
-  if (!loaded && !feature->LoadGeom2D()) return;
-  points_.clear();
-  for (uint32_t i = 0; i < feature->NbPt(); ++i)
-    points_.push_back(feature->Pt(i));
-  FeaturePartSizes(feature, points_.size(), parts_);
-  picture_.AddShape(points_, parts_, true, shape);
-  if (!loaded) feature->Unload();
-}
-
 void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
+  std::vector<Drawn> all;
   const std::vector<XGeoVector*>& features = after.Features();
+  all.reserve(features.size() + unpaired_.size());
   for (std::size_t i = 0; i < features.size(); ++i)
-    DrawFeature(features[i], i < shapes_.size() ? shapes_[i] : SvgShape::kUnpaired);
+    all.push_back(
+        {features[i], i < shapes_.size() ? shapes_[i] : SvgShape::kUnpaired, false, false, {}});
   for (XGeoVector* before : unpaired_)
-    DrawFeature(before, SvgShape::kUnpaired);
+    all.push_back({before, SvgShape::kUnpaired, false, false, {}});
+  for (std::size_t begin = 0; begin < all.size(); begin += kDrawRound)
+    DrawRound(all, begin, std::min(all.size(), begin + kDrawRound));
+}
+
+void PairingCheckLayer::DrawRound(std::vector<Drawn>& all, std::size_t begin, std::size_t end) {
+  // Geometry is read on this thread only (the files' streams are shared);
+  // the paths are made on the threads, then drawn in order.
+  for (std::size_t i = begin; i < end; ++i) {
+    Drawn& d = all[i];
+    d.loaded_here = !d.feature->IsLoaded();
+    d.readable = !d.loaded_here || d.feature->LoadGeom2D();
+  }
+  RunInRanges(threads_, end - begin, [&](std::size_t from, std::size_t to, std::size_t) {
+    std::vector<XPt2D> points;
+    std::vector<std::size_t> parts;
+    for (std::size_t i = begin + from; i < begin + to; ++i) {
+      Drawn& d = all[i];
+      if (!d.readable) continue;
+      points.clear();
+      for (uint32_t k = 0; k < d.feature->NbPt(); ++k)
+        points.push_back(d.feature->Pt(k));
+      FeaturePartSizes(d.feature, points.size(), parts);
+      d.path = picture_.ShapePath(points, parts, true, d.shape);
+    }
+  });
+  for (std::size_t i = begin; i < end; ++i) {
+    Drawn& d = all[i];
+    if (d.readable) picture_.AddPath(d.path, d.shape);
+    d.path = std::string();
+    if (d.loaded_here) d.feature->Unload();
+  }
 }
 
 bool PairingCheckLayer::Finish() {

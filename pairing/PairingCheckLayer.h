@@ -73,12 +73,18 @@ class PairingCheckLayer : public CheckOutputs {
                    const std::string& reason);
   static void MakeParcel(const std::string& key, const XFrame& frame, const char* status,
                          const std::string& reason, CheckFeatures& features);
-  void DrawFeature(XGeoVector* feature, SvgShape shape);
+  // A feature of the picture, its path made on a thread.
+  struct Drawn {
+    XGeoVector* feature;  // not owned
+    SvgShape shape;
+    bool loaded_here = false;
+    bool readable = false;
+    std::string path;
+  };
+  void DrawRound(std::vector<Drawn>& all, std::size_t begin, std::size_t end);
 
   std::vector<SvgShape> shapes_;       // by after feature, for the picture
   std::vector<XGeoVector*> unpaired_;  // not owned: before parcels
-  std::vector<XPt2D> points_;          // reused between parcels
-  std::vector<std::size_t> parts_;     // reused between parcels
   std::vector<XFrame> frames_;         // of the parcels handed to the engine, in order
   std::vector<std::size_t> partners_;  // their after features, in the same order
   std::size_t outcomes_ = 0;           // outcomes received: the index of the next frame
