@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <type_traits>
@@ -41,8 +42,21 @@ bool ReadBE(std::istream& in, T& v) {
   return endian.Read(in, XEndian::kBig, &v, sizeof v);
 }
 
-bool ReadBox(std::istream& in, XFrame& f) {
-  return ReadLE(in, f.xmin) && ReadLE(in, f.ymin) && ReadLE(in, f.xmax) && ReadLE(in, f.ymax);
+// A record's header and the start of its content (type, box and counts of
+// every type) are read at once: a read per number cost more than the rest
+// of opening a file.
+constexpr std::size_t kContentStartBytes = 44;
+
+// The little-endian T at offset of the bytes read; false past them.
+template <typename T>
+bool TakeLE(const unsigned char* bytes, std::size_t size, std::size_t offset, T& v) {
+  if (offset > size || size - offset < sizeof v) return false;
+  std::memcpy(&v, bytes + offset, sizeof v);  // hosts are little-endian (XEndian.h)
+  return true;
+}
+
+uint32_t BigEndian32(const unsigned char* b) {
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
 }
 
 bool IsPointType(int32_t t) {
@@ -177,15 +191,21 @@ void XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
       2 * static_cast<uint64_t>(static_cast<uint32_t>(header_.file_length));
   const uint64_t end = std::min(declared_end, file_size);
   uint64_t pos = kHeaderBytes;
+  unsigned char head[kRecordHeaderBytes + kContentStartBytes];
   for (int32_t index = 0; pos + kRecordHeaderBytes <= end; ++index) {
     XFile::SeekTo(in, pos);
-    uint32_t number = 0;
-    uint32_t length = 0;
-    if (!ReadBE(in, number) || !ReadBE(in, length)) return;
+    const uint64_t room = std::min<uint64_t>(sizeof head, file_size - pos);
+    in.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(room));
+    const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    if (got < kRecordHeaderBytes) return;
+    const uint32_t length = BigEndian32(head + 4);
     const uint64_t content_start = pos + kRecordHeaderBytes;
     const uint64_t content_bytes = 2 * uint64_t{length};
     const bool cut = content_start + content_bytes > file_size;
-    ReadContent(in, index, content_start, cut ? file_size - content_start : content_bytes, cut);
+    const uint64_t held = cut ? file_size - content_start : content_bytes;
+    const ContentStart start{head + kRecordHeaderBytes, static_cast<std::size_t>(std::min<uint64_t>(
+                                                            got - kRecordHeaderBytes, held))};
+    ReadContent(start, index, content_start, held, cut);
     if (cut || index == std::numeric_limits<int32_t>::max()) return;
     pos = content_start + content_bytes;
   }
@@ -194,13 +214,13 @@ void XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
 // A record of another type than the file's is read as its own type, as
 // other readers do; a record that does not hold what its counts say, or whose
 // type no feature class has, cannot be loaded but keeps its place.
-void XShapefile::ReadContent(std::istream& in, int32_t index, uint64_t content_start,
+void XShapefile::ReadContent(const ContentStart& start, int32_t index, uint64_t content_start,
                              uint64_t content_bytes, bool cut) {
   const int32_t file_type = header_.shape_type;
   // Too short to hold even its shape type: nothing to read, a null record.
   if (content_bytes < 4 && !cut) return;
   int32_t type = file_type;
-  if (content_bytes >= 4 && !ReadLE(in, type)) type = -1;
+  if (content_bytes >= 4 && !TakeLE(start.bytes, start.size, 0, type)) type = -1;
   if (type == 0) return;
   if (!IsSupportedType(type)) {
     // A type no class holds: unreadable when the file's type has a class
@@ -208,20 +228,23 @@ void XShapefile::ReadContent(std::istream& in, int32_t index, uint64_t content_s
     if (IsSupportedType(file_type)) AppendFeature(MakeUnreadable(file_type, this, index));
     return;
   }
-  XGeoVector* f = cut ? nullptr : ReadShape(in, type, index, content_start, content_bytes);
+  XGeoVector* f = cut ? nullptr : ReadShape(start, type, index, content_start, content_bytes);
   if (f == nullptr) f = MakeUnreadable(type, this, index);
   AppendFeature(f);
 }
 
 // The feature of a record of a supported type, or null when the record does
 // not hold what it declares or its coordinates are not finite.
-XGeoVector* XShapefile::ReadShape(std::istream& in, int32_t type, int32_t index,
+XGeoVector* XShapefile::ReadShape(const ContentStart& start, int32_t type, int32_t index,
                                   uint64_t content_start, uint64_t content_bytes) {
+  const unsigned char* b = start.bytes;
+  const std::size_t n = start.size;
   if (IsPointType(type)) {
     double x = 0, y = 0, z = 0;
     if (content_bytes < (type == 11 ? 28u : 20u)) return nullptr;
-    if (!ReadLE(in, x) || !ReadLE(in, y) || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
-    if (type == 11 && !ReadLE(in, z)) return nullptr;
+    if (!TakeLE(b, n, 4, x) || !TakeLE(b, n, 12, y) || !std::isfinite(x) || !std::isfinite(y))
+      return nullptr;
+    if (type == 11 && !TakeLE(b, n, 20, z)) return nullptr;
     XGeoVector* f = MakeFeature(type, this, index);
     if (type == 11) static_cast<XShapefilePoint3D*>(f)->z = z;
     f->frame = XFrame(x, y, x, y);
@@ -231,9 +254,12 @@ XGeoVector* XShapefile::ReadShape(std::istream& in, int32_t type, int32_t index,
   uint32_t nb_part = 0;
   uint32_t nb_pt = 0;
   const bool poly = IsPolyType(type);
-  if (content_bytes < (poly ? 44u : 40u) || !ReadBox(in, box) || !IsFinite(box)) return nullptr;
-  if (poly && !ReadLE(in, nb_part)) return nullptr;
-  if (!ReadLE(in, nb_pt)) return nullptr;
+  if (content_bytes < (poly ? 44u : 40u) || !TakeLE(b, n, 4, box.xmin) ||
+      !TakeLE(b, n, 12, box.ymin) || !TakeLE(b, n, 20, box.xmax) || !TakeLE(b, n, 28, box.ymax) ||
+      !IsFinite(box))
+    return nullptr;
+  if (poly && !TakeLE(b, n, 36, nb_part)) return nullptr;
+  if (!TakeLE(b, n, poly ? 40 : 36, nb_pt)) return nullptr;
   if (BytesNeeded(type, nb_part, nb_pt) > content_bytes) return nullptr;
   const uint64_t offset = content_start + (poly ? 44 : 40);
   if (offset > std::numeric_limits<uint32_t>::max()) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -70,12 +71,18 @@ class XShapefile : public XGeoMap {
   // The charset of the table: its code page file, else its language driver.
   std::string TableCharset() const;
   void WalkRecords(std::istream& in, uint64_t file_size);
+  // The first bytes of a record's content, as read: its type, box and
+  // counts lie within them.
+  struct ContentStart {
+    const unsigned char* bytes;
+    std::size_t size;
+  };
   // cut: the record runs past the end of the file (content_bytes is what
   // the file holds of it).
-  void ReadContent(std::istream& in, int32_t index, uint64_t content_start, uint64_t content_bytes,
-                   bool cut);
-  XGeoVector* ReadShape(std::istream& in, int32_t type, int32_t index, uint64_t content_start,
-                        uint64_t content_bytes);
+  void ReadContent(const ContentStart& start, int32_t index, uint64_t content_start,
+                   uint64_t content_bytes, bool cut);
+  XGeoVector* ReadShape(const ContentStart& start, int32_t type, int32_t index,
+                        uint64_t content_start, uint64_t content_bytes);
 
   std::string path_;
   std::string dbf_path_;  // the table found beside path_, once looked up
