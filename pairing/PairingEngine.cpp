@@ -384,27 +384,25 @@ void PairingEngine::SetPolygons(const std::vector<int32_t>& sizes, const std::ve
 
 void PairingEngine::FinishRun() {
   if (!checks_.enabled) return;
-  std::vector<ParcelVector> vectors;
-  std::size_t count = 0;
-  for (const PendingParcel& parcel : pending_) {
-    for (const PartPairs& part : parcel.parts)
-      count += part.before.size();
-  }
-  vectors.reserve(count);
-  for (std::size_t p = 0; p < pending_.size(); ++p) {
-    for (const PartPairs& part : pending_[p].parts) {
-      for (std::size_t i = 0; i < part.before.size(); ++i)
-        vectors.push_back({p, part.before[i], part.after[i]});
-    }
-  }
-  const std::vector<double> disagreement =
-      NeighbourDisagreement(vectors, checks_.neighbours, threads_);
+  // Parcel p's vectors are [first_vector[p], first_vector[p + 1]) of the run.
   std::vector<std::size_t> first_vector(pending_.size() + 1, 0);
   for (std::size_t p = 0; p < pending_.size(); ++p) {
     first_vector[p + 1] = first_vector[p];
     for (const PartPairs& part : pending_[p].parts)
       first_vector[p + 1] += part.before.size();
   }
+  std::vector<ParcelVector> vectors(first_vector.back());
+  RunInRanges(threads_, pending_.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t p = begin; p < end; ++p) {
+      ParcelVector* next = vectors.data() + first_vector[p];
+      for (const PartPairs& part : pending_[p].parts) {
+        for (std::size_t i = 0; i < part.before.size(); ++i)
+          *next++ = {p, part.before[i], part.after[i]};
+      }
+    }
+  });
+  const std::vector<double> disagreement =
+      NeighbourDisagreement(vectors, checks_.neighbours, threads_);
   if (threads_ > 1) {
     FinishOnThreads(disagreement, first_vector);
   } else {
