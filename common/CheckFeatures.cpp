@@ -38,11 +38,7 @@ void AppendEscaped(const std::string& utf8, std::string& out) {
 }  // namespace
 
 std::string JsonString(const std::string& value, const std::string& charset) {
-  std::string utf8;
-  (void)AppendUtf8(value, charset, utf8);
-  std::string quoted;
-  AppendEscaped(utf8, quoted);
-  return quoted;
+  return CheckFeatures(charset, 0).Quote(value);
 }
 
 void CheckFeatures::BeginFeature(const XPt2D* line, std::size_t count) {
