@@ -61,6 +61,9 @@ class OutputFile::HeldBuffer : public std::streambuf {
 
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
+    // A block past the automatic size goes to the target as it is, after
+    // what is held: copying it here first would gain nothing.
+    if (static_cast<std::size_t>(n) >= kAutoFlushBytes) return Push() ? target_->sputn(s, n) : 0;
     held_.append(s, static_cast<std::size_t>(n));
     if (held_.size() >= kAutoFlushBytes && !Push()) return 0;
     return n;

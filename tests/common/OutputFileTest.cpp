@@ -91,6 +91,16 @@ TEST(OutputFileTest, WritesAreHeldUntilFlushOrTheAutomaticSize) {
   EXPECT_TRUE(file.Good());
   EXPECT_EQ(file.Pending(), 0u);
   EXPECT_EQ(ReadFileBytes(file.TemporaryPath()).size(), written);
+
+  // A block past the automatic size goes out at once, after what was held.
+  file.Stream() << "held";
+  const std::string block(OutputFile::kAutoFlushBytes + 1, 'b');
+  file.Stream() << block;
+  EXPECT_EQ(file.Pending(), 0u);
+  file.Stream() << "after";
+  ASSERT_TRUE(file.Flush());
+  const std::string bytes = ReadFileBytes(file.TemporaryPath());
+  EXPECT_EQ(bytes.substr(written), "held" + block + "after");
 }
 
 struct CapacityCase {
