@@ -151,7 +151,6 @@ bool ResampleAlong(double tolerance, const std::vector<XPt2D>& line, const std::
 
 bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2D>& result,
               const std::vector<double>& params) {
-  if (line.empty()) return false;
   std::vector<double> own;
   const double length = ArcParameters(line, own);
   return ResampleAlong(tolerance, line, own, length, result, params);
