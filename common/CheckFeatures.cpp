@@ -49,13 +49,8 @@ void CheckFeatures::BeginFeature(const XPt2D* line, std::size_t count) {
     text_ += "null";
   } else {
     text_ += "{\"type\": \"LineString\", \"coordinates\": [";
-    for (std::size_t i = 0; i < count; ++i) {
-      text_ += i == 0 ? "[" : ", [";
-      AppendFixed(text_, line[i].x, decimals_);
-      text_ += ", ";
-      AppendFixed(text_, line[i].y, decimals_);
-      text_ += "]";
-    }
+    for (std::size_t i = 0; i < count; ++i)
+      AppendFixedPair(text_, i == 0 ? "[" : ", [", line[i].x, ", ", line[i].y, "]", decimals_);
     text_ += "]}";
   }
   text_ += ", \"properties\": {";

@@ -82,6 +82,38 @@ inline void AppendFixed(std::string& out, double v, int decimals) {
   out.append(text.data(), text.size() - 1);
 }
 
+// Appends before, x, between, y and after, the numbers as AppendFixed writes
+// them: a coordinate pair in one append rather than five. The three texts
+// are short literals.
+inline void AppendFixedPair(std::string& out, const char* before, double x, const char* between,
+                            double y, const char* after, int decimals) {
+  static constexpr std::size_t kNumberRoom = 24;
+  static constexpr std::size_t kTextRoom = 8;
+  const std::size_t before_size = std::strlen(before);
+  const std::size_t between_size = std::strlen(between);
+  const std::size_t after_size = std::strlen(after);
+  char buffer[2 * kNumberRoom + 3 * kTextRoom];
+  char* out_end = buffer;
+  if (before_size <= kTextRoom && between_size <= kTextRoom && after_size <= kTextRoom) {
+    out_end = std::copy(before, before + before_size, out_end);
+    out_end = FixedByIntegers(out_end, x, decimals);
+    if (out_end != nullptr) {
+      out_end = std::copy(between, between + between_size, out_end);
+      out_end = FixedByIntegers(out_end, y, decimals);
+    }
+    if (out_end != nullptr) {
+      out_end = std::copy(after, after + after_size, out_end);
+      out.append(buffer, static_cast<std::size_t>(out_end - buffer));
+      return;
+    }
+  }
+  out.append(before, before_size);
+  AppendFixed(out, x, decimals);
+  out.append(between, between_size);
+  AppendFixed(out, y, decimals);
+  out.append(after, after_size);
+}
+
 // Writes v as the stream's fixed notation would (the C "%.*f" with the
 // stream's precision: the exact binary value rounded to nearest, ties to
 // even), without the formatted-print machinery, which dominates the time of

@@ -68,9 +68,11 @@ MifMidWriter::MifMidWriter(std::ostream& mif, std::ostream& mid, int32_t project
   mif_ << std::fixed << std::setprecision(decimals_);
 }
 
-void MifMidWriter::AddCounts(const MifMidWriter& other) {
+void MifMidWriter::TakeCounts(MifMidWriter& other) {
   changed_values_ += other.changed_values_;
   emptied_objects_ += other.emptied_objects_;
+  other.changed_values_ = 0;
+  other.emptied_objects_ = 0;
 }
 
 bool MifMidWriter::WriteHeader() {
@@ -125,6 +127,10 @@ void MifMidWriter::AppendCount(std::size_t n) {
 }
 
 void MifMidWriter::AppendPoint(const XPt2D& p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y)) {
+    AppendFixedPair(text_, "", p.x, " ", p.y, kEol, decimals_);
+    return;
+  }
   AppendNumber(p.x);
   text_ += ' ';
   AppendNumber(p.y);

@@ -31,15 +31,20 @@ std::string ViaWriteFixed(double v, int precision) {
   return out.str();
 }
 
-// WriteFixed and AppendFixed against the stream's own formatting.
+// WriteFixed, AppendFixed and AppendFixedPair against the stream's own
+// formatting. The pair's second number, -v / 3, may take the other path.
 ::testing::AssertionResult SameText(double v, int precision) {
   const std::string a = ViaWriteFixed(v, precision);
   std::string appended;
   AppendFixed(appended, v, precision);
   const std::string b = ViaStream(v, precision);
-  if (a == b && appended == b) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "precision " << precision << ": " << a << " and " << appended << " vs " << b;
+  const double w = -v / 3;
+  std::string pair = "x";
+  AppendFixedPair(pair, "[", v, ", ", w, "]\r\n", precision);
+  const std::string pair_expected = "x[" + b + ", " + ViaStream(w, precision) + "]\r\n";
+  if (a == b && appended == b && pair == pair_expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "precision " << precision << ": " << a << " and "
+                                       << appended << " vs " << b << "; " << pair;
 }
 
 // Exact ties (a 5 right after the last written decimal), tiny and huge
