@@ -71,9 +71,9 @@ class MifMidWriter {
   std::size_t ChangedValues() const { return changed_values_; }
   // Objects written empty because of a non-finite coordinate.
   std::size_t EmptiedObjects() const { return emptied_objects_; }
-  // Adds the counts of a writer that formatted records of the same files
-  // elsewhere (another thread's text, appended to these streams).
-  void AddCounts(const MifMidWriter& other);
+  // Moves here the counts of a writer that formatted records of the same
+  // files elsewhere (another thread's text, appended to these streams).
+  void TakeCounts(MifMidWriter& other);
   // "old -> new" for every column name that had to change.
   const std::vector<std::string>& RenamedColumns() const { return renamed_columns_; }
 

@@ -1,5 +1,7 @@
 #include "pairing/PairBatch.h"
 
+#include <system_error>
+
 #include "common/ParallelRanges.h"
 #include "pairing/PairingEngine.h"
 #include "xgeo/model/XGeoVector.h"
@@ -7,19 +9,21 @@
 PairBatch::PairBatch(PairingEngine& engine, XError& sink, std::size_t threads)
     : engine_(engine), sink_(sink), threads_(threads < 1 ? 1 : threads) {
   if (Immediate()) return;
-  for (std::size_t w = 0; w < threads_; ++w) {
-    captured_.push_back(std::make_unique<CapturedLines>());
-    workers_.push_back(engine.MakeWorker(captured_.back().get()));
+  for (Round& round : rounds_) {
+    for (std::size_t w = 0; w < threads_; ++w) {
+      round.captured.push_back(std::make_unique<CapturedLines>());
+      round.workers.push_back(engine.MakeWorker(round.captured.back().get()));
+    }
+    round.pairs.reserve(kCapacity);
   }
-  pairs_.reserve(kCapacity);
 }
 
-PairBatch::~PairBatch() = default;
+PairBatch::~PairBatch() {
+  if (pairing_.joinable()) pairing_.join();
+}
 
 bool PairBatch::Immediate() const {
-  // With the checks off the engine writes each pair as it comes: the order
-  // of the writes is the order of the calls.
-  return threads_ == 1 || !engine_.Checks().enabled;
+  return threads_ == 1;
 }
 
 void PairBatch::AddAlert(const std::string& line) {
@@ -27,7 +31,7 @@ void PairBatch::AddAlert(const std::string& line) {
     sink_.Alert(line.c_str(), 0);
     return;
   }
-  events_.push_back({false, line});
+  rounds_[filling_].events.push_back({false, line});
 }
 
 void PairBatch::AddPair(XGeoVector& before, XGeoVector& after, const std::string& key) {
@@ -35,52 +39,90 @@ void PairBatch::AddPair(XGeoVector& before, XGeoVector& after, const std::string
     engine_.ProcessPair(before, after, key);
     return;
   }
-  pairs_.push_back({&before, &after, key});
-  events_.push_back({true, std::string()});
-  if (pairs_.size() >= kCapacity) Flush();
+  Round& round = rounds_[filling_];
+  round.pairs.push_back({&before, &after, key});
+  round.events.push_back({true, std::string()});
+  if (round.pairs.size() >= kCapacity) StartFilled();
 }
 
 void PairBatch::Flush() {
   if (Immediate()) return;
-  // Each load reads its feature's file through a pool stream: one thread.
-  for (const Pair& pair : pairs_) {
+  StartFilled();
+  FinishPairing();
+}
+
+void PairBatch::StartFilled() {
+  Round& filled = rounds_[filling_];
+  // Each load reads its feature's file through a pool stream: this thread
+  // only, while the workers pair the other round's features.
+  for (const Pair& pair : filled.pairs) {
     (void)pair.before->LoadGeom2D();
     (void)pair.after->LoadGeom2D();
   }
-  RunInRanges(threads_, pairs_.size(),
-              [this](std::size_t begin, std::size_t end, std::size_t worker) {
-                PairRange(begin, end, worker);
-              });
-  // Ranges follow the run order, and so do the parcels each worker kept.
-  for (const std::unique_ptr<PairingEngine>& worker : workers_)
-    engine_.TakeParcels(*worker);
-  std::size_t next = 0;
-  for (const Event& event : events_) {
-    if (event.is_pair) {
-      const Pair& pair = pairs_[next++];
-      captured_[pair.worker]->Replay(pair.first_line, pair.end_line, sink_);
-    } else {
-      sink_.Alert(event.alert.c_str(), 0);
-    }
+  if (pairing_.joinable()) pairing_.join();
+  const bool earlier = paired_;
+  try {
+    pairing_ = std::thread([this, &filled] { PairRound(filled); });
+  } catch (const std::system_error&) {
+    PairRound(filled);  // no thread to spare: paired here
   }
-  for (const Pair& pair : pairs_) {
-    pair.before->Unload();
-    pair.after->Unload();
-  }
-  for (const std::unique_ptr<CapturedLines>& lines : captured_)
-    lines->lines.clear();
-  pairs_.clear();
-  events_.clear();
+  paired_ = true;
+  filling_ = 1 - filling_;
+  // The round paired before is handed over while this one is paired; the
+  // batch then fills it again.
+  if (earlier) HandOver(rounds_[filling_]);
 }
 
-void PairBatch::PairRange(std::size_t begin, std::size_t end, std::size_t worker) {
-  PairingEngine& engine = *workers_[worker];
-  const std::vector<CapturedLines::Line>& lines = captured_[worker]->lines;
+void PairBatch::FinishPairing() {
+  if (!paired_) return;
+  if (pairing_.joinable()) pairing_.join();
+  paired_ = false;
+  HandOver(rounds_[1 - filling_]);
+}
+
+void PairBatch::PairRound(Round& round) {
+  RunInRanges(threads_, round.pairs.size(),
+              [this, &round](std::size_t begin, std::size_t end, std::size_t worker) {
+                PairRange(round, begin, end, worker);
+              });
+}
+
+void PairBatch::PairRange(Round& round, std::size_t begin, std::size_t end, std::size_t worker) {
+  PairingEngine& engine = *round.workers[worker];
+  const std::vector<CapturedLines::Line>& lines = round.captured[worker]->lines;
   for (std::size_t i = begin; i < end; ++i) {
-    Pair& pair = pairs_[i];
+    Pair& pair = round.pairs[i];
     pair.worker = worker;
     pair.first_line = lines.size();
     engine.ProcessLoaded(*pair.before, *pair.after, pair.key);
     pair.end_line = lines.size();
   }
+}
+
+void PairBatch::HandOver(Round& round) {
+  // Ranges follow the run order, and so do the parcels each worker kept (or,
+  // checks off, the records it wrote).
+  for (const std::unique_ptr<PairingEngine>& worker : round.workers) {
+    if (engine_.Checks().enabled)
+      engine_.TakeParcels(*worker);
+    else
+      engine_.TakeRecords(*worker);
+  }
+  std::size_t next = 0;
+  for (const Event& event : round.events) {
+    if (event.is_pair) {
+      const Pair& pair = round.pairs[next++];
+      round.captured[pair.worker]->Replay(pair.first_line, pair.end_line, sink_);
+    } else {
+      sink_.Alert(event.alert.c_str(), 0);
+    }
+  }
+  for (const Pair& pair : round.pairs) {
+    pair.before->Unload();
+    pair.after->Unload();
+  }
+  for (const std::unique_ptr<CapturedLines>& lines : round.captured)
+    lines->lines.clear();
+  round.pairs.clear();
+  round.events.clear();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pairing/CapturedLines.h"
@@ -15,26 +17,30 @@ class XGeoVector;
 // run order. The files are read on the calling thread only (the streams of
 // the process-wide pool are shared); the workers pair features already
 // loaded. Log lines, the driver's and the engine's, come out in the order of
-// a one-thread run, and the engine receives the same parcels in the same
-// order: the outputs are the same bytes.
+// a one-thread run, and the engine receives the same parcels (checks on) or
+// records (checks off) in the same order: the outputs are the same bytes.
 //
-// On one thread, or with the checks off (every pair is written as it comes),
-// each pair is processed at once by the engine itself.
+// Pairs go in rounds. While the workers pair one round, the calling thread
+// gathers and loads the next, then hands the engine what the previous round
+// gave: the work that must stay in order overlaps the pairing.
+//
+// On one thread each pair is processed at once by the engine itself.
 class PairBatch {
  public:
-  // Pairs held at most before they are paired: bounds the geometry loaded
-  // at once.
+  // Pairs held at most in a round: bounds the geometry loaded at once (two
+  // rounds are loaded while one is paired).
   static constexpr std::size_t kCapacity = 4096;
 
   // engine and sink are not owned and must outlive the batch.
   PairBatch(PairingEngine& engine, XError& sink, std::size_t threads);
+  // Waits for the round being paired; what it gave is not handed on.
   ~PairBatch();
   PairBatch(const PairBatch&) = delete;
   PairBatch& operator=(const PairBatch&) = delete;
 
   // A line of the driver, in run order among the pairs.
   void AddAlert(const std::string& line);
-  // A pair, in run order; pairs them all when the batch is full.
+  // A pair, in run order; starts pairing the round when it is full.
   void AddPair(XGeoVector& before, XGeoVector& after, const std::string& key);
   // Pairs what is held and writes the lines: the engine then holds every
   // pair added so far.
@@ -54,15 +60,29 @@ class PairBatch {
     bool is_pair;
     std::string alert;
   };
+  // Pairs and lines in run order, and the workers that pair them.
+  struct Round {
+    std::vector<Pair> pairs;
+    std::vector<Event> events;
+    std::vector<std::unique_ptr<CapturedLines>> captured;
+    std::vector<std::unique_ptr<PairingEngine>> workers;
+  };
 
   bool Immediate() const;
-  void PairRange(std::size_t begin, std::size_t end, std::size_t worker);
+  // Loads the round being filled and starts pairing it; the round paired
+  // before is then handed to the engine, and the batch fills that one next.
+  void StartFilled();
+  // Waits for the round being paired and hands it to the engine.
+  void FinishPairing();
+  void PairRound(Round& round);
+  void PairRange(Round& round, std::size_t begin, std::size_t end, std::size_t worker);
+  void HandOver(Round& round);
 
   PairingEngine& engine_;  // not owned
   XError& sink_;           // not owned
   std::size_t threads_;
-  std::vector<std::unique_ptr<CapturedLines>> captured_;
-  std::vector<std::unique_ptr<PairingEngine>> workers_;
-  std::vector<Pair> pairs_;
-  std::vector<Event> events_;
+  std::array<Round, 2> rounds_;
+  std::size_t filling_ = 0;  // the round AddPair and AddAlert fill
+  std::thread pairing_;      // pairs the other round, when joinable
+  bool paired_ = false;      // the other round waits to be handed over
 };

@@ -149,9 +149,6 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
   worker->sink_ = sink;
   worker->output_options_ = output_options_;
   auto text = std::make_unique<RecordText>();
-  for (std::ostringstream* stream :
-       {&text->vector_mif, &text->vector_mid, &text->polygon_mif, &text->polygon_mid})
-    stream->imbue(std::locale::classic());  // as the output files
   const auto writer = [this](std::ostream& mif, std::ostream& mid) {
     auto made = std::make_unique<MifMidWriter>(mif, mid, output_options_.projection);
     made->SetProtection(output_options_.protection);
@@ -431,17 +428,18 @@ void PairingEngine::FinishOnThreads(const std::vector<double>& disagreement,
     for (std::size_t w = 0; w < threads_; ++w)
       TakeFinished(*workers[w], *lines[w]);
   }
-  for (const std::unique_ptr<PairingEngine>& worker : workers) {
-    VectorWriter().AddCounts(*worker->text_->vectors);
-    if (polygon_writing_) PolygonWriter().AddCounts(*worker->text_->polygons);
-  }
 }
 
 void PairingEngine::TakeFinished(PairingEngine& worker, CapturedLines& lines) {
-  const auto append = [](std::ostringstream& text, OutputFile* file) {
-    const std::string bytes = text.str();
-    file->Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    text.str(std::string());
+  TakeRecords(worker);
+  if (sink_ != nullptr) lines.Replay(0, lines.lines.size(), *sink_);
+  lines.lines.clear();
+}
+
+void PairingEngine::TakeRecords(PairingEngine& worker) {
+  const auto append = [](TextStream& text, OutputFile* file) {
+    file->Stream().write(text.Text().data(), static_cast<std::streamsize>(text.Text().size()));
+    text.Clear();
   };
   RecordText& text = *worker.text_;
   const std::vector<OutputFile*> vector_files = vectors_.Files();
@@ -452,8 +450,8 @@ void PairingEngine::TakeFinished(PairingEngine& worker, CapturedLines& lines) {
     append(text.polygon_mif, polygon_files[0]);
     append(text.polygon_mid, polygon_files[1]);
   }
-  if (sink_ != nullptr) lines.Replay(0, lines.lines.size(), *sink_);
-  lines.lines.clear();
+  VectorWriter().TakeCounts(*text.vectors);
+  if (polygon_writing_) PolygonWriter().TakeCounts(*text.polygons);
   // A parcel's vectors, then its outcome, parcel after parcel, as on one
   // thread.
   std::size_t next = 0;

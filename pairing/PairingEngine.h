@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/MifMidOutput.h"
+#include "common/TextStream.h"
 #include "pairing/CapturedLines.h"
 #include "pairing/NeighbourCheck.h"
 #include "pairing/ParcelOutcome.h"
@@ -85,12 +85,17 @@ class PairingEngine {
   // Appends the parcels a worker kept, in its order, as if this engine had
   // paired them (checks on).
   void TakeParcels(PairingEngine& worker);
-  // Room for the parcels a run with the checks on will hold, made once
-  // rather than grown (and every parcel held moved) batch after batch.
+  // Appends what a worker wrote, as if this engine had written it: records
+  // to the outputs, vectors to the observer, outcomes (checks off, or
+  // parcels finished). The worker keeps nothing; its log lines are left to
+  // the caller.
+  void TakeRecords(PairingEngine& worker);
+  // Room for the outcomes of a run and, checks on, the parcels it will hold,
+  // made once rather than grown (and every parcel held moved) batch after
+  // batch.
   void ReserveParcels(std::size_t count) {
-    if (!checks_.enabled) return;
-    pending_.reserve(count);
     outcomes_.reserve(count);
+    if (checks_.enabled) pending_.reserve(count);
   }
 
   // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,
@@ -181,7 +186,7 @@ class PairingEngine {
 
   // A worker's records, formatted in memory in the outputs' layout.
   struct RecordText {
-    std::ostringstream vector_mif, vector_mid, polygon_mif, polygon_mid;
+    TextStream vector_mif, vector_mid, polygon_mif, polygon_mid;
     std::unique_ptr<MifMidWriter> vectors;
     std::unique_ptr<MifMidWriter> polygons;
   };
@@ -190,8 +195,7 @@ class PairingEngine {
   MifMidWriter& PolygonWriter() { return text_ ? *text_->polygons : polygons_.Writer(); }
   void FinishOnThreads(const std::vector<double>& disagreement,
                        const std::vector<std::size_t>& first_vector);
-  // Appends what a worker finished: records to the outputs, lines to the
-  // sink, vectors to the observer, outcomes; the worker keeps nothing.
+  // TakeRecords, then the worker's log lines to the sink.
   void TakeFinished(PairingEngine& worker, CapturedLines& lines);
   void Message(const std::string& text, const std::string& key);
   // A part of the current parcel that gave nothing: logged, and kept as the

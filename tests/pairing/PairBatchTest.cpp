@@ -84,6 +84,7 @@ std::size_t CountOf(const std::string& text, const std::string& word) {
 struct LayerCase {
   const char* name;
   const char* extension;
+  bool compat;  // the outputs of earlier versions: no checks, no check layer
 };
 
 // Runs in a temporary folder, so that every run's log holds the same
@@ -93,10 +94,11 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
   // The outputs of a run on the given threads, in one string each.
   std::vector<std::string> RunOn(const std::string& threads) {
     const std::string ext = GetParam().extension;
-    const std::vector<std::string> args = {
-        "TarvoPairing", "--i",       "avant" + ext, "--o", "apres" + ext, "--r", "res",
-        "--a",          "ID",        "--b",         "ID",  "--w",         "o",   "--proj",
-        "L93",          "--threads", threads};
+    std::vector<std::string> args = {"TarvoPairing", "--i",  "avant" + ext, "--o",    "apres" + ext,
+                                     "--r",          "res",  "--a",         "ID",     "--b",
+                                     "ID",           "--w",  "o",           "--proj", "L93",
+                                     "--threads",    threads};
+    if (GetParam().compat) args.insert(args.end(), {"--compat", "o"});
     std::istringstream in;
     std::ostringstream out, err;
     status_ = RunPairing(args, in, out, err);
@@ -107,6 +109,7 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
       files.push_back(ReadFileBytes(name));
     return files;
   }
+  void ExpectCheckedRun(const std::string& log) const;
 
   TempDir dir_;
   cli_test::RunFolder folder_{dir_.Path()};
@@ -133,17 +136,14 @@ TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
   EXPECT_EQ(CountOf(log, "sans correspondance dans le fichier apres"), 51u);
   EXPECT_EQ(CountOf(log, " duplique"), 38u);
   EXPECT_EQ(CountOf(log, "Polygone incorrect pour "), 43u);
-  EXPECT_GE(CountOf(log, "Vecteurs en desaccord de "), 30u);
-  EXPECT_EQ(CountOf(log, "Attention : "), 2u);  // vectors and polygons
-  // The summary counts the damage reports by reason, whatever their measure.
-  EXPECT_NE(console_.find("  parcelles endommagees, ecartees du deplacement : "), std::string::npos)
-      << console_;
-  EXPECT_NE(console_.find("Vecteurs en desaccord de x m avec leurs voisins : " +
-                          std::to_string(CountOf(log, "Vecteurs en desaccord de ")) + ")"),
-            std::string::npos)
-      << console_;
   EXPECT_GT(CountOf(one[0], "PLINE"), 4u * 4000u);
   EXPECT_EQ(CountOf(one[2], "REGION"), 2u * (before.size() - 51u - 38u));
+  if (GetParam().compat) {
+    EXPECT_EQ(CountOf(log, "Vecteurs en desaccord de "), 0u);
+    EXPECT_TRUE(one[5].empty() && one[6].empty()) << "no check layer, no picture";
+  } else {
+    ExpectCheckedRun(log);
+  }
 
   for (const char* threads : {"2", "3", "0"}) {
     SCOPED_TRACE(std::string("--threads ") + threads);
@@ -154,9 +154,23 @@ TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
   }
 }
 
+// What only a run with the checks writes.
+void PairBatchRunTest::ExpectCheckedRun(const std::string& log) const {
+  EXPECT_GE(CountOf(log, "Vecteurs en desaccord de "), 30u);
+  EXPECT_EQ(CountOf(log, "Attention : "), 2u);  // vectors and polygons
+  // The summary counts the damage reports by reason, whatever their measure.
+  EXPECT_NE(console_.find("  parcelles endommagees, ecartees du deplacement : "), std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("Vecteurs en desaccord de x m avec leurs voisins : " +
+                          std::to_string(CountOf(log, "Vecteurs en desaccord de ")) + ")"),
+            std::string::npos)
+      << console_;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, PairBatchRunTest,
-                         ::testing::Values(LayerCase{"Shapefiles", ".shp"},
-                                           LayerCase{"MifMid", ".mif"}),
+                         ::testing::Values(LayerCase{"Shapefiles", ".shp", false},
+                                           LayerCase{"MifMid", ".mif", false},
+                                           LayerCase{"ShapefilesAsEarlier", ".shp", true}),
                          [](const ::testing::TestParamInfo<LayerCase>& param) {
                            return std::string(param.param.name);
                          });
