@@ -50,6 +50,11 @@ void PairingCheckLayer::AddDuplicate(const std::string& key, const XFrame& frame
   WriteParcel(key, frame, "dupliquee", "Une parcelle avant de meme cle est deja appariee");
 }
 
+void PairingCheckLayer::AddShadowed(const std::string& key, const XFrame& frame) {
+  WriteParcel(key, frame, "dupliquee",
+              "Une parcelle apres de meme cle, plus loin dans le fichier apres, est retenue");
+}
+
 void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   std::vector<Drawn> all;

@@ -40,6 +40,8 @@ class PairingCheckLayer : public CheckOutputs {
   // picture), or a duplicate.
   void AddUnpaired(XGeoVector* before, const std::string& key);
   void AddDuplicate(const std::string& key, const XFrame& frame);
+  // An after parcel no before parcel reaches: a later one has its key.
+  void AddShadowed(const std::string& key, const XFrame& frame);
   // Draws the after parcels (loading each in turn), by what became of the
   // pair each was in, and the before parcels without partner.
   void DrawParcels(const XGeoClass& after);

@@ -1,5 +1,6 @@
 #include "pairing/PairingDriver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -39,13 +40,29 @@ std::string CommandLineText(const PairingSettings& s) {
          TextFormat("%f", s.min_vector_size);
 }
 
-// When a link value occurs several times, the last feature wins.
-IdTable BuildIdTable(const std::vector<std::string>& keys) {
+// When a link value occurs several times, the last feature wins; the
+// indices of the others, in file order, go to shadowed.
+IdTable BuildIdTable(const std::vector<std::string>& keys, std::vector<std::size_t>& shadowed) {
   IdTable table;
   table.reserve(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    table[keys[i]] = static_cast<int32_t>(i);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto [entry, inserted] = table.try_emplace(keys[i], static_cast<int32_t>(i));
+    if (inserted) continue;
+    shadowed.push_back(static_cast<std::size_t>(entry->second));
+    entry->second = static_cast<int32_t>(i);
+  }
+  std::sort(shadowed.begin(), shadowed.end());
   return table;
+}
+
+// After parcels no before parcel can reach: another after parcel further
+// down has the same key. Named in the log and the check layer.
+void ReportShadowed(const std::vector<std::size_t>& shadowed, const std::vector<std::string>& keys,
+                    const XGeoClass& after, XError& sink, PairingCheckLayer& check) {
+  for (const std::size_t i : shadowed) {
+    sink.Alert((keys[i] + " duplique dans le fichier apres").c_str(), 0);
+    check.AddShadowed(keys[i], after.Features()[i]->Frame());
+  }
 }
 
 // The file whose write failed, empty while every output is whole.
@@ -232,7 +249,11 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
 
   out << "Creation de la table des identifiants"
       << "\n";
-  const IdTable table = BuildIdTable(after_keys);
+  std::vector<std::size_t> shadowed;
+  const IdTable table = BuildIdTable(after_keys, shadowed);
+  summary.after_duplicated = shadowed.size();
+  // Runs that reproduce earlier outputs keep their log as it was.
+  if (!settings.compat) ReportShadowed(shadowed, after_keys, *after, sink, check);
 
   out << "Traitement"
       << "\n";

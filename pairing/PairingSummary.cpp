@@ -38,6 +38,10 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
   out << "  parcelles appariees : " << s.paired << "\n";
   out << "  parcelles sans correspondance : " << s.unpaired << "\n";
   out << "  parcelles dupliquees : " << s.duplicated << "\n";
+  if (s.after_duplicated > 0) {
+    out << "  parcelles apres ignorees (cle en double dans le fichier apres) : "
+        << s.after_duplicated << "\n";
+  }
   out << "  echecs : " << failed << reasons << "\n";
   if (s.damaged > 0 || !s.damage_reports.empty()) {
     std::string reports;

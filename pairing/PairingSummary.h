@@ -11,9 +11,10 @@
 // What a pairing run did, printed on the console after its final line: a run
 // on wrong inputs (no partners, vectors of kilometres) shows at a glance.
 struct PairingSummary {
-  std::size_t paired = 0;      // before parcels handed to the engine
-  std::size_t unpaired = 0;    // no after parcel with their key
-  std::size_t duplicated = 0;  // a second before parcel naming the same after parcel
+  std::size_t paired = 0;            // before parcels handed to the engine
+  std::size_t unpaired = 0;          // no after parcel with their key
+  std::size_t duplicated = 0;        // a second before parcel naming the same after parcel
+  std::size_t after_duplicated = 0;  // after parcels left out: a later one has their key
   std::map<std::string, std::size_t> failures;  // engine message -> count
   std::size_t damaged = 0;                      // paired, but a check found the pair damaged
   // Damage reports by reason, their measured miss written "x".

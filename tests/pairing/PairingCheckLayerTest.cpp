@@ -240,31 +240,73 @@ TEST_F(PairingCheckRunTest, PictureShowsTheParcelsByStatusAndTheVectors) {
 
 // Of two after parcels with the same key, the pairing takes the last: the
 // first had no partner and is drawn as such, not in the colour of the pair.
-TEST(PairingCheckPictureTest, AfterParcelLeftOutByItsKeyIsDrawnWithoutPartner) {
+// The after file holds A twice (the first 1.6 m east of the second) and B
+// three times: the last of each is paired, the others are named.
+TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
   const TempDir dir;
-  const xgeo_test::Ring square = {{652000, 6862000},
-                                  {652000, 6862010},
-                                  {652010, 6862010},
-                                  {652010, 6862000},
-                                  {652000, 6862000}};
-  xgeo_test::Ring moved = square;
-  for (XPt2D& p : moved)
-    p.x += 0.4;
-  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("avant.shp"), "IDU", {{"A", {square}}}));
+  const auto square = [](double x) {
+    return xgeo_test::Ring{
+        {x, 6862000}, {x, 6862010}, {x + 10, 6862010}, {x + 10, 6862000}, {x, 6862000}};
+  };
+  constexpr double kX = 652000;
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("avant.shp"), "IDU",
+                                            {{"A", {square(kX)}}, {"B", {square(kX + 20)}}}));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("apres.shp"), "IDU",
-                                            {{"A", {square}}, {"A", {moved}}}));
-  const xgeo_test::RunResult r = xgeo_test::RunProgram(
-      RunPairing, "TarvoPairing",
-      {"--i", dir.File("avant.shp"), "--o", dir.File("apres.shp"), "--r", dir.File("res"), "--a",
-       "IDU", "--b", "IDU", "--w", "o", "--proj", "L93"});
+                                            {{"B", {square(kX + 20.4)}},
+                                             {"A", {square(kX + 2)}},
+                                             {"B", {square(kX + 20.3)}},
+                                             {"A", {square(kX + 0.4)}},
+                                             {"B", {square(kX + 20.2)}}}));
+  const auto run = [&dir](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--i",    dir.File("avant.shp"),
+                                     "--o",    dir.File("apres.shp"),
+                                     "--r",    dir.File("res"),
+                                     "--a",    "IDU",
+                                     "--b",    "IDU",
+                                     "--w",    "o",
+                                     "--proj", "L93"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return xgeo_test::RunProgram(RunPairing, "TarvoPairing", args);
+  };
+  const xgeo_test::RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "  parcelles apres ignorees (cle en double dans le fichier apres) : 3\n"))
+      << r.out;
+  const std::string log = ReadFileBytes(dir.File("res.log"));
+  const std::size_t b = log.find("B duplique dans le fichier apres\r\n");
+  const std::size_t a = log.find("A duplique dans le fichier apres\r\n");
+  ASSERT_NE(b, std::string::npos) << log;
+  ASSERT_NE(a, std::string::npos) << log;
+  EXPECT_LT(b, a);  // in the after file's order
+  EXPECT_NE(log.find("B duplique dans le fichier apres\r\n", a), std::string::npos) << log;
+  // The vectors come from the last A: 0.4 m long.
+  EXPECT_TRUE(Has(ReadFileBytes(dir.File("res_vec.mif")), "652000.40 6862000.00")) << "last A";
+
+  // Each parcel left out has its outline where it lies, after the header.
+  std::vector<std::string> left_out;
+  for (const std::string& line : FeatureLines(dir.File("res_controle.geojson"))) {
+    if (Has(line, "\"statut\": \"dupliquee\"")) left_out.push_back(line);
+  }
+  ASSERT_EQ(left_out.size(), 3u);
+  EXPECT_TRUE(Has(left_out[0], "[[652020.40, 6862000.00], [652030.40, 6862000.00]")) << left_out[0];
+  EXPECT_TRUE(Has(left_out[1], "\"cle\": \"A\"")) << left_out[1];
+  EXPECT_TRUE(Has(left_out[1], "[[652002.00, 6862000.00]")) << left_out[1];
+  EXPECT_TRUE(Has(left_out[2], "[[652020.30, 6862000.00]")) << left_out[2];
+  EXPECT_TRUE(Has(left_out[1], "plus loin dans le fichier apres, est retenue")) << left_out[1];
+
+  // The picture draws them as without partner, in the after file's order.
   const std::string svg = ReadFileBytes(dir.File("res_deformation.svg"));
-  const std::size_t unpaired = svg.find("<path class=\"u\"");
-  const std::size_t plain = svg.find("<path class=\"p\"");
-  ASSERT_NE(unpaired, std::string::npos) << svg;
-  ASSERT_NE(plain, std::string::npos) << svg;
-  EXPECT_LT(unpaired, plain);  // in the after file's order
-  EXPECT_EQ(svg.find("<path class=\"p\"", plain + 1), std::string::npos);
+  std::string classes;
+  for (std::size_t at = svg.find("<path class=\""); at != std::string::npos;
+       at = svg.find("<path class=\"", at + 1))
+    classes += svg[at + 13];
+  EXPECT_EQ(classes, "uuuppv") << svg;  // then the vectors
+
+  // Runs that reproduce earlier outputs keep their log; the summary says it.
+  const xgeo_test::RunResult compat = run({"--compat", "o"});
+  ASSERT_EQ(compat.status, 0) << compat.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("res.log")).find("duplique"), std::string::npos);
+  EXPECT_TRUE(Has(compat.out, "(cle en double dans le fichier apres) : 3\n")) << compat.out;
 }
 
 TEST_F(PairingCheckRunTest, PictureRendersNotBlank) {

@@ -131,6 +131,7 @@ const char kConsoleSixParcels[] =
     "  parcelles appariees : 4\n"
     "  parcelles sans correspondance : 1\n"
     "  parcelles dupliquees : 1\n"
+    "  parcelles apres ignorees (cle en double dans le fichier apres) : 1\n"
     "  echecs : 1 (Polygone incorrect : 1)\n"
     "  vecteurs ecrits : 13\n"
     "  longueur des vecteurs (m) : mediane 0.500, 95e centile 2.236, max 2.236 (parcelle 1)\n";
@@ -216,12 +217,15 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
             "  parcelles appariees : 0\n"
             "  parcelles sans correspondance : 0\n"
             "  parcelles dupliquees : 0\n"
+            "  parcelles apres ignorees (cle en double dans le fichier apres) : 1\n"
             "  echecs : 0\n"
             "  vecteurs ecrits : 0\n");
   EXPECT_EQ(err_.str(), "");
+  // The first parcel 1 of the after file is named: the second replaces it.
   EXPECT_EQ(ReadFileBytes("res.log"),
             "1.6\r\nTarvoPairing --i avant.shp --o apres.shp --r res --a ID --b ID --w o "
-            "--alig 10.000000 --diff 10.000000 --size 0.100000\r\n");
+            "--alig 10.000000 --diff 10.000000 --size 0.100000\r\n"
+            "1 duplique dans le fichier apres\r\n");
   const std::string vec = ReadFileBytes("res_vec.mif");
   EXPECT_EQ(vec.substr(vec.size() - 6), "DATA\r\n");
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");
