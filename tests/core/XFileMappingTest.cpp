@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -27,6 +29,42 @@ TEST(XFileMappingTest, MapsTheWholeFileAndUnmaps) {
   EXPECT_FALSE(mapping.IsMapped());
   EXPECT_EQ(mapping.Data(), nullptr);
   EXPECT_EQ(mapping.Size(), 0u);
+}
+
+// Another program may shorten or rewrite an input during a run: what was
+// read is what the run goes on with, and reading it never faults.
+TEST(XFileMappingTest, FileShortenedAfterItIsHeldKeepsItsBytes) {
+  TempDir dir;
+  const std::string bytes(100000, 'r');
+  WriteFileBytes(dir.File("a.shp"), bytes);
+  XFileMapping held;
+  ASSERT_TRUE(held.Map(dir.File("a.shp")));
+  std::filesystem::resize_file(dir.File("a.shp"), 10);
+  WriteFileBytes(dir.File("a.shp"), "shorter");
+  EXPECT_EQ(std::string(held.Data(), held.Size()), bytes);
+}
+
+// Past the copy limit the file is mapped, where the system maps: a sparse
+// file costs no disk.
+TEST(XFileMappingTest, FileLargerThanTheCopyLimitIsMapped) {
+  TempDir dir;
+  const std::string path = dir.File("large.shp");
+  WriteFileBytes(path, "head");
+  std::filesystem::resize_file(path, XFileMapping::kCopyLimit + 1);
+  {
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(XFileMapping::kCopyLimit));
+    out.put('z');
+  }
+  XFileMapping held;
+#if defined(__unix__) || defined(__APPLE__)
+  ASSERT_TRUE(held.Map(path));
+  EXPECT_EQ(held.Size(), XFileMapping::kCopyLimit + 1);
+  EXPECT_EQ(std::string(held.Data(), 4), "head");
+  EXPECT_EQ(held.Data()[XFileMapping::kCopyLimit], 'z');
+#else
+  EXPECT_FALSE(held.Map(path));
+#endif
 }
 
 struct Unmappable {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -9,7 +10,13 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #define XGEO_HAS_MMAP 1
+#else
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #endif
 
 namespace {
@@ -28,7 +35,52 @@ bool XFileMapping::Allowed() {
   return mapping_allowed;
 }
 
+void XFileMapping::TakeCopy(Copy copy, std::size_t size) {
+  copy_ = std::move(copy);
+  data_ = copy_.get();
+  size_ = size;
+}
+
 #ifdef XGEO_HAS_MMAP
+
+namespace {
+
+#ifdef MADV_HUGEPAGE
+// Where the system gives large pages on request, a copy in them costs a
+// fault per 2 MiB rather than per 4 KiB: reading a file is then as quick as
+// mapping it.
+constexpr std::size_t kLargePage = std::size_t{2} * 1024 * 1024;
+#endif
+
+// Room for size bytes; null when the system has none.
+XFileMapping::Copy Allocate(std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  const std::size_t room = (size + kLargePage - 1) / kLargePage * kLargePage;
+  void* bytes = nullptr;
+  if (::posix_memalign(&bytes, kLargePage, room) != 0) return XFileMapping::Copy();
+  (void)::madvise(bytes, room, MADV_HUGEPAGE);  // a hint: refused, pages stay small
+  return XFileMapping::Copy(static_cast<char*>(bytes));
+#else
+  return XFileMapping::Copy(static_cast<char*>(std::malloc(size)));
+#endif
+}
+
+// The size bytes of the open file, from its start; null when it holds fewer
+// by now.
+XFileMapping::Copy ReadAll(int fd, std::size_t size) {
+  XFileMapping::Copy copy = Allocate(size);
+  if (copy == nullptr) return copy;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, copy.get() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return XFileMapping::Copy();
+    done += static_cast<std::size_t>(got);
+  }
+  return copy;
+}
+
+}  // namespace
 
 bool XFileMapping::Map(const std::string& path) {
   Unmap();
@@ -36,33 +88,56 @@ bool XFileMapping::Map(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  void* mapped = MAP_FAILED;
   // Only regular files have a size that holds still; a pipe or a device is
   // read as a stream.
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      static_cast<uintmax_t>(info.st_size) <= std::numeric_limits<std::size_t>::max() / 2) {
-    mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max() / 2) {
+    ::close(fd);
+    return false;
   }
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  if (size <= kCopyLimit) {
+    Copy copy = ReadAll(fd, size);
+    ::close(fd);
+    if (copy == nullptr) return false;
+    TakeCopy(std::move(copy), size);
+    return true;
+  }
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);  // the mapping keeps the file
   if (mapped == MAP_FAILED) return false;
   data_ = static_cast<const char*>(mapped);
-  size_ = static_cast<std::size_t>(info.st_size);
+  size_ = size;
   return true;
 }
 
 void XFileMapping::Unmap() {
-  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  if (data_ != nullptr && copy_ == nullptr) ::munmap(const_cast<char*>(data_), size_);
+  copy_.reset();
   data_ = nullptr;
   size_ = 0;
 }
 
 #else
 
-bool XFileMapping::Map(const std::string&) {
-  return false;
+// Without a system mapping, only what can be copied is held.
+bool XFileMapping::Map(const std::string& path) {
+  Unmap();
+  if (!Allowed()) return false;
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size == 0 || size > kCopyLimit) return false;
+  std::ifstream in(path, std::ios::binary);
+  Copy copy(static_cast<char*>(std::malloc(static_cast<std::size_t>(size))));
+  if (copy == nullptr || !in.read(copy.get(), static_cast<std::streamsize>(size))) return false;
+  TakeCopy(std::move(copy), static_cast<std::size_t>(size));
+  return true;
 }
 
 void XFileMapping::Unmap() {
+  copy_.reset();
   data_ = nullptr;
   size_ = 0;
 }
