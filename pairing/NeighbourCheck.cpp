@@ -5,6 +5,7 @@
 
 #include "common/ParallelRanges.h"
 #include "xgeo/core/FrameGrid.h"
+#include "xgeo/core/XLargePages.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool Indexed(const ParcelVector& v) {
 FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors, double cell) {
   std::vector<XFrame> starts;
   std::vector<uint8_t> keep;
-  starts.reserve(vectors.size());
+  XReserveLargePages(starts, vectors.size());
   keep.reserve(vectors.size());
   for (const ParcelVector& v : vectors) {
     starts.emplace_back(v.before.x, v.before.y, v.before.x, v.before.y);
@@ -96,7 +97,9 @@ class Judge {
 
 std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
                                           const NeighbourRule& rule, std::size_t threads) {
-  std::vector<double> result(vectors.size(), 0.0);
+  std::vector<double> result;
+  XReserveLargePages(result, vectors.size());
+  result.assign(vectors.size(), 0.0);
   if (vectors.empty()) return result;
   std::size_t parcels = 0;
   for (const ParcelVector& v : vectors)

@@ -4,6 +4,7 @@
 
 #include "common/FeatureParts.h"
 #include "common/ParallelRanges.h"
+#include "xgeo/core/XLargePages.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 
@@ -59,7 +60,7 @@ void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   std::vector<Drawn> all;
   const std::vector<XGeoVector*>& features = after.Features();
-  all.reserve(features.size() + unpaired_.size());
+  XReserveLargePages(all, features.size() + unpaired_.size());
   for (std::size_t i = 0; i < features.size(); ++i)
     all.push_back(
         {features[i], i < shapes_.size() ? shapes_[i] : SvgShape::kUnpaired, false, false, {}});

@@ -6,6 +6,7 @@
 
 #include "common/ParallelRanges.h"
 #include "xgeo/core/XFrame.h"
+#include "xgeo/core/XLargePages.h"
 #include "xgeo/core/XMath.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoVector.h"
@@ -166,6 +167,11 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
     };
   }
   return worker;
+}
+
+void PairingEngine::ReserveParcels(std::size_t count) {
+  XReserveLargePages(outcomes_, count);
+  if (checks_.enabled) XReserveLargePages(pending_, count);
 }
 
 void PairingEngine::TakeParcels(PairingEngine& worker) {
@@ -388,7 +394,9 @@ void PairingEngine::FinishRun() {
     for (const PartPairs& part : pending_[p].parts)
       first_vector[p + 1] += part.before.size();
   }
-  std::vector<ParcelVector> vectors(first_vector.back());
+  std::vector<ParcelVector> vectors;
+  XReserveLargePages(vectors, first_vector.back());
+  vectors.resize(first_vector.back());
   RunInRanges(threads_, pending_.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
     for (std::size_t p = begin; p < end; ++p) {
       ParcelVector* next = vectors.data() + first_vector[p];

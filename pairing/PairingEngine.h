@@ -93,10 +93,7 @@ class PairingEngine {
   // Room for the outcomes of a run and, checks on, the parcels it will hold,
   // made once rather than grown (and every parcel held moved) batch after
   // batch.
-  void ReserveParcels(std::size_t count) {
-    outcomes_.reserve(count);
-    if (checks_.enabled) pending_.reserve(count);
-  }
+  void ReserveParcels(std::size_t count);
 
   // Output files B_vec.mif/.mid and, with polygons on, B_poly.mif/.mid,
   // under their temporary names until the driver commits them. False when

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "xgeo/core/XLargePages.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -45,24 +47,16 @@ void XFileMapping::TakeCopy(Copy copy, std::size_t size) {
 
 namespace {
 
-#ifdef MADV_HUGEPAGE
-// Where the system gives large pages on request, a copy in them costs a
-// fault per 2 MiB rather than per 4 KiB: reading a file is then as quick as
-// mapping it.
-constexpr std::size_t kLargePage = std::size_t{2} * 1024 * 1024;
-#endif
-
-// Room for size bytes; null when the system has none.
+// Room for size bytes, in large pages where the system gives them: reading
+// a file is then as quick as mapping it. Null when the system has none.
 XFileMapping::Copy Allocate(std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  const std::size_t room = (size + kLargePage - 1) / kLargePage * kLargePage;
+  const std::size_t page = XLargePageSize();
+  if (page == 0) return XFileMapping::Copy(static_cast<char*>(std::malloc(size)));
+  const std::size_t room = (size + page - 1) / page * page;
   void* bytes = nullptr;
-  if (::posix_memalign(&bytes, kLargePage, room) != 0) return XFileMapping::Copy();
-  (void)::madvise(bytes, room, MADV_HUGEPAGE);  // a hint: refused, pages stay small
+  if (::posix_memalign(&bytes, page, room) != 0) return XFileMapping::Copy();
+  XAdviseLargePages(bytes, room);
   return XFileMapping::Copy(static_cast<char*>(bytes));
-#else
-  return XFileMapping::Copy(static_cast<char*>(std::malloc(size)));
-#endif
 }
 
 // The size bytes of the open file, from its start; null when it holds fewer
