@@ -138,6 +138,19 @@ TEST(PairingCheckLayerTest, RoundsOnThreadsKeepEveryFeatureInPlace) {
   EXPECT_EQ(files[0], files[1]);
 }
 
+// The pairing of avant.shp and apres.shp of dir, linked by IDU, into res.
+xgeo_test::RunResult PairIn(const TempDir& dir, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"--i",    dir.File("avant.shp"),
+                                   "--o",    dir.File("apres.shp"),
+                                   "--r",    dir.File("res"),
+                                   "--a",    "IDU",
+                                   "--b",    "IDU",
+                                   "--w",    "o",
+                                   "--proj", "L93"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return xgeo_test::RunProgram(RunPairing, "TarvoPairing", args);
+}
+
 // Before: A paired, B without partner, A again (duplicate), C whose after
 // parcel collapses to a sliver.
 class PairingCheckRunTest : public ::testing::Test {
@@ -163,15 +176,7 @@ class PairingCheckRunTest : public ::testing::Test {
          {"C", {{{kX + 40, kY}, {kX + 40.005, kY}, {kX + 40, kY + 0.005}, {kX + 40, kY}}}}}));
   }
   xgeo_test::RunResult Pair(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"--i",    dir_.File("avant.shp"),
-                                     "--o",    dir_.File("apres.shp"),
-                                     "--r",    dir_.File("res"),
-                                     "--a",    "IDU",
-                                     "--b",    "IDU",
-                                     "--w",    "o",
-                                     "--proj", "L93"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return xgeo_test::RunProgram(RunPairing, "TarvoPairing", args);
+    return PairIn(dir_, extra);
   }
   TempDir dir_;
 };
@@ -257,18 +262,7 @@ TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
                                              {"B", {square(kX + 20.3)}},
                                              {"A", {square(kX + 0.4)}},
                                              {"B", {square(kX + 20.2)}}}));
-  const auto run = [&dir](const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {"--i",    dir.File("avant.shp"),
-                                     "--o",    dir.File("apres.shp"),
-                                     "--r",    dir.File("res"),
-                                     "--a",    "IDU",
-                                     "--b",    "IDU",
-                                     "--w",    "o",
-                                     "--proj", "L93"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return xgeo_test::RunProgram(RunPairing, "TarvoPairing", args);
-  };
-  const xgeo_test::RunResult r = run({});
+  const xgeo_test::RunResult r = PairIn(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "  parcelles apres ignorees (cle en double dans le fichier apres) : 3\n"))
       << r.out;
@@ -303,7 +297,7 @@ TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
   EXPECT_EQ(classes, "uuuppv") << svg;  // then the vectors
 
   // Runs that reproduce earlier outputs keep their log; the summary says it.
-  const xgeo_test::RunResult compat = run({"--compat", "o"});
+  const xgeo_test::RunResult compat = PairIn(dir, {"--compat", "o"});
   ASSERT_EQ(compat.status, 0) << compat.err;
   EXPECT_EQ(ReadFileBytes(dir.File("res.log")).find("duplique"), std::string::npos);
   EXPECT_TRUE(Has(compat.out, "(cle en double dans le fichier apres) : 3\n")) << compat.out;
