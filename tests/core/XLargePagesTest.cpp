@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,6 +73,38 @@ TEST(XLargePagesTest, PreparedHeapGivesLargePages) {
   for (void* block : blocks)
     std::free(block);
   EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
+}
+
+// Threads started later, running alongside each other, allocate from the
+// prepared thread heaps.
+TEST(XLargePagesTest, PreparedThreadHeapsGiveLargePages) {
+  constexpr std::size_t kThreads = 2;
+  if (!XUseLargePagesForHeap(0, kThreads)) return;  // not this C library
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t allocated = 0;
+  std::vector<std::string> flags(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<void*> blocks;
+      for (int i = 0; i < 4; ++i) {
+        blocks.push_back(std::malloc(std::size_t{4} * 1024 * 1024));
+        if (blocks.back() != nullptr) flags[t] += VmFlagsAt(blocks.back()) + "\n";
+      }
+      // Alive until every thread has its heap: none takes another's.
+      std::unique_lock<std::mutex> lock(mutex);
+      ++allocated;
+      changed.notify_all();
+      changed.wait(lock, [&] { return allocated == kThreads; });
+      for (void* block : blocks)
+        std::free(block);
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (const std::string& seen : flags)
+    EXPECT_NE(seen.find(" hg "), std::string::npos) << seen;
 }
 
 TEST(XLargePagesTest, ReservedVectorIsInLargePagesAndUsable) {

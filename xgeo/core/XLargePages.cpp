@@ -1,8 +1,12 @@
 #include "xgeo/core/XLargePages.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -43,28 +47,95 @@ void XAdviseLargePages(void* data, std::size_t bytes) {
 #endif
 }
 
-bool XUseLargePagesForHeap(std::size_t bytes) {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE) && \
     !defined(XGEO_OWN_ALLOCATOR)
-  // Blocks below the mapping threshold come from the heap, one after the
-  // other; freed, they stay there as room for what follows.
-  constexpr std::size_t kBlock = std::size_t{16} * 1024 * 1024;
-  constexpr int kMappingThreshold = 32 * 1024 * 1024;  // the largest the library takes
-  if (mallopt(M_MMAP_THRESHOLD, kMappingThreshold) == 0) return false;
-  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(2 * bytes, 1u << 30)));
-  std::vector<void*> blocks;
-  blocks.reserve(bytes / kBlock);
-  for (std::size_t taken = 0; taken + kBlock <= bytes; taken += kBlock) {
-    void* block = std::malloc(kBlock);
+#define XGEO_GLIBC_HEAP 1
+
+namespace {
+
+// Below the C library's largest mapping threshold, so that blocks come from
+// the heap; four of them fit in the 64 MiB heap of a thread.
+constexpr std::size_t kHeapBlock = std::size_t{15} * 1024 * 1024;
+constexpr int kMappingThreshold = 32 * 1024 * 1024;
+constexpr std::size_t kThreadHeapBlocks = 4;
+// Room between two blocks allocated one after the other: the chunk header.
+constexpr std::uintptr_t kAdjacentGap = 64;
+
+// Takes `count` blocks of the calling thread's heap, asks for large pages
+// under them and frees them: the heap keeps the room, in large pages. Blocks
+// that follow each other are advised as one range, so that the large pages
+// across their boundaries count too. Returns the blocks taken.
+std::size_t AdviseHeapRoom(std::size_t count) {
+  std::vector<char*> blocks;
+  blocks.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    char* block = static_cast<char*>(std::malloc(kHeapBlock));
     if (block == nullptr) break;
-    XAdviseLargePages(block, kBlock);
     blocks.push_back(block);
   }
-  for (void* block : blocks)
+  std::size_t run = 0;  // first block of the range being advised
+  for (std::size_t i = 1; i <= blocks.size(); ++i) {
+    const bool follows = i < blocks.size() && blocks[i] >= blocks[i - 1] + kHeapBlock &&
+                         blocks[i] <= blocks[i - 1] + kHeapBlock + kAdjacentGap;
+    if (follows) continue;
+    XAdviseLargePages(blocks[run],
+                      static_cast<std::size_t>(blocks[i - 1] + kHeapBlock - blocks[run]));
+    run = i;
+  }
+  for (char* block : blocks)
     std::free(block);
-  return !blocks.empty();
+  return blocks.size();
+}
+
+// Starts `count` threads that live at the same time, so that each has a heap
+// of its own, and prepares each heap. A thread that ends leaves its heap to
+// the next thread started. Returns the heaps prepared.
+std::size_t AdviseThreadHeaps(std::size_t count) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t prepared = 0;
+  std::size_t started = 0;
+  bool starting = true;
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < count; ++t) {
+    try {
+      threads.emplace_back([&] {
+        (void)AdviseHeapRoom(kThreadHeapBlocks);
+        std::unique_lock<std::mutex> lock(mutex);
+        ++prepared;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !starting && prepared == started; });
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer heaps prepared; the others grow as usual
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    starting = false;
+    started = threads.size();
+    changed.notify_all();
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  return threads.size();
+}
+
+}  // namespace
+#endif
+
+bool XUseLargePagesForHeap(std::size_t bytes, std::size_t thread_heaps) {
+#if defined(XGEO_GLIBC_HEAP)
+  if (mallopt(M_MMAP_THRESHOLD, kMappingThreshold) == 0) return false;
+  // Not given back when freed: a thread heap would be given back to the
+  // system down to what it holds.
+  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(2 * bytes, 1u << 30)));
+  const std::size_t blocks = AdviseHeapRoom(bytes / kHeapBlock);
+  const std::size_t heaps = AdviseThreadHeaps(thread_heaps);
+  return blocks > 0 || heaps > 0;
 #else
   (void)bytes;
+  (void)thread_heaps;
   return false;
 #endif
 }

@@ -19,10 +19,14 @@ void XAdviseLargePages(void* data, std::size_t bytes);
 
 // Makes the first bytes of the heap that the main thread allocates from
 // large pages, before the program allocates anything else: the main
-// thread's allocations then cost a fault per 2 MiB. The heap is kept when
-// freed rather than given back. Only with the GNU C library, and not under a
-// sanitizer, which allocates by its own rules: false when nothing was done.
-bool XUseLargePagesForHeap(std::size_t bytes);
+// thread's allocations then cost a fault per 2 MiB. Does the same for the
+// first 60 MiB of thread_heaps heaps that threads started later take (the C
+// library gives threads running alongside each other heaps of their own,
+// and a thread that ends leaves its heap to the next one). The heaps are
+// kept when freed rather than given back. Only with the GNU C library, and
+// not under a sanitizer, which allocates by its own rules: false when
+// nothing was done.
+bool XUseLargePagesForHeap(std::size_t bytes, std::size_t thread_heaps = 0);
 
 // Reserves room for count elements in an empty vector, in large pages.
 template <typename T>
