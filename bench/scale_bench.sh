@@ -4,8 +4,10 @@
 # parcel shapefiles, then TarvoMover on its polygon output, the sheets and the
 # layer to transform. Prints wall and CPU time, parcel pairs per second, moved
 # vertices per second and peak memory (maximum resident size of the child).
-# The pairing runs twice: with the after file in reverse order, then in a
-# shuffled order (the row "shuffled"), whose outputs must be the same bytes.
+# The pairing runs with the after file in reverse order, then in a shuffled
+# order (the row "shuffled"), whose outputs must be the same bytes; then both
+# again with "--compat o" (rows "compat" and "compat-sh": vectors and polygons
+# only, without the checks, as earlier versions wrote them).
 # The mover runs on one thread (mover-1t), on every core (mover), and in as
 # many parts as cores with scripts/mover-parts.sh (row "parts": GNU parallel, then
 # TarvoMover --fusion; peak memory is the largest part's); the three give the
@@ -83,6 +85,17 @@ print(sum(records[k][1] for k in keep))
 EOF
 }
 
+# One timed pairing run and its row: name, after file, output folder, options.
+pairing_row() {
+  local name=$1 after=$2 out=$3
+  shift 3
+  timed "$pairing" --i "$d/parcelles_avant.shp" --o "$after" --r "$out/parcelles" \
+    --a IDU --b IDU --w o --proj L93 "$@"
+  printf '%-8s %-9s %8s %9s %12.0f %14s %10.1f\n' "$parcels" "$name" "$wall" "$cpu" \
+    "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
+    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+}
+
 printf '%-8s %-8s %9s %9s %12s %14s %10s\n' size program wall_s cpu_s pairs_per_s vertices_per_s peak_MiB
 for n in "${sizes[@]}"; do
   d=$work/$n
@@ -91,25 +104,21 @@ for n in "${sizes[@]}"; do
   parcels=$(sed 's/.*parcels=\([0-9]*\).*/\1/' <<< "$info")
   vertices=$(sed 's/.*vertices=\([0-9]*\).*/\1/' <<< "$info")
 
-  timed "$pairing" --i "$d/parcelles_avant.shp" --o "$d/parcelles_apres.shp" --r "$d/out/parcelles" \
-    --a IDU --b IDU --w o --proj L93
-  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" pairing "$wall" "$cpu" \
-    "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
-    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
+  pairing_row pairing "$d/parcelles_apres.shp" "$d/out"
 
   # The after file in another order, as real files are: same results.
-  mkdir -p "$d/shuffled/out"
+  mkdir -p "$d/shuffled/out" "$d/compat" "$d/shuffled/compat"
   python3 "$root/bench/make_scale_data.py" "$d/shuffled" "$n" shuffled > /dev/null
-  timed "$pairing" --i "$d/parcelles_avant.shp" --o "$d/shuffled/parcelles_apres.shp" \
-    --r "$d/shuffled/out/parcelles" --a IDU --b IDU --w o --proj L93
-  printf '%-8s %-8s %9s %9s %12.0f %14s %10.1f\n' "$parcels" shuffled "$wall" "$cpu" \
-    "$(awk -v n="$parcels" -v t="$wall" 'BEGIN { print n / t }')" - \
-    "$(awk -v k="$rss_kib" 'BEGIN { print k / 1024 }')"
-  same=identical
-  for f in parcelles_vec.mif parcelles_vec.mid parcelles_poly.mif parcelles_poly.mid; do
-    cmp -s "$d/out/$f" "$d/shuffled/out/$f" || same=DIFFERENT
+  pairing_row shuffled "$d/shuffled/parcelles_apres.shp" "$d/shuffled/out"
+  pairing_row compat "$d/parcelles_apres.shp" "$d/compat" --compat o
+  pairing_row compat-sh "$d/shuffled/parcelles_apres.shp" "$d/shuffled/compat" --compat o
+  for run in out compat; do
+    same=identical
+    for f in parcelles_vec.mif parcelles_vec.mid parcelles_poly.mif parcelles_poly.mid; do
+      cmp -s "$d/$run/$f" "$d/shuffled/$run/$f" || same=DIFFERENT
+    done
+    echo "         pairing outputs ($run) with the after file shuffled: $same"
   done
-  echo "         pairing outputs with the after file shuffled: $same"
   rm -rf "$d/shuffled"
 
   # The mover on one thread, then on every core (the default), then in
