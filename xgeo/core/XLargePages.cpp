@@ -73,13 +73,12 @@ std::size_t AdviseHeapRoom(std::size_t count) {
     if (block == nullptr) break;
     blocks.push_back(block);
   }
+  const auto address = [&](std::size_t i) { return reinterpret_cast<std::uintptr_t>(blocks[i]); };
   std::size_t run = 0;  // first block of the range being advised
   for (std::size_t i = 1; i <= blocks.size(); ++i) {
-    const bool follows = i < blocks.size() && blocks[i] >= blocks[i - 1] + kHeapBlock &&
-                         blocks[i] <= blocks[i - 1] + kHeapBlock + kAdjacentGap;
-    if (follows) continue;
-    XAdviseLargePages(blocks[run],
-                      static_cast<std::size_t>(blocks[i - 1] + kHeapBlock - blocks[run]));
+    const std::uintptr_t end = address(i - 1) + kHeapBlock;
+    if (i < blocks.size() && address(i) >= end && address(i) <= end + kAdjacentGap) continue;
+    XAdviseLargePages(blocks[run], static_cast<std::size_t>(end - address(run)));
     run = i;
   }
   for (char* block : blocks)
@@ -129,7 +128,8 @@ bool XUseLargePagesForHeap(std::size_t bytes, std::size_t thread_heaps) {
   if (mallopt(M_MMAP_THRESHOLD, kMappingThreshold) == 0) return false;
   // Not given back when freed: a thread heap would be given back to the
   // system down to what it holds.
-  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(2 * bytes, 1u << 30)));
+  const std::size_t kept = std::max(2 * bytes, kThreadHeapBlocks * kHeapBlock);
+  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(kept, 1u << 30)));
   const std::size_t blocks = AdviseHeapRoom(bytes / kHeapBlock);
   const std::size_t heaps = AdviseThreadHeaps(thread_heaps);
   return blocks > 0 || heaps > 0;
