@@ -51,11 +51,14 @@ std::vector<std::string> ReadLinkValues(const std::vector<XGeoVector*>& features
   return values;
 }
 
+bool IsBlankLinkValue(const std::string& value) {
+  return value.find_first_not_of(' ') == std::string::npos;
+}
+
 bool HasLinkValues(const std::vector<std::string>& values, const std::string& path,
                    const std::string& attribute, std::ostream& err) {
-  // dBASE pads an empty text with blanks.
   for (const std::string& value : values) {
-    if (value.find_first_not_of(' ') != std::string::npos) return true;
+    if (!IsBlankLinkValue(value)) return true;
   }
   if (values.empty()) return true;
   err << "Toutes les valeurs de l'attribut lien " << attribute << " sont vides dans " << path

@@ -23,6 +23,10 @@ class XGeoVector;
 std::vector<std::string> ReadLinkValues(const std::vector<XGeoVector*>& features,
                                         const std::string& attribute);
 
+// True when the value names nothing: empty, or blanks only (dBASE pads an
+// empty text with blanks).
+[[nodiscard]] bool IsBlankLinkValue(const std::string& value);
+
 // False, with the reason on err, when every value is empty or blank (a file
 // of at least one feature).
 [[nodiscard]] bool HasLinkValues(const std::vector<std::string>& values, const std::string& path,

@@ -56,6 +56,12 @@ void PairingCheckLayer::AddShadowed(const std::string& key, const XFrame& frame)
               "Une parcelle apres de meme cle, plus loin dans le fichier apres, est retenue");
 }
 
+void PairingCheckLayer::AddKeyless(XGeoVector* before, const std::string& key) {
+  WriteParcel(key, before->Frame(), "sans cle",
+              "Valeur de lien vide : aucune parcelle apres ne lui correspond");
+  if (picture_.IsOpen()) unpaired_.push_back(before);
+}
+
 void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   std::vector<Drawn> all;

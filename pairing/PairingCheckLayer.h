@@ -42,6 +42,8 @@ class PairingCheckLayer : public CheckOutputs {
   void AddDuplicate(const std::string& key, const XFrame& frame);
   // An after parcel no before parcel reaches: a later one has its key.
   void AddShadowed(const std::string& key, const XFrame& frame);
+  // A before parcel whose link value is blank: it names no after parcel.
+  void AddKeyless(XGeoVector* before, const std::string& key);
   // Draws the after parcels (loading each in turn), by what became of the
   // pair each was in, and the before parcels without partner.
   void DrawParcels(const XGeoClass& after);

@@ -41,11 +41,17 @@ std::string CommandLineText(const PairingSettings& s) {
 }
 
 // When a link value occurs several times, the last feature wins; the
-// indices of the others, in file order, go to shadowed.
-IdTable BuildIdTable(const std::vector<std::string>& keys, std::vector<std::size_t>& shadowed) {
+// indices of the others, in file order, go to shadowed. Unless blank keys
+// pair, a feature with a blank link value is left out, and counted.
+IdTable BuildIdTable(const std::vector<std::string>& keys, bool blank_keys_pair,
+                     std::vector<std::size_t>& shadowed, std::size_t& keyless) {
   IdTable table;
   table.reserve(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!blank_keys_pair && IsBlankLinkValue(keys[i])) {
+      ++keyless;
+      continue;
+    }
     const auto [entry, inserted] = table.try_emplace(keys[i], static_cast<int32_t>(i));
     if (inserted) continue;
     shadowed.push_back(static_cast<std::size_t>(entry->second));
@@ -74,10 +80,12 @@ std::string FailedWrite(PairingEngine& engine, const OutputFile& log, PairingChe
 }
 
 // Pairs the features; stops at the first failed write and returns the file.
+// A blank link value names no parcel: such a before parcel is named and left
+// out, unless blank keys pair (as in earlier versions).
 std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
-                         const XGeoClass& after, const IdTable& table, PairingEngine& engine,
-                         PairBatch& batch, PairingSummary& summary, const OutputFile& log,
-                         PairingCheckLayer& check, std::ostream& out) {
+                         bool blank_keys_pair, const XGeoClass& after, const IdTable& table,
+                         PairingEngine& engine, PairBatch& batch, PairingSummary& summary,
+                         const OutputFile& log, PairingCheckLayer& check, std::ostream& out) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
@@ -87,6 +95,13 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     wait.StepIt();
     if ((feature->state & STATE_AVAILABLE) == 0) continue;
     const std::string& key = before_keys[i];
+    if (!blank_keys_pair && IsBlankLinkValue(key)) {
+      batch.AddAlert("Parcelle " + std::to_string(i + 1) +
+                     " sans valeur de lien dans le fichier avant");
+      check.AddKeyless(feature, key);
+      ++summary.before_keyless;
+      continue;
+    }
     const auto found = table.find(key);
     if (found == table.end()) {
       batch.AddAlert(key + " sans correspondance dans le fichier apres");
@@ -250,7 +265,9 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   out << "Creation de la table des identifiants"
       << "\n";
   std::vector<std::size_t> shadowed;
-  const IdTable table = BuildIdTable(after_keys, shadowed);
+  // Runs that reproduce earlier outputs pair blank keys with each other.
+  const bool blank_keys_pair = settings.compat;
+  const IdTable table = BuildIdTable(after_keys, blank_keys_pair, shadowed, summary.after_keyless);
   summary.after_duplicated = shadowed.size();
   // Runs that reproduce earlier outputs keep their log as it was.
   if (!settings.compat) ReportShadowed(shadowed, after_keys, *after, sink, check);
@@ -261,8 +278,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   std::string failed = FailedWrite(engine, log, check);
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
-    failed =
-        PairFeatures(*before, before_keys, *after, table, engine, batch, summary, log, check, out);
+    failed = PairFeatures(*before, before_keys, blank_keys_pair, *after, table, engine, batch,
+                          summary, log, check, out);
   }
   // The checks hold back every parcel until all vectors are known.
   if (failed.empty()) {

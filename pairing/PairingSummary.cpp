@@ -42,6 +42,10 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
     out << "  parcelles apres ignorees (cle en double dans le fichier apres) : "
         << s.after_duplicated << "\n";
   }
+  if (s.before_keyless + s.after_keyless > 0) {
+    out << "  parcelles sans valeur de lien, non appariees : " << s.before_keyless << " avant, "
+        << s.after_keyless << " apres\n";
+  }
   out << "  echecs : " << failed << reasons << "\n";
   if (s.damaged > 0 || !s.damage_reports.empty()) {
     std::string reports;

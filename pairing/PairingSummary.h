@@ -15,6 +15,8 @@ struct PairingSummary {
   std::size_t unpaired = 0;          // no after parcel with their key
   std::size_t duplicated = 0;        // a second before parcel naming the same after parcel
   std::size_t after_duplicated = 0;  // after parcels left out: a later one has their key
+  std::size_t before_keyless = 0;    // before parcels left out: blank link value
+  std::size_t after_keyless = 0;     // after parcels left out: blank link value
   std::map<std::string, std::size_t> failures;  // engine message -> count
   std::size_t damaged = 0;                      // paired, but a check found the pair damaged
   // Damage reports by reason, their measured miss written "x".

@@ -38,6 +38,39 @@ bool Has(const std::string& line, const std::string& text) {
   return line.find(text) != std::string::npos;
 }
 
+// The feature lines of a check layer that hold text, in layer order.
+std::vector<std::string> FeaturesWith(const std::string& path, const std::string& text) {
+  std::vector<std::string> found;
+  for (const std::string& line : FeatureLines(path)) {
+    if (Has(line, text)) found.push_back(line);
+  }
+  return found;
+}
+
+// The number of PLINE objects of a MIF file.
+std::size_t PlineCount(const std::string& path) {
+  std::size_t count = 0;
+  std::istringstream mif(ReadFileBytes(path));
+  for (std::string line; std::getline(mif, line);)
+    count += line.rfind("PLINE", 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// The class letter of every path of a picture, in drawing order.
+std::string PictureClasses(const std::string& path) {
+  const std::string svg = ReadFileBytes(path);
+  std::string classes;
+  for (std::size_t at = svg.find("<path class=\""); at != std::string::npos;
+       at = svg.find("<path class=\"", at + 1))
+    classes += svg[at + 13];
+  return classes;
+}
+
+// A 10 m square parcel with its south-west corner at (x, 6862000).
+xgeo_test::Ring SquareAt(double x) {
+  return {{x, 6862000}, {x, 6862010}, {x + 10, 6862010}, {x + 10, 6862000}, {x, 6862000}};
+}
+
 TEST(PairingCheckLayerTest, DamagedParcelGivesItsVectorsAndItsOutline) {
   const TempDir dir;
   PairingCheckLayer check;
@@ -197,12 +230,8 @@ TEST_F(PairingCheckRunTest, EveryVectorAndEveryParcelThatFailedIsThere) {
     }
   }
   // As many vectors as the vector file has.
-  std::size_t plines = 0;
-  std::istringstream mif(ReadFileBytes(dir_.File("res_vec.mif")));
-  for (std::string line; std::getline(mif, line);)
-    plines += line.rfind("PLINE", 0) == 0 ? 1 : 0;
   EXPECT_EQ(vectors, 4u);
-  EXPECT_EQ(vectors, plines);
+  EXPECT_EQ(vectors, PlineCount(dir_.File("res_vec.mif")));
   ASSERT_EQ(parcels.size(), 3u);
   EXPECT_TRUE(Has(parcels["B"], "\"statut\": \"sans correspondance\""));
   EXPECT_TRUE(Has(parcels["A"], "\"statut\": \"dupliquee\""));
@@ -249,19 +278,15 @@ TEST_F(PairingCheckRunTest, PictureShowsTheParcelsByStatusAndTheVectors) {
 // three times: the last of each is paired, the others are named.
 TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
   const TempDir dir;
-  const auto square = [](double x) {
-    return xgeo_test::Ring{
-        {x, 6862000}, {x, 6862010}, {x + 10, 6862010}, {x + 10, 6862000}, {x, 6862000}};
-  };
   constexpr double kX = 652000;
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("avant.shp"), "IDU",
-                                            {{"A", {square(kX)}}, {"B", {square(kX + 20)}}}));
+                                            {{"A", {SquareAt(kX)}}, {"B", {SquareAt(kX + 20)}}}));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir.File("apres.shp"), "IDU",
-                                            {{"B", {square(kX + 20.4)}},
-                                             {"A", {square(kX + 2)}},
-                                             {"B", {square(kX + 20.3)}},
-                                             {"A", {square(kX + 0.4)}},
-                                             {"B", {square(kX + 20.2)}}}));
+                                            {{"B", {SquareAt(kX + 20.4)}},
+                                             {"A", {SquareAt(kX + 2)}},
+                                             {"B", {SquareAt(kX + 20.3)}},
+                                             {"A", {SquareAt(kX + 0.4)}},
+                                             {"B", {SquareAt(kX + 20.2)}}}));
   const xgeo_test::RunResult r = PairIn(dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "  parcelles apres ignorees (cle en double dans le fichier apres) : 3\n"))
@@ -277,10 +302,8 @@ TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
   EXPECT_TRUE(Has(ReadFileBytes(dir.File("res_vec.mif")), "652000.40 6862000.00")) << "last A";
 
   // Each parcel left out has its outline where it lies, after the header.
-  std::vector<std::string> left_out;
-  for (const std::string& line : FeatureLines(dir.File("res_controle.geojson"))) {
-    if (Has(line, "\"statut\": \"dupliquee\"")) left_out.push_back(line);
-  }
+  const std::vector<std::string> left_out =
+      FeaturesWith(dir.File("res_controle.geojson"), "\"statut\": \"dupliquee\"");
   ASSERT_EQ(left_out.size(), 3u);
   EXPECT_TRUE(Has(left_out[0], "[[652020.40, 6862000.00], [652030.40, 6862000.00]")) << left_out[0];
   EXPECT_TRUE(Has(left_out[1], "\"cle\": \"A\"")) << left_out[1];
@@ -288,19 +311,54 @@ TEST(PairingAfterDuplicateTest, AfterParcelLeftOutByItsKeyIsNamedEverywhere) {
   EXPECT_TRUE(Has(left_out[2], "[[652020.30, 6862000.00]")) << left_out[2];
   EXPECT_TRUE(Has(left_out[1], "plus loin dans le fichier apres, est retenue")) << left_out[1];
 
-  // The picture draws them as without partner, in the after file's order.
-  const std::string svg = ReadFileBytes(dir.File("res_deformation.svg"));
-  std::string classes;
-  for (std::size_t at = svg.find("<path class=\""); at != std::string::npos;
-       at = svg.find("<path class=\"", at + 1))
-    classes += svg[at + 13];
-  EXPECT_EQ(classes, "uuuppv") << svg;  // then the vectors
+  // The picture draws them as without partner, in the after file's order,
+  // then the vectors.
+  EXPECT_EQ(PictureClasses(dir.File("res_deformation.svg")), "uuuppv");
 
   // Runs that reproduce earlier outputs keep their log; the summary says it.
   const xgeo_test::RunResult compat = PairIn(dir, {"--compat", "o"});
   ASSERT_EQ(compat.status, 0) << compat.err;
   EXPECT_EQ(ReadFileBytes(dir.File("res.log")).find("duplique"), std::string::npos);
   EXPECT_TRUE(Has(compat.out, "(cle en double dans le fichier apres) : 3\n")) << compat.out;
+}
+
+// A blank link value names no parcel. Before: A, then two parcels without
+// value; after: A moved by 0.4 m, and one without value 500 m away. The
+// blank parcels used to pair with each other, with vectors of 500 m.
+TEST(PairingBlankKeyTest, ParcelsWithoutLinkValueAreNamedAndLeftOut) {
+  const TempDir dir;
+  constexpr double kX = 652000;
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(
+      dir.File("avant.shp"), "IDU",
+      {{"A", {SquareAt(kX)}}, {"", {SquareAt(kX + 20)}}, {" ", {SquareAt(kX + 40)}}}));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(
+      dir.File("apres.shp"), "IDU", {{"A", {SquareAt(kX + 0.4)}}, {"", {SquareAt(kX + 500)}}}));
+
+  const xgeo_test::RunResult r = PairIn(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "  parcelles appariees : 1\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "  parcelles sans valeur de lien, non appariees : 2 avant, 1 apres\n"))
+      << r.out;
+  const std::string log = ReadFileBytes(dir.File("res.log"));
+  EXPECT_TRUE(Has(log,
+                  "\r\nParcelle 2 sans valeur de lien dans le fichier avant\r\n"
+                  "Parcelle 3 sans valeur de lien dans le fichier avant\r\n"))
+      << log;
+  EXPECT_FALSE(Has(log, "duplique")) << log;
+  EXPECT_EQ(PlineCount(dir.File("res_vec.mif")), 4u);  // A's corners only
+  const std::vector<std::string> keyless =
+      FeaturesWith(dir.File("res_controle.geojson"), "\"statut\": \"sans cle\"");
+  ASSERT_EQ(keyless.size(), 2u);
+  EXPECT_TRUE(Has(keyless[0], "[[652020.00, 6862000.00]")) << keyless[0];
+  EXPECT_TRUE(Has(keyless[1], "[[652040.00, 6862000.00]")) << keyless[1];
+  // Drawn as without partner: the after parcel, then the two before ones.
+  EXPECT_EQ(PictureClasses(dir.File("res_deformation.svg")), "puuuv");
+
+  // Runs that reproduce earlier outputs pair them as those did.
+  const xgeo_test::RunResult compat = PairIn(dir, {"--compat", "o"});
+  ASSERT_EQ(compat.status, 0) << compat.err;
+  EXPECT_FALSE(Has(compat.out, "sans valeur de lien")) << compat.out;
+  EXPECT_EQ(PlineCount(dir.File("res_vec.mif")), 8u);
 }
 
 TEST_F(PairingCheckRunTest, PictureRendersNotBlank) {
