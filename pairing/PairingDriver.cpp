@@ -181,6 +181,17 @@ bool Plausible(const PairingSummary& summary, double limit, std::ostream& err) {
   return false;
 }
 
+// Link values of the before file that none of the after file matches (another
+// attribute, another coding of the same one) pair nothing: a run without a
+// single pair is a mistake, not a result.
+bool PairedAny(const PairingSummary& summary, const PairingSettings& s, std::ostream& err) {
+  if (summary.paired > 0 || summary.unpaired == 0) return true;
+  err << "Aucune parcelle appariee : aucune valeur de l'attribut lien " << s.before_link << " de "
+      << s.before_file << " ne se retrouve dans l'attribut lien " << s.after_link << " de "
+      << s.after_file << ". Les fichiers de sortie restent sur le disque pour examen.\n";
+  return false;
+}
+
 }  // namespace
 
 int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::ostream& err) {
@@ -305,6 +316,7 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   for (const std::string& line : warnings)
     out << line << "\n";
   WritePairingSummary(summary, out);
+  if (!PairedAny(summary, settings, err)) return kFailure;
   if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
   // Locals go in reverse order: id table, sink, log, engine, then the bases
   // with every feature.

@@ -539,6 +539,13 @@ std::vector<TinyFeature> Shifted(std::vector<TinyFeature> parcels, double dx) {
   return parcels;
 }
 
+// The same parcels under other link values, as another coding of the key.
+std::vector<TinyFeature> Recoded(std::vector<TinyFeature> parcels) {
+  for (TinyFeature& f : parcels)
+    f.key = "91216000" + f.key;
+  return parcels;
+}
+
 const std::vector<std::string> kRun = {"--i", "avant.shp", "--o", "apres.shp", "--r", "res",
                                        "--a", "ID",        "--b", "ID",        "--w", "o"};
 
@@ -628,7 +635,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID",
                                                                 Shifted(AfterParcels(), 1000.0)));
                     },
-                    kRun, "Les vecteurs de deformation ont une longueur mediane de ", true}),
+                    kRun, "Les vecteurs de deformation ont une longueur mediane de ", true},
+        MistakeCase{"LinkValuesThatNeverMatch",
+                    [] {
+                      ASSERT_TRUE(
+                          xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+                      ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID",
+                                                                Recoded(AfterParcels())));
+                    },
+                    kRun,
+                    "Aucune parcelle appariee : aucune valeur de l'attribut lien ID de avant.shp "
+                    "ne se retrouve dans l'attribut lien ID de apres.shp. Les fichiers de sortie "
+                    "restent sur le disque pour examen.\n",
+                    true}),
     cli_test::LabelName());
 
 TEST_F(PairingRunTest, LinkAttributeOfAnotherCaseIsTakenAndSaid) {
