@@ -16,8 +16,8 @@
 #include "mover/MoverLog.h"
 #include "mover/MoverParts.h"
 #include "mover/PairCopies.h"
+#include "mover/PairFileCheck.h"
 #include "mover/ParcelSelection.h"
-#include "mover/SheetCheck.h"
 #include "mover/XTrigField.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/core/XWait.h"
@@ -184,7 +184,9 @@ bool MoverDriver::CheckInputs() {
   const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
-  if (!CheckSheetPairs(PolygonPairList(sheet_class_, PairRuleOf(settings_)), settings_.sheet_file,
+  if (!CheckParcelPairs(PolygonPairList(parcel_class_, PairRuleOf(settings_)),
+                        parcel_class_->Features().size(), settings_.parcel_file, err_) ||
+      !CheckSheetPairs(PolygonPairList(sheet_class_, PairRuleOf(settings_)), settings_.sheet_file,
                        err_))
     return false;
   WarnIfNoTable(settings_.input_file, err_);

@@ -288,9 +288,11 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
 }
 
 TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
+  // The after polygon is cut short: 4 of its 6 vertices, as many as the
+  // before polygon has.
   WriteFileBytes(out.File("p.mif"), std::string(kSmallHeader) +
                                         "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
-                                        "Region 1\r\n5\r\n1 1\r\n9 0\r\n9 9\r\n");
+                                        "Region 1\r\n6\r\n1 1\r\n9 0\r\n9 9\r\n0 9\r\n");
   std::vector<std::string> args = SampleArgs();
   args[1] = out.File("p.mif");
   const RunResult r = RunProgram(args);
@@ -466,12 +468,25 @@ std::vector<std::string> SampleIn(const TempDir& in, const std::string& output) 
           "--i", in.File("objets.mif"),         "--o", output};
 }
 
-void WriteSheets(const TempDir& in, const std::vector<std::vector<XPt2D>>& regions) {
-  WriteFileBytes(in.File("feuilles_poly.mif"), SheetMif(regions));
+// A pair file <name>.mif/.mid of the folder holding the regions, in order.
+void WritePairFile(const TempDir& in, const std::string& name,
+                   const std::vector<std::vector<XPt2D>>& regions) {
+  WriteFileBytes(in.File(name + ".mif"), SheetMif(regions));
   std::string mid;
   for (std::size_t k = 0; k < regions.size(); ++k)
     mid += "F\t0\t" + std::to_string(k % 2) + "\r\n";
-  WriteFileBytes(in.File("feuilles_poly.mid"), mid);
+  WriteFileBytes(in.File(name + ".mid"), mid);
+}
+
+void WriteSheets(const TempDir& in, const std::vector<std::vector<XPt2D>>& regions) {
+  WritePairFile(in, "feuilles_poly", regions);
+}
+
+// Four sides, and five: a pair of them is no parcel pair.
+std::vector<XPt2D> FiveSides(double x0, double y0, double x1, double y1) {
+  std::vector<XPt2D> ring = Box(x0, y0, x1, y1);
+  ring.insert(ring.begin() + 1, XPt2D((x0 + x1) / 2, y0 - 5));
+  return ring;
 }
 
 class MoverMistakeTest : public ::testing::TestWithParam<MoverMistake> {
@@ -510,12 +525,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "Le fichier de feuilles "},
         MoverMistake{"PlainSheetsOfOtherShapes",
                      [](const TempDir& in, const TempDir& out) {
-                       std::vector<XPt2D> five_sides = Box(80, -50, 200, 60);
-                       five_sides.insert(five_sides.begin() + 1, XPt2D(140, -55));
-                       WriteSheets(in, {Box(-50, -50, 80, 60), five_sides});
+                       WriteSheets(in, {Box(-50, -50, 80, 60), FiveSides(80, -50, 200, 60)});
                        return SampleIn(in, out.Path().string());
                      },
                      "Le fichier de feuilles "},
+        // The pairing's vectors in place of its polygons: lines, no pair.
+        MoverMistake{"VectorsAsParcelPairs",
+                     [](const TempDir& in, const TempDir& out) {
+                       std::string mif = ReadFileBytes(in.File("parcelles_poly.mif"));
+                       mif = mif.substr(0, mif.find("DATA") + 6) +
+                             "PLINE 2\r\n0 0\r\n0.5 0.2\r\nPLINE 2\r\n10 0\r\n10.4 0.1\r\n";
+                       WriteFileBytes(in.File("parcelles_poly.mif"), mif);
+                       WriteFileBytes(in.File("parcelles_poly.mid"), "A\t0\t0\r\nA\t0\t1\r\n");
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de parcelles "},
+        // A plain parcel layer: neighbours taken two by two.
+        MoverMistake{"PlainParcelsAsPairs",
+                     [](const TempDir& in, const TempDir& out) {
+                       WritePairFile(in, "parcelles_poly",
+                                     {Box(0, 0, 10, 10), FiveSides(10, 0, 20, 10),
+                                      Box(0, 10, 10, 20), FiveSides(10, 10, 20, 20)});
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de parcelles "},
         MoverMistake{"PlainSheetsApart",
                      [](const TempDir& in, const TempDir& out) {
                        WriteSheets(in, {Box(-50, -50, 80, 60), Box(500, -50, 630, 60)});

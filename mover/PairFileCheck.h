@@ -7,9 +7,18 @@
 
 class XGeoVector;
 
-// The sheet file gives the mover its before/after sheet pairs: the before
-// polygon of each sheet followed by its after polygon, vertex for vertex. A
-// file of plain sheets moves almost nothing, silently: it is refused.
+// The parcel and sheet files give the mover its before/after pairs: the
+// before polygon of each parcel or sheet followed by its after polygon,
+// vertex for vertex. Another file in their place (plain sheets or parcels,
+// the pairing's vectors) moves almost nothing, or by the sheets alone,
+// silently: it is refused.
+
+// False, saying on err what the file must hold, when the parcel list (as
+// PolygonPairList gives it, from a file of `features` features) holds no
+// pair at all, or when most of its pairs join polygons of different vertex
+// counts, which the mover leaves out.
+[[nodiscard]] bool CheckParcelPairs(const std::vector<XGeoVector*>& parcels, std::size_t features,
+                                    const std::string& path, std::ostream& err);
 
 // False, saying on err what the file must hold, when the list (as
 // PolygonPairList gives it) is not made of pairs: an odd count, a pair whose

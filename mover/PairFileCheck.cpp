@@ -1,4 +1,4 @@
-#include "mover/SheetCheck.h"
+#include "mover/PairFileCheck.h"
 
 #include "mover/ParcelSelection.h"
 #include "xgeo/model/XGeoVector.h"
@@ -13,7 +13,36 @@ void RefuseSheets(const std::string& path, const std::string& reason, std::ostre
          "avant et apres liees par leur numero.\n";
 }
 
+void RefuseParcels(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "Le fichier de parcelles " << path
+      << " ne contient pas des paires de parcelles avant/apres (" << reason
+      << "). Il doit contenir, pour chaque parcelle, le polygone avant puis le polygone apres, "
+         "avec "
+         "le meme nombre de sommets : le fichier _poly.mif ecrit par TarvoPairing (et non "
+         "_vec.mif).\n";
+}
+
 }  // namespace
+
+bool CheckParcelPairs(const std::vector<XGeoVector*>& parcels, std::size_t features,
+                      const std::string& path, std::ostream& err) {
+  const std::size_t pairs = PairCount(parcels);
+  if (pairs == 0) {
+    if (features == 0) return true;  // sheets alone move the layer
+    RefuseParcels(path, "aucune paire de polygones parmi " + std::to_string(features) + " objets",
+                  err);
+    return false;
+  }
+  std::size_t uneven = 0;
+  for (std::size_t k = 0; k < pairs; ++k)
+    uneven += parcels[2 * k]->NbPt() != parcels[2 * k + 1]->NbPt() ? 1 : 0;
+  if (2 * uneven <= pairs) return true;
+  RefuseParcels(path,
+                "paires de polygones de nombres de sommets differents : " + std::to_string(uneven) +
+                    " sur " + std::to_string(pairs),
+                err);
+  return false;
+}
 
 bool CheckSheetPairs(const std::vector<XGeoVector*>& sheets, const std::string& path,
                      std::ostream& err) {
