@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 
 #include "common/InputSystems.h"
 #include "common/MifMidOutput.h"
@@ -134,6 +135,14 @@ int MoverDriver::MoveFeatures() {
   WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame,
                     settings_.sheet_file, err_);
   out_.flush();
+  // A part may lie wholly outside the sheets; its run as a whole may not.
+  const std::size_t vertices =
+      std::accumulate(summary_.by_move.begin(), summary_.by_move.end(), std::size_t{0});
+  const std::size_t outside =
+      summary_.by_move[static_cast<std::size_t>(VertexMove::kOutsideSheets)];
+  if (settings_.part_count == 1 &&
+      !CheckSomeVertexInSheets(vertices, outside, settings_.input_file, settings_.sheet_file, err_))
+    return MOVER_EXIT_FAILURE;
   return MOVER_EXIT_OK;
 }
 

@@ -69,6 +69,17 @@ bool CheckSheetPairs(const std::vector<XGeoVector*>& sheets, const std::string& 
   return true;
 }
 
+bool CheckSomeVertexInSheets(std::size_t vertices, std::size_t outside_sheets,
+                             const std::string& layer_path, const std::string& sheet_path,
+                             std::ostream& err) {
+  if (vertices == 0 || outside_sheets < vertices) return true;
+  err << "Aucun des " << vertices << " sommets de " << layer_path << " n'est dans une feuille de "
+      << sheet_path
+      << " : rien n'a ete deplace (couche d'un autre lieu, ou dans un autre systeme de "
+         "coordonnees ?). Les fichiers de sortie restent sur le disque pour examen.\n";
+  return false;
+}
+
 void WarnOutsideSheets(std::size_t inside_parcel_frame, std::size_t outside_sheets,
                        const std::string& path, std::ostream& err) {
   if (inside_parcel_frame == 0 || 2 * outside_sheets <= inside_parcel_frame) return;

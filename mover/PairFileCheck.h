@@ -32,3 +32,10 @@ class XGeoVector;
 // when there were none).
 void WarnOutsideSheets(std::size_t inside_parcel_frame, std::size_t outside_sheets,
                        const std::string& path, std::ostream& err);
+
+// False, saying so on err, when the layer has vertices and every one of them
+// lies outside the sheets: nothing was moved (a layer of another place, or
+// in another system than it declares).
+[[nodiscard]] bool CheckSomeVertexInSheets(std::size_t vertices, std::size_t outside_sheets,
+                                           const std::string& layer_path,
+                                           const std::string& sheet_path, std::ostream& err);

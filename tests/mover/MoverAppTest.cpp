@@ -272,6 +272,30 @@ TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
             std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n0, 0, Objet sortant 0\r\n");
 }
 
+// A layer of another place: every vertex outside the sheets, nothing moved.
+// The whole run says so and fails, its outputs kept; a part of a run may lie
+// outside alone.
+TEST_F(MoverAppTest, LayerOutsideEverySheetFailsWithItsOutputsKept) {
+  TempDir in;
+  WriteFileBytes(in.File("t.mif"), std::string(kSmallHeader) +
+                                       "Point 5000 5000\r\nPline 2\r\n6000 6000\r\n6001 6000\r\n");
+  WriteFileBytes(in.File("t.mid"), "1\r\n2\r\n");
+  std::vector<std::string> args = SampleArgs();
+  args[5] = in.File("t.mif");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Aucun des 3 sommets de " + in.File("t.mif") + " n'est dans une feuille de " +
+                       args[3] +
+                       " : rien n'a ete deplace (couche d'un autre lieu, ou dans un autre systeme "
+                       "de coordonnees ?). Les fichiers de sortie restent sur le disque pour "
+                       "examen.\n");
+  EXPECT_TRUE(Exists("t.mif"));
+  EXPECT_TRUE(Exists("TavroMover_log.csv"));
+
+  args.insert(args.end(), {"--part", "1/2"});
+  EXPECT_EQ(RunProgram(args).status, 0);
+}
+
 TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   WriteFileBytes(out.File("f.mif"), std::string(kSmallHeader) +
                                         "Region 1\r\n3\r\n0 0\r\n9 0\r\n9 9\r\n"

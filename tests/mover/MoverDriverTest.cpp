@@ -178,8 +178,8 @@ class MoverTextTest : public MoverDriverTest, public ::testing::WithParamInterfa
 TEST_P(MoverTextTest, ValuesAndNamesReachTheOutputWhole) {
   const TextCase& c = GetParam();
   xgeo_test::ShpBuilder shp(1);
-  shp.AddRecord(xgeo_test::PointContent(1, 100, 100));
-  shp.AddRecord(xgeo_test::PointContent(1, 200, 200));
+  shp.AddRecord(xgeo_test::PointContent(1, 10, 10));
+  shp.AddRecord(xgeo_test::PointContent(1, 20, 20));
   WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
   WriteFileBytes(
       dir.File("puits.dbf"),
