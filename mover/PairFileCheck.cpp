@@ -17,8 +17,7 @@ void RefuseParcels(const std::string& path, const std::string& reason, std::ostr
   err << "Le fichier de parcelles " << path
       << " ne contient pas des paires de parcelles avant/apres (" << reason
       << "). Il doit contenir, pour chaque parcelle, le polygone avant puis le polygone apres, "
-         "avec "
-         "le meme nombre de sommets : le fichier _poly.mif ecrit par TarvoPairing (et non "
+         "avec le meme nombre de sommets : le fichier _poly.mif ecrit par TarvoPairing (et non "
          "_vec.mif).\n";
 }
 
