@@ -93,8 +93,7 @@ std::size_t AdviseThreadHeaps(std::size_t count) {
   std::mutex mutex;
   std::condition_variable changed;
   std::size_t prepared = 0;
-  std::size_t started = 0;
-  bool starting = true;
+  std::size_t started = count;  // lowered if the system refuses a thread
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < count; ++t) {
     try {
@@ -103,17 +102,15 @@ std::size_t AdviseThreadHeaps(std::size_t count) {
         std::unique_lock<std::mutex> lock(mutex);
         ++prepared;
         changed.notify_all();
-        changed.wait(lock, [&] { return !starting && prepared == started; });
+        changed.wait(lock, [&] { return prepared == started; });
       });
     } catch (const std::system_error&) {
-      break;  // fewer heaps prepared; the others grow as usual
+      // Fewer heaps prepared; the others grow as usual.
+      const std::lock_guard<std::mutex> lock(mutex);
+      started = threads.size();
+      changed.notify_all();
+      break;
     }
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    starting = false;
-    started = threads.size();
-    changed.notify_all();
   }
   for (std::thread& thread : threads)
     thread.join();
