@@ -14,9 +14,15 @@ a smooth known deformation (a shift, a slight shear and a wave).
   before/after polygon pairs whose sides have a vertex at every street.
 - objets.mif/.mid: what the mover moves: per parcel a building inside it, a
   street line below it (three vertices in the street) and a point, every
-  other point in the street.
+  other point in the street. With OBJECTS "parcels" (the default) they come
+  in the parcels' order; real layers rarely do: "shuffled" writes them in a
+  fixed pseudo-random order (a layer edited for years), "sorted" sorted by
+  another key (by NATURE, then row by row across the grid, where the parcels
+  go column by column). NUM keeps each object's number in the parcels' order.
 
-Usage: make_scale_data.py FOLDER PARCELS [ORDER]   (ORDER: reversed, the default, or shuffled)
+Usage: make_scale_data.py FOLDER PARCELS [ORDER [OBJECTS]]
+       ORDER: reversed (the default) or shuffled; OBJECTS: parcels (the
+       default), shuffled or sorted.
 """
 import math
 import os
@@ -129,16 +135,20 @@ def main():
     order = sys.argv[3] if len(sys.argv) > 3 else 'reversed'
     if order not in ('reversed', 'shuffled'):
         sys.exit('make_scale_data.py: ORDER is reversed or shuffled, not ' + order)
+    objects = sys.argv[4] if len(sys.argv) > 4 else 'parcels'
+    if objects not in ('parcels', 'shuffled', 'sorted'):
+        sys.exit('make_scale_data.py: OBJECTS is parcels, shuffled or sorted, not ' + objects)
     os.makedirs(folder, exist_ok=True)
     side = max(1, int(round(math.sqrt(count))))
     avant = Shapefile(os.path.join(folder, 'parcelles_avant'), 'IDU', 14)
     apres = Shapefile(os.path.join(folder, 'parcelles_apres'), 'IDU', 14)
     after_rings = []
-    mif = ['Version 300', 'Charset "WindowsLatin1"', 'Delimiter ","',
-           'CoordSys Earth Projection 3, 33, "m", 3, 46.5, 44, 49, 700000, 6600000 '
-           'Bounds (75000, 6000000) (1275000, 7200000)',
-           'Columns 2', '  NATURE Char(10)', '  NUM Integer', 'Data', '']
-    mid = []
+    header = ['Version 300', 'Charset "WindowsLatin1"', 'Delimiter ","',
+              'CoordSys Earth Projection 3, 33, "m", 3, 46.5, 44, 49, 700000, 6600000 '
+              'Bounds (75000, 6000000) (1275000, 7200000)',
+              'Columns 2', '  NATURE Char(10)', '  NUM Integer', 'Data', '']
+    # Per object: (sort key, MIF lines, MID row).
+    records = []
     vertices = 0
     for i in range(side):
         for j in range(side):
@@ -149,15 +159,15 @@ def main():
             x, y = X0 + i * CELL, Y0 + j * CELL
             b = [(x + 6.0, y + 7.0), (x + 6.0, y + 15.5), (x + 16.5, y + 15.5),
                  (x + 16.5, y + 7.0), (x + 6.0, y + 7.0)]
-            mif += ['Region 1', '  %d' % len(b)] + [fmt(p) for p in b]
-            mid.append('"bati",%d' % len(mid))
+            records.append((('bati', j, i), ['Region 1', '  %d' % len(b)] + [fmt(p) for p in b],
+                            '"bati",%d' % len(records)))
             line = [(x + 1.7, y + 0.6), (x + 12.3, y + 0.9 + 0.2 * jitter(i, j, 12)),
                     (x + 23.1, y + 0.4)]
-            mif += ['Pline %d' % len(line)] + [fmt(p) for p in line]
-            mid.append('"voie",%d' % len(mid))
+            records.append((('voie', j, i), ['Pline %d' % len(line)] + [fmt(p) for p in line],
+                            '"voie",%d' % len(records)))
             point = (x + 9.0, y + 11.0) if (i + j) % 2 == 0 else (x + 24.0, y + 8.0 + jitter(i, j, 13))
-            mif.append('Point ' + fmt(point))
-            mid.append('"puits",%d' % len(mid))
+            records.append((('puits', j, i), ['Point ' + fmt(point)],
+                            '"puits",%d' % len(records)))
             vertices += len(b) + len(line) + 1
     if order == 'shuffled':
         random.Random(20).shuffle(after_rings)
@@ -177,11 +187,18 @@ def main():
             feuilles.add(moved(ring), 'F%d' % sheets)
             sheets += 1
     feuilles.write()
+    if objects == 'shuffled':
+        random.Random(36).shuffle(records)
+    elif objects == 'sorted':
+        records.sort(key=lambda r: r[0])
     with open(os.path.join(folder, 'objets.mif'), 'wb') as f:
-        f.write(('\r\n'.join(mif) + '\r\n').encode())
+        f.write(('\r\n'.join(header) + '\r\n').encode())
+        for _, lines, _ in records:
+            f.write(('\r\n'.join(lines) + '\r\n').encode())
     with open(os.path.join(folder, 'objets.mid'), 'wb') as f:
-        f.write(('\r\n'.join(mid) + '\r\n').encode())
-    print('parcels=%d sheets=%d objects=%d vertices=%d' % (side * side, sheets, len(mid), vertices))
+        f.write(''.join(row + '\r\n' for _, _, row in records).encode())
+    print('parcels=%d sheets=%d objects=%d vertices=%d' % (side * side, sheets, len(records),
+                                                           vertices))
 
 
 if __name__ == '__main__':
