@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -192,6 +193,38 @@ bool PairedAny(const PairingSummary& summary, const PairingSettings& s, std::ost
   return false;
 }
 
+// A pairing whose polygon pairs are mostly damaged or empty moves nothing:
+// the mover would skip them and leave the layer to the sheets alone.
+bool MostlyPaired(const std::vector<ParcelOutcome>& outcomes, const PairingSettings& s,
+                  std::ostream& err) {
+  std::size_t left_out = 0;
+  for (const ParcelOutcome& outcome : outcomes)
+    left_out += outcome.status == ParcelStatus::kPaired ? 0 : 1;
+  if (outcomes.empty() || !(left_out * 2 > outcomes.size())) return true;
+  err << "La plupart des parcelles appariees sont ecartees : " << left_out << " sur "
+      << outcomes.size()
+      << " sont endommagees ou sans points homologues et ne deplaceront rien (le journal "
+      << s.result_name
+      << ".log en donne les raisons). Les fichiers de sortie restent sur le disque pour examen.\n";
+  return false;
+}
+
+// A quarter or more of either layer without a partner: an after layer of a
+// part of the place only, or another link attribute.
+void WarnCoverage(std::size_t before_count, std::size_t before_alone, std::size_t after_count,
+                  std::size_t after_alone, std::ostream& out) {
+  const auto warn = [&out](std::size_t alone, std::size_t count, const char* side,
+                           const char* other) {
+    if (!(alone * 4 > count)) return;
+    out << "Attention : " << alone << " des " << count << " parcelles " << side << " ("
+        << TextFormat("%.0f", 100.0 * static_cast<double>(alone) / static_cast<double>(count))
+        << " %) n'ont pas de partenaire dans le fichier " << other
+        << " : les fichiers ne couvrent pas le meme territoire ?\n";
+  };
+  warn(before_alone, before_count, "avant", "apres");
+  warn(after_alone, after_count, "apres", "avant");
+}
+
 }  // namespace
 
 int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::ostream& err) {
@@ -225,6 +258,12 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   if (!OutputsSpareInputs({r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid",
                            r + ".log", CheckLayer::PathFor(r), SvgPicture::PathFor(r)},
                           inputs, err))
+    return kFailure;
+
+  // A result name in a folder that does not exist yet: the folder is made,
+  // as the mover makes its output folder.
+  const std::string result_folder = std::filesystem::path(r).parent_path().string();
+  if (!settings.compat && !result_folder.empty() && !EnsureOutputFolder(result_folder, out, err))
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.
@@ -316,8 +355,17 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   for (const std::string& line : warnings)
     out << line << "\n";
   WritePairingSummary(summary, out);
+  // A layer without a parcel pairs nothing, which the summary says.
+  if (!settings.compat && !before->Features().empty() && !after->Features().empty()) {
+    const std::size_t after_count = after->Features().size();
+    const std::size_t after_claimed =
+        summary.paired + summary.after_duplicated + summary.after_keyless;
+    WarnCoverage(before->Features().size(), summary.unpaired, after_count,
+                 after_count > after_claimed ? after_count - after_claimed : 0, out);
+  }
   if (!PairedAny(summary, settings, err)) return kFailure;
   if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
+  if (!settings.compat && !MostlyPaired(engine.Outcomes(), settings, err)) return kFailure;
   // Locals go in reverse order: id table, sink, log, engine, then the bases
   // with every feature.
   return 0;

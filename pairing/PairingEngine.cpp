@@ -128,6 +128,8 @@ void PairingEngine::ProcessLoaded(const XGeoVector& before, const XGeoVector& af
   polygons_after_.clear();
   current_ = PendingParcel();
   current_.key = key;
+  current_.polygon_judge.floor = checks_.polygon_tolerance;
+  current_.polygon_judge.per_metre = checks_.polygon_bend;
   for (uint32_t h = 0; h < before.NbPart(); ++h)
     ProcessPart(before, after, h, key);
   current_.polygon_sizes = polygon_sizes_;
@@ -235,12 +237,11 @@ void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& afte
   // Closing both sequences lets the last stretch run back to the first pair.
   homologous_before_.push_back(XPt2D(homologous_before_.front()));
   homologous_after_.push_back(XPt2D(homologous_after_.front()));
-  double miss = 0.0;
   polygon_pairer_.Pair(
       kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
-      part_polygon_before_, part_polygon_after_, checks_.enabled ? &miss : nullptr,
-      checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex);
-  current_.polygon_miss = std::max(current_.polygon_miss, miss);
+      part_polygon_before_, part_polygon_after_, nullptr,
+      checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex,
+      checks_.enabled ? &current_.polygon_judge : nullptr);
   polygon_sizes_.push_back(static_cast<int32_t>(part_polygon_before_.size()));
   polygons_before_.insert(polygons_before_.end(), part_polygon_before_.begin(),
                           part_polygon_before_.end());
@@ -499,9 +500,9 @@ void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreeme
   left_out_.clear();
 
   std::vector<std::string> reasons;
-  if (!(parcel.polygon_miss <= checks_.polygon_tolerance)) {
-    reasons.push_back("Polygones homologues ecartes de " + TextFormat("%.2f", parcel.polygon_miss) +
-                      " m");
+  const double polygon_miss = parcel.polygon_judge.miss;
+  if (parcel.polygon_judge.Damaged()) {
+    reasons.push_back("Polygones homologues ecartes de " + TextFormat("%.2f", polygon_miss) + " m");
   }
   if (vector_miss > 0.0) {
     reasons.push_back("Vecteurs en desaccord de " + TextFormat("%.2f", vector_miss) +
@@ -518,7 +519,7 @@ void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreeme
     // Empty regions, as for a parcel without polygons: the mover then
     // leaves the parcel to the vectors around it.
     outcome.status = ParcelStatus::kDamaged;
-    outcome.largest_miss = std::max(parcel.polygon_miss, vector_miss);
+    outcome.largest_miss = std::max(polygon_miss, vector_miss);
     for (const std::string& reason : reasons) {
       Message(reason + " pour ", parcel.key);
       outcome.reason += (outcome.reason.empty() ? "" : "; ") + reason;

@@ -40,8 +40,11 @@ struct PairingChecks {
   // (on), or by the lowest vertex as earlier versions did (off).
   bool enabled = false;
   // Metres a resampled polygon pair may lie from the similarity of the two
-  // homologous pairs that bound its stretch.
+  // homologous pairs that bound its stretch, whatever the stretch's length.
   double polygon_tolerance = 0.5;
+  // Metres more per metre of a longer stretch (StretchJudge): 2 m over a
+  // kilometre, which a smooth re-survey deformation stays within.
+  double polygon_bend = 0.002;
   NeighbourRule neighbours;
 };
 
@@ -177,8 +180,8 @@ class PairingEngine {
     std::vector<int32_t> polygon_sizes;
     std::vector<XPt2D> polygons_before;
     std::vector<XPt2D> polygons_after;
-    double polygon_miss = 0.0;
-    std::string failures;  // the log's reasons for its parts that failed
+    StretchJudge polygon_judge;  // the worst stretch of its polygon pairs
+    std::string failures;        // the log's reasons for its parts that failed
   };
 
   // A worker's records, formatted in memory in the outputs' layout.

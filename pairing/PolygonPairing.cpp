@@ -159,10 +159,26 @@ bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2
 bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
                   const std::vector<XPt2D>& homologous_before,
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
-                  std::vector<XPt2D>& polygon_after, double* largest_miss, OrientationRule rule) {
+                  std::vector<XPt2D>& polygon_after, double* largest_miss, OrientationRule rule,
+                  StretchJudge* judge) {
   PolygonPairer pairer;
   return pairer.Pair(tolerance, before_ring, after_ring, homologous_before, homologous_after,
-                     polygon_before, polygon_after, largest_miss, rule);
+                     polygon_before, polygon_after, largest_miss, rule, judge);
+}
+
+double StretchJudge::AllowedFor(double stretch_length) const {
+  return std::max(floor, per_metre * stretch_length);
+}
+
+void StretchJudge::Judge(double stretch_miss, double stretch_length) {
+  const double stretch_allowed = AllowedFor(stretch_length);
+  // Compared as excess ratios; a first stretch always takes the place.
+  const bool first = allowed == 0.0 && miss == 0.0;
+  if (first || stretch_miss * allowed > miss * stretch_allowed || std::isnan(stretch_miss)) {
+    miss = std::isnan(stretch_miss) ? HUGE_VAL : stretch_miss;
+    allowed = stretch_allowed;
+    length = stretch_length;
+  }
 }
 
 bool PolygonPairer::Pair(double tolerance, std::vector<XPt2D>& before_ring,
@@ -170,7 +186,7 @@ bool PolygonPairer::Pair(double tolerance, std::vector<XPt2D>& before_ring,
                          const std::vector<XPt2D>& homologous_before,
                          const std::vector<XPt2D>& homologous_after,
                          std::vector<XPt2D>& polygon_before, std::vector<XPt2D>& polygon_after,
-                         double* largest_miss, OrientationRule rule) {
+                         double* largest_miss, OrientationRule rule, StretchJudge* judge) {
   if (largest_miss != nullptr) *largest_miss = 0.0;
   // Both rings must run the way the homologous sequence runs, so that
   // matching stretches are walked in the same direction.
@@ -215,14 +231,17 @@ bool PolygonPairer::Pair(double tolerance, std::vector<XPt2D>& before_ring,
     (void)ResampleAlong(tolerance, stretch_before_, params_before_, length_before, rb, merged_);
     (void)ResampleAlong(tolerance, stretch_after_, params_after_, length_after, ra, merged_);
     if (rb.size() != ra.size()) continue;
-    if (largest_miss != nullptr) {
+    if (largest_miss != nullptr || judge != nullptr) {
+      double stretch_miss = 0.0;
       for (std::size_t j = 0; j < rb.size(); ++j) {
         const double miss =
             SimilarityMiss(homologous_before[k], homologous_before[k + 1], homologous_after[k],
                            homologous_after[k + 1], rb[j], ra[j]);
         // A miss that is not a number (non-finite input) counts as the worst.
-        *largest_miss = std::isnan(miss) ? HUGE_VAL : std::max(*largest_miss, miss);
+        stretch_miss = std::isnan(miss) ? HUGE_VAL : std::max(stretch_miss, miss);
       }
+      if (largest_miss != nullptr) *largest_miss = std::max(*largest_miss, stretch_miss);
+      if (judge != nullptr) judge->Judge(stretch_miss, length_before);
     }
     if (polygon_before.empty()) polygon_before.push_back(rb.front());
     if (polygon_after.empty()) polygon_after.push_back(ra.front());

@@ -22,6 +22,27 @@ bool LowestVertexOrientation(const std::vector<XPt2D>& ring);
 
 enum class OrientationRule { kSignedArea, kLowestVertex };
 
+// How far the resampled pairs of a stretch may lie from the similarity of
+// its two bounding homologous pairs. A smooth deformation (a re-survey's
+// waves of a metre over kilometres) bends a long stretch farther from that
+// similarity than a short one, while a corner missing from one ring or a
+// spike lies metres off over a few tens of metres: the allowance is the
+// floor, or per_metre times the stretch's length when that is larger.
+// Judging a stretch fills in the worst one seen: the largest miss against
+// its allowance.
+struct StretchJudge {
+  double floor = 0.5;      // metres, for any stretch
+  double per_metre = 0.0;  // metres per metre of before stretch
+  double miss = 0.0;       // metres, of the worst stretch (HUGE_VAL: not a number)
+  double allowed = 0.0;    // metres that stretch may miss by
+  double length = 0.0;     // metres, that stretch's before length
+
+  double AllowedFor(double stretch_length) const;
+  // Keeps the stretch when it exceeds its allowance more than the worst so far.
+  void Judge(double stretch_miss, double stretch_length);
+  bool Damaged() const { return !(miss <= allowed); }
+};
+
 // Total length of the polyline; params receives the relative arc-length
 // position (0..1) of every vertex. Fewer than 2 points: 0, params untouched.
 // Zero length: 0, params all zeros.
@@ -40,11 +61,13 @@ bool Resample(double tolerance, const std::vector<XPt2D>& line, std::vector<XPt2
 // from the similarity that maps the two homologous pairs bounding its
 // stretch onto each other (0 when nothing was paired): a corner missing
 // from one ring, or a stretch cut the wrong way round, shows as metres.
+// judge, when given, judges every stretch by its length (StretchJudge).
 bool PairPolygons(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
                   const std::vector<XPt2D>& homologous_before,
                   const std::vector<XPt2D>& homologous_after, std::vector<XPt2D>& polygon_before,
                   std::vector<XPt2D>& polygon_after, double* largest_miss = nullptr,
-                  OrientationRule rule = OrientationRule::kSignedArea);
+                  OrientationRule rule = OrientationRule::kSignedArea,
+                  StretchJudge* judge = nullptr);
 
 // PairPolygons with its working lists and indexes kept from one call to the
 // next: an engine pairs a polygon per parcel part, and allocating them anew
@@ -54,7 +77,8 @@ class PolygonPairer {
   bool Pair(double tolerance, std::vector<XPt2D>& before_ring, std::vector<XPt2D>& after_ring,
             const std::vector<XPt2D>& homologous_before, const std::vector<XPt2D>& homologous_after,
             std::vector<XPt2D>& polygon_before, std::vector<XPt2D>& polygon_after,
-            double* largest_miss = nullptr, OrientationRule rule = OrientationRule::kSignedArea);
+            double* largest_miss = nullptr, OrientationRule rule = OrientationRule::kSignedArea,
+            StretchJudge* judge = nullptr);
 
  private:
   PointIndex before_index_;

@@ -238,8 +238,13 @@ TEST_F(PairingRunTest, PolygonsOffAndOptionsInTheLog) {
   // and the user is told so.
   EXPECT_EQ(Run({"--i", "avant.SHP", "--o", "apres.shp", "--r", "res", "--a", "NUM", "--b", "REF",
                  "--w", "Oui", "--alig", "12.5", "--diff", "0", "--size", "0.2"}),
-            0);
-  EXPECT_EQ(err_.str(), "Attention : --w Oui n'est pas une reponse o/O/y/Y/n/N, pris comme non\n");
+            -1);
+  // No parcel gives a vector: the run fails, its outputs kept.
+  EXPECT_EQ(err_.str(),
+            "Attention : --w Oui n'est pas une reponse o/O/y/Y/n/N, pris comme non\n"
+            "La plupart des parcelles appariees sont ecartees : 4 sur 4 sont endommagees ou sans "
+            "points homologues et ne deplaceront rien (le journal res.log en donne les raisons). "
+            "Les fichiers de sortie restent sur le disque pour examen.\n");
   EXPECT_FALSE(std::filesystem::exists("res_poly.mif"));
   EXPECT_FALSE(std::filesystem::exists("res_poly.mid"));
   const std::string log = ReadFileBytes("res.log");
@@ -288,9 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ouverture impossible de absent.mif\n"},
         FailureCase{"NoExtension", With({"--i", "avant.shp", "--o", "apres"}, "res"),
                     "Ouverture impossible de apres\n"},
-        FailureCase{"OutputFolderMissing",
-                    With({"--i", "avant.shp", "--o", "apres.shp"}, "nowhere/res"),
-                    "Creation impossible de nowhere/res_vec.mif\n"},
+        FailureCase{"OutputFolderIsAFile",
+                    With({"--i", "avant.shp", "--o", "apres.shp"}, "avant.dbf/res"),
+                    "Le repertoire de sortie avant.dbf est un fichier\n"},
         FailureCase{"PolygonOutputBlocked", With({"--i", "avant.shp", "--o", "apres.shp"}, "poly"),
                     "Creation impossible de poly_poly.mif\n"},
         FailureCase{"LogBlocked", With({"--i", "avant.shp", "--o", "apres.shp"}, "blocked"),
@@ -539,6 +544,13 @@ std::vector<TinyFeature> Shifted(std::vector<TinyFeature> parcels, double dx) {
   return parcels;
 }
 
+// The before parcels and, after, the same shifted by half a metre: a run
+// whose pairs are whole (the six parcels' own after file damages most).
+void WriteShiftedSixParcels() {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", Shifted(BeforeParcels(), 0.5)));
+}
+
 // The same parcels under other link values, as another coding of the key.
 std::vector<TinyFeature> Recoded(std::vector<TinyFeature> parcels) {
   for (TinyFeature& f : parcels)
@@ -636,6 +648,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 Shifted(AfterParcels(), 1000.0)));
                     },
                     kRun, "Les vecteurs de deformation ont une longueur mediane de ", true},
+        // Three of the four paired parcels of the sample are damaged or give
+        // no homologous point.
+        MistakeCase{"MostlyDamagedPairs", [] { WriteSixParcels(); }, kRun,
+                    "La plupart des parcelles appariees sont ecartees : 3 sur 4 sont endommagees "
+                    "ou sans points homologues et ne deplaceront rien (le journal res.log en donne "
+                    "les raisons). Les fichiers de sortie restent sur le disque pour examen.\n",
+                    true},
         MistakeCase{"LinkValuesThatNeverMatch",
                     [] {
                       ASSERT_TRUE(
@@ -663,7 +682,7 @@ TEST_F(PairingRunTest, LinkAttributeOfAnotherCaseIsTakenAndSaid) {
 }
 
 TEST_F(PairingRunTest, ForceGoesOnAcrossDeclaredSystemsWithAWarning) {
-  WriteSixParcels();
+  WriteShiftedSixParcels();
   xgeo_test::WriteFileBytes("avant.prj", Lambert93Prj());
   xgeo_test::WriteFileBytes("apres.prj", kCC46Prj);
   EXPECT_EQ(Run(RunWith({"--force", "o"})), 0);
@@ -672,7 +691,7 @@ TEST_F(PairingRunTest, ForceGoesOnAcrossDeclaredSystemsWithAWarning) {
 }
 
 TEST_F(PairingRunTest, DeclaredSystemIsUsedWhenNoneIsGiven) {
-  WriteSixParcels();
+  WriteShiftedSixParcels();
   xgeo_test::WriteFileBytes("avant.prj", kCC46Prj);
   EXPECT_EQ(Run(kRun), 0);
   EXPECT_NE(out_.str().find("Projection retenue d'apres avant.shp : CC46 (EPSG:3946)\n"),
@@ -683,7 +702,7 @@ TEST_F(PairingRunTest, DeclaredSystemIsUsedWhenNoneIsGiven) {
 
 TEST_F(PairingRunTest, PlausibilityLimitIsAnOption) {
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
-  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", Shifted(AfterParcels(), 1000.0)));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", Shifted(BeforeParcels(), 1000.0)));
   EXPECT_EQ(Run(RunWith({"--maxvec", "2000"})), 0);
   EXPECT_EQ(err_.str(), "");
   // The sample's own vectors have a median of 0.5 m.
@@ -692,6 +711,66 @@ TEST_F(PairingRunTest, PlausibilityLimitIsAnOption) {
   EXPECT_NE(err_.str().find("mediane de 0.500 m, au-dela de la limite de 0.4 m (--maxvec)"),
             std::string::npos)
       << err_.str();
+}
+
+TEST_F(PairingRunTest, MissingResultFolderIsMade) {
+  WriteShiftedSixParcels();
+  EXPECT_EQ(Run(RunWith({"--r", "nodir/sub/res"})), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Repertoire de sortie nodir/sub cree\n"), std::string::npos)
+      << out_.str();
+  for (const char* name : {"res_vec.mif", "res_poly.mid", "res.log"})
+    EXPECT_TRUE(std::filesystem::exists(std::string("nodir/sub/") + name)) << name;
+  // Earlier versions stopped there.
+  std::filesystem::remove_all("nodir");
+  EXPECT_EQ(Run(RunWith({"--r", "nodir/sub/res", "--compat", "o"})), -1);
+  EXPECT_EQ(err_.str(), "Creation impossible de nodir/sub/res_vec.mif\n");
+}
+
+// Eight 10 m parcels in a row, keys 0 to 7; after, those from first to last
+// shifted by half a metre.
+void WriteRowOfParcels(int first, int last) {
+  std::vector<TinyFeature> before, after;
+  for (int i = 0; i < 8; ++i)
+    before.push_back({std::to_string(i), {Square(kX + 20 * i, kY, 10)}});
+  for (int i = first; i <= last; ++i)
+    after.push_back({std::to_string(i), {Square(kX + 20 * i + 0.5, kY, 10)}});
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", before));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", after));
+}
+
+TEST_F(PairingRunTest, LayersCoveringDifferentGroundAreSaid) {
+  struct Case {
+    int first, last;
+    const char* warning;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {0, 5, ""},  // two of eight: a quarter, no more
+      {0, 4,
+       "Attention : 3 des 8 parcelles avant (38 %) n'ont pas de partenaire dans le fichier apres "
+       ": les fichiers ne couvrent pas le meme territoire ?\n"},
+  };
+  for (const Case& c : cases) {
+    WriteRowOfParcels(c.first, c.last);
+    EXPECT_EQ(Run(kRun), 0) << err_.str();
+    const std::size_t at = out_.str().find("Attention : ");
+    EXPECT_EQ(at == std::string::npos ? std::string() : out_.str().substr(at), c.warning)
+        << c.first << "-" << c.last;
+    EXPECT_EQ(Run(RunWith({"--compat", "o"})), 0);
+    EXPECT_EQ(out_.str().find("Attention : "), std::string::npos);
+  }
+  // The other way round: the after layer reaches farther.
+  std::vector<TinyFeature> before, after;
+  for (int i = 0; i < 8; ++i) {
+    if (i < 4) before.push_back({std::to_string(i), {Square(kX + 20 * i, kY, 10)}});
+    after.push_back({std::to_string(i), {Square(kX + 20 * i + 0.5, kY, 10)}});
+  }
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", before));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", after));
+  EXPECT_EQ(Run(kRun), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Attention : 4 des 8 parcelles apres (50 %) n'ont pas de partenaire "
+                            "dans le fichier avant"),
+            std::string::npos)
+      << out_.str();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ class ProcessPairTest : public ::testing::Test {
   std::vector<ParcelOutcome> Run(const Pairs& pairs, bool polygons = true, bool with_sink = true,
                                  bool checks = false) {
     PairingEngine engine(10, 10, 0.1);
-    PairingChecks rules;
+    PairingChecks rules = rules_;
     rules.enabled = checks;
     engine.SetChecks(rules);
     MifOutputOptions options;
@@ -101,6 +101,7 @@ class ProcessPairTest : public ::testing::Test {
   TempDir dir_;
   std::ostringstream log_;
   AppError sink_{&log_};
+  PairingChecks rules_;  // tolerances of the checks, when on
 };
 
 TEST_F(ProcessPairTest, MovedSquareGivesFourVectorsAndTwoPolygons) {
@@ -355,5 +356,134 @@ TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
   EXPECT_EQ(MidLinesOf("_vec.mid", "21"), "21\t0\t0\r\n21\t0\t1\r\n21\t0\t2\r\n21\t0\t3\r\n");
   EXPECT_EQ(log_.str(), "");
 }
+
+// The polygon check judges a stretch by its length: kilometre-size sheets
+// (a vertex every 100 m, corners only where sheets meet) under a smooth
+// re-survey deformation pair cleanly, while a corner removed from a 30 m
+// parcel or a spike on it is still found.
+struct StretchCase {
+  const char* label;
+  std::vector<std::vector<Ring>> before;  // one entry per parcel
+  std::vector<std::vector<Ring>> after;
+  std::size_t damaged;  // parcels the checks name
+};
+
+// A re-survey: 3 m of shift, 1e-4 of rotation and scale, waves of a metre
+// over kilometres, 2 cm of noise drawn from the position.
+XPt2D Resurveyed(const XPt2D& p) {
+  const double x = p.x - 650000, y = p.y - 6840000;
+  const double noise_x = 0.02 * std::sin(p.x * 12.9898 + p.y * 78.233);
+  const double noise_y = 0.02 * std::cos(p.x * 39.346 + p.y * 11.135);
+  return XPt2D(p.x + 3.0 + 1e-4 * x - 1e-4 * y + std::sin(2 * XGEO_PI * y / 2500.0) + noise_x,
+               p.y - 2.0 + 1e-4 * y + 1e-4 * x + std::cos(2 * XGEO_PI * x / 3000.0) + noise_y);
+}
+
+Ring Resurveyed(const Ring& ring) {
+  Ring out;
+  for (const XPt2D& p : ring)
+    out.push_back(Resurveyed(p));
+  return out;
+}
+
+// Sheet (i, j) of a grid of w x h m sheets: its sides run through a vertex
+// every 100 m, a metre or two off the straight line (the same on both
+// sheets of a side), so that only the grid corners are corners.
+Ring Sheet(int i, int j, double w, double h) {
+  const auto side = [](XPt2D a, XPt2D b, Ring& out) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = static_cast<int>(length / 100.0);
+    for (int k = 0; k < steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
+      const XPt2D p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+      // Off the line by a function of the position: shared sides agree.
+      const double off = k == 0 ? 0.0 : 1.5 * std::sin(p.x * 0.37 + p.y * 0.23);
+      out.emplace_back(p.x + off * (a.y - b.y) / length, p.y + off * (b.x - a.x) / length);
+    }
+  };
+  const double x = 650000 + i * w, y = 6840000 + j * h;
+  Ring ring;
+  side({x, y}, {x, y + h}, ring);
+  side({x, y + h}, {x + w, y + h}, ring);
+  side({x + w, y + h}, {x + w, y}, ring);
+  side({x + w, y}, {x, y}, ring);
+  ring.push_back(ring.front());
+  return ring;
+}
+
+StretchCase KilometreSheets() {
+  StretchCase c{"KilometreSheets", {}, {}, 0};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      const Ring sheet = Sheet(i, j, 1000.0 + 500.0 * i, 1800.0 + 1200.0 * j);
+      c.before.push_back({sheet});
+      c.after.push_back({Resurveyed(sheet)});
+    }
+  }
+  return c;
+}
+
+// A 30 m parcel with a corner at (15, 34), and its after version.
+const Ring kGable = {{650000, 6840000}, {650000, 6840030}, {650015, 6840034},
+                     {650030, 6840030}, {650030, 6840000}, {650000, 6840000}};
+
+StretchCase SmallParcel(const char* label, const Ring& after) {
+  return {label, {{kGable}}, {{Resurveyed(after)}}, 1};
+}
+
+Ring WithoutGable() {
+  Ring ring = kGable;
+  ring.erase(ring.begin() + 2);
+  return ring;
+}
+
+Ring WithSpike() {
+  Ring ring = kGable;
+  const std::vector<XPt2D> spike = {{650014.8, 6840000}, {650015, 6839998.5}, {650015.2, 6840000}};
+  ring.insert(ring.begin() + 5, spike.rbegin(), spike.rend());
+  return ring;
+}
+
+class StretchCheckTest : public ProcessPairTest, public ::testing::WithParamInterface<StretchCase> {
+ protected:
+  std::size_t DamagedCount() {
+    const StretchCase& c = GetParam();
+    std::vector<std::unique_ptr<XGeoMPoly2D>> features;
+    Pairs pairs;
+    for (std::size_t k = 0; k < c.before.size(); ++k) {
+      features.push_back(Poly(c.before[k]));
+      features.push_back(Poly(c.after[k]));
+      pairs.emplace_back(features[2 * k].get(), features[2 * k + 1].get(), "F" + std::to_string(k));
+    }
+    std::size_t damaged = 0;
+    for (const ParcelOutcome& o : Run(pairs, true, true, true)) {
+      EXPECT_NE(o.status, ParcelStatus::kFailed) << o.key << ": " << o.reason;
+      damaged += o.status == ParcelStatus::kDamaged ? 1 : 0;
+    }
+    return damaged;
+  }
+};
+
+TEST_P(StretchCheckTest, ToleranceGrowsWithTheStretch) {
+  EXPECT_EQ(DamagedCount(), GetParam().damaged) << log_.str();
+}
+
+TEST_P(StretchCheckTest, AFixedToleranceEmptiesTheSheets) {
+  // The rule of earlier versions: every stretch against the same 0.5 m.
+  rules_.polygon_bend = 0.0;
+  const std::size_t damaged = DamagedCount();
+  if (GetParam().damaged == 0) {
+    EXPECT_GT(damaged, GetParam().before.size() / 2) << log_.str();
+  } else {
+    EXPECT_EQ(damaged, GetParam().damaged);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, StretchCheckTest,
+                         ::testing::Values(KilometreSheets(),
+                                           SmallParcel("CornerRemoved", WithoutGable()),
+                                           SmallParcel("Spike", WithSpike())),
+                         [](const ::testing::TestParamInfo<StretchCase>& param_info) {
+                           return std::string(param_info.param.label);
+                         });
 
 }  // namespace
