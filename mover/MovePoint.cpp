@@ -56,7 +56,7 @@ bool Agree(const XPt2D& a, const XPt2D& b, double agreement) {
 }
 
 // The after positions the selected parcels give to a vertex at q, in
-// selection order (the first one only with the checks off).
+// selection order (the first one only, unless all).
 std::vector<XPt2D> ParcelCorners(const XPt2D& q, const std::vector<XGeoVector*>& selection,
                                  bool all) {
   std::vector<XPt2D> corners;
@@ -120,19 +120,20 @@ MovedVertex MovePoint(const XPt2D& q, const std::vector<XGeoVector*>& sheets,
   if (answer == SheetAnswer::kSnapped) return {sheet_corner, VertexMove::kSheetVertex};
   if (answer == SheetAnswer::kOutside) return {q, VertexMove::kOutsideSheets};
 
-  const std::vector<XPt2D> corners = ParcelCorners(q, selection, rules.checks);
+  const bool majority = rules.majority_at_shared_corners;
+  const std::vector<XPt2D> corners = ParcelCorners(q, selection, majority);
   if (!corners.empty()) {
     XPt2D agreed = corners.front();
-    if (!rules.checks || MajorityCorner(corners, rules.agreement, agreed))
+    if (!majority || MajorityCorner(corners, rules.agreement, agreed))
       return {agreed, VertexMove::kParcelVertex};
   }
 
   XPt2D interpolated;
-  if (InterpolateInParcel(q, selection, interpolator, rules.checks, interpolated))
+  if (InterpolateInParcel(q, selection, interpolator, rules.interpolation_per_ring, interpolated))
     return {interpolated, VertexMove::kParcelInterpolated};
 
   FieldMove how = FieldMove::kNone;
-  const XPt2D moved = field.Move(q, kFieldMargin, rules.checks, &how);
+  const XPt2D moved = field.Move(q, kFieldMargin, rules.closed_triangle_edges, &how);
   switch (how) {
     case FieldMove::kKnownVertex:
       return {moved, VertexMove::kFieldVertex};

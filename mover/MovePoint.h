@@ -25,16 +25,20 @@ inline constexpr double kDefaultAgreement = 0.5;
 // a point join the triangulation that may move it.
 inline constexpr double kFieldMargin = 25.0;
 
-// What protects the move from damaged pairs. With checks off the mover does
-// what its earlier versions did, so that their outputs can be reproduced.
+// How MovePoint protects the move from damaged pairs; MoverProfile holds
+// it. The defaults are those of a run without --compat.
 struct MoveRules {
-  // On: at a vertex shared by parcels that disagree, the position most of them
-  // agree on (or an interpolation when there is no majority); inside a parcel,
-  // the ring holding the point and its holes; a point on a triangle's edge or
-  // corner is interpolated in that triangle. Off: the first parcel wins, all
-  // rings are taken as one, a point on an edge stays put.
-  bool checks = true;
+  // At a vertex shared by parcels that disagree, the position most of them
+  // agree on (within agreement), or an interpolation when there is no
+  // majority; otherwise the first parcel wins.
+  bool majority_at_shared_corners = true;
   double agreement = kDefaultAgreement;
+  // Inside a parcel, the interpolation uses the ring holding the point and
+  // its holes; otherwise every ring taken in storage order as one.
+  bool interpolation_per_ring = true;
+  // A point on a triangle's edge or corner is interpolated in that triangle;
+  // otherwise only a point strictly inside moves, one on an edge stays put.
+  bool closed_triangle_edges = true;
 };
 
 // How a vertex was placed.

@@ -78,7 +78,6 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;
   }
-  settings->compat = IsYesAnswer(settings->compat_answer);
   settings->force = IsYesAnswer(settings->force_answer);
   if (!ReadRunShape(*settings, err)) {
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);

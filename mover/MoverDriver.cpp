@@ -50,15 +50,15 @@ void WarnIfNoTable(const std::string& path, std::ostream& err) {
          "attribut\n";
 }
 
-// Pairs keep their file positions unless the earlier outputs are asked for.
-PairRule PairRuleOf(const MoverSettings& settings) {
-  return settings.compat ? PairRule::kAfterDroppingShortFeatures : PairRule::kByFilePosition;
-}
-
 }  // namespace
 
 MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
+    : MoverDriver(settings, MakeMoverProfile(settings), out, err) {}
+
+MoverDriver::MoverDriver(const MoverSettings& settings, const MoverProfile& profile,
+                         std::ostream& out, std::ostream& err)
     : settings_(settings),
+      profile_(profile),
       out_(out),
       err_(err),
       output_folder_(OutputFolder(settings.output_directory, settings.part, settings.part_count)),
@@ -81,7 +81,7 @@ int MoverDriver::Run() {
 
 int MoverDriver::MoveFeatures() {
   if (!CheckWrites()) return MOVER_EXIT_FAILURE;
-  parcels_ = PolygonPairList(parcel_class_, PairRuleOf(settings_));
+  parcels_ = PolygonPairList(parcel_class_, profile_.pair_rule);
   for (XGeoVector* parcel : parcels_)
     summary_.parcel_frame += parcel->Frame();
   search_->IndexParcels(parcels_);
@@ -148,15 +148,14 @@ int MoverDriver::MoveFeatures() {
 
 std::unique_ptr<XTrigField> MoverDriver::MakeField() const {
   auto field = std::make_unique<XTrigField>();
-  field->AddClasses(parcel_class_, sheet_class_, PairRuleOf(settings_));
+  field->AddClasses(parcel_class_, sheet_class_, profile_.pair_rule);
   search_->SetUpField(*field);
   if (!settings_.direct) field->Prepare(kFieldMargin);
   return field;
 }
 
 std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
-  MoveRules rules;
-  rules.checks = !settings_.compat;
+  const MoveRules& rules = profile_.move;
   // The direct field loads its pairs itself: it moves on this thread alone.
   const bool copies = !settings_.direct;
   const unsigned threads = copies ? std::max(settings_.threads, 1u) : 1u;
@@ -193,9 +192,9 @@ bool MoverDriver::CheckInputs() {
   const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
-  if (!CheckParcelPairs(PolygonPairList(parcel_class_, PairRuleOf(settings_)),
+  if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
                         parcel_class_->Features().size(), settings_.parcel_file, err_) ||
-      !CheckSheetPairs(PolygonPairList(sheet_class_, PairRuleOf(settings_)), settings_.sheet_file,
+      !CheckSheetPairs(PolygonPairList(sheet_class_, profile_.pair_rule), settings_.sheet_file,
                        err_))
     return false;
   WarnIfNoTable(settings_.input_file, err_);
@@ -221,20 +220,19 @@ bool MoverDriver::OpenOutputs() {
   }
   MifOutputOptions options;
   options.projection = XGeoPref::Projection;
-  options.protection = !settings_.compat;
+  options.protection = profile_.mid_protection;
   options.capacity = settings_.output_capacity;
   // The moved features keep their attributes, bytes unchanged.
-  if (!settings_.compat) options.charset = OpenedFileCharset(*input_base_);
+  if (profile_.declared_charset) options.charset = OpenedFileCharset(*input_base_);
   if (!writer_.Open(input_class_, output_folder_, options)) {
     err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
     return false;
   }
-  // New files: runs that reproduce earlier outputs go without them.
   XFrame extent;
   for (XGeoVector* feature : input_class_->Features())
     extent += feature->Frame();
-  if (!settings_.compat && !check_.Open(MoverCheckLayer::BaseFor(input_class_, output_folder_),
-                                        options.projection, extent, options.capacity)) {
+  if (profile_.check_layer && !check_.Open(MoverCheckLayer::BaseFor(input_class_, output_folder_),
+                                           options.projection, extent, options.capacity)) {
     err_ << "Creation impossible de " << check_.FailedPath() << "\n";
     return false;
   }
@@ -297,7 +295,7 @@ void MoverDriver::ReplaceNonFinite(uint32_t index, XGeoVector* feature) {
 }
 
 bool MoverDriver::BuildSheetList() {
-  for (XGeoVector* sheet : PolygonPairList(sheet_class_, PairRuleOf(settings_))) {
+  for (XGeoVector* sheet : PolygonPairList(sheet_class_, profile_.pair_rule)) {
     sheets_.push_back(sheet);
     if (!sheet->IsLoaded() && !sheet->LoadGeom2D()) return false;
   }
@@ -376,7 +374,7 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   // A vertex moved to no place is never written: the feature keeps its own
   // vertices, or is written as the empty object when those are not finite
   // either.
-  if (!settings_.compat && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
+  if (profile_.non_finite_replaced && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
     summary_.AddVertex(index, task.points[i], moved_[i], task.moved[i].how);

@@ -8,6 +8,7 @@
 
 #include "common/OutputFile.h"
 #include "mover/MoverCheckLayer.h"
+#include "mover/MoverProfile.h"
 #include "mover/MoverSettings.h"
 #include "mover/MoverSummary.h"
 #include "mover/MoverWriter.h"
@@ -41,7 +42,11 @@ inline constexpr int MOVER_EXIT_FAILURE = -1;
 // vertices at any time.
 class MoverDriver {
  public:
+  // The profile is MakeMoverProfile(settings).
   MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err);
+  // The same with a given profile (tests flip one behaviour at a time).
+  MoverDriver(const MoverSettings& settings, const MoverProfile& profile, std::ostream& out,
+              std::ostream& err);
   ~MoverDriver();
   MoverDriver(const MoverDriver&) = delete;
   MoverDriver& operator=(const MoverDriver&) = delete;
@@ -79,6 +84,7 @@ class MoverDriver {
   [[nodiscard]] bool FinishFeature(MoveTask& task);
 
   const MoverSettings& settings_;
+  const MoverProfile profile_;
   std::ostream& out_;
   std::ostream& err_;
 

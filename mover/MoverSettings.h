@@ -15,9 +15,9 @@ struct MoverSettings {
   std::string projection;        // --proj; empty: what the inputs declare, else L93
   // --compat o (o, O, y or Y): every check added to protect the move from
   // damaged pairs is off, and the output is byte for byte that of earlier
-  // versions, for users who compare with earlier runs.
+  // versions, for users who compare with earlier runs. Read by
+  // MakeMoverProfile only (MoverProfile.h lists what it changes).
   std::string compat_answer;
-  bool compat = false;
   std::string force_answer;  // --force, o: go on when inputs declare other systems
   bool force = false;        // derived from force_answer
   // --threads: threads moving features (1: everything on one thread; 0 or

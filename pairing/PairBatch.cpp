@@ -101,9 +101,9 @@ void PairBatch::PairRange(Round& round, std::size_t begin, std::size_t end, std:
 
 void PairBatch::HandOver(Round& round) {
   // Ranges follow the run order, and so do the parcels each worker kept (or,
-  // checks off, the records it wrote).
+  // parcels not held, the records it wrote).
   for (const std::unique_ptr<PairingEngine>& worker : round.workers) {
-    if (engine_.Checks().enabled)
+    if (engine_.HoldsParcels())
       engine_.TakeParcels(*worker);
     else
       engine_.TakeRecords(*worker);

@@ -77,7 +77,6 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   }
   settings->write_polygons = IsYesAnswer(settings->polygon_answer);
   settings->force = IsYesAnswer(settings->force_answer);
-  settings->compat = IsYesAnswer(settings->compat_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
   settings->threads = ThreadCountOf(settings->threads_answer);
   if (settings->threads < 0) {

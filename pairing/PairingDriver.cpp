@@ -228,6 +228,11 @@ void WarnCoverage(std::size_t before_count, std::size_t before_alone, std::size_
 }  // namespace
 
 int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::ostream& err) {
+  return RunPairingDriver(settings, MakePairingProfile(settings), out, err);
+}
+
+int RunPairingDriver(const PairingSettings& settings, const PairingProfile& profile,
+                     std::ostream& out, std::ostream& err) {
   // One base per input: two files with the same folder and base name would
   // otherwise be registered as one class and see each other's features.
   XGeoBase before_base;
@@ -263,7 +268,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   // A result name in a folder that does not exist yet: the folder is made,
   // as the mover makes its output folder.
   const std::string result_folder = std::filesystem::path(r).parent_path().string();
-  if (!settings.compat && !result_folder.empty() && !EnsureOutputFolder(result_folder, out, err))
+  if (profile.result_folder_made && !result_folder.empty() &&
+      !EnsureOutputFolder(result_folder, out, err))
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.
@@ -273,10 +279,10 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
                        settings.min_vector_size);
   MifOutputOptions options;
   options.projection = XGeoPref::Projection;
-  options.protection = !settings.compat;
+  options.protection = profile.mid_protection;
   options.capacity = settings.output_capacity;
   // The link values written come from the before table, in its charset.
-  if (!settings.compat) options.charset = OpenedFileCharset(before_base);
+  if (profile.declared_charset) options.charset = OpenedFileCharset(before_base);
   if (!engine.OpenOutputs(settings.result_name, settings.write_polygons, options)) {
     err << "Creation impossible de " << engine.FailedOutput() << "\n";
     return kFailure;
@@ -286,9 +292,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     err << "Creation impossible de " << log.FinalPath() << "\n";
     return kFailure;
   }
-  // New files: runs that reproduce earlier outputs go without them.
   PairingCheckLayer check;
-  if (!settings.compat &&
+  if (profile.check_layer &&
       !check.Open(settings.result_name, XGeoPref::Projection, OpenedFileCharset(before_base),
                   LayersExtent({before, after}), settings.output_capacity)) {
     err << "Creation impossible de " << check.FailedPath() << "\n";
@@ -302,10 +307,7 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     check.AddVector(v);
   });
   engine.SetParcelObserver([&check](const ParcelOutcome& outcome) { check.AddOutcome(outcome); });
-  PairingChecks checks;
-  checks.enabled = !settings.compat;
-  checks.polygon_tolerance = settings.polygon_tolerance;
-  engine.SetChecks(checks);
+  engine.SetProfile(profile);
   engine.SetThreads(static_cast<std::size_t>(settings.threads));
   engine.ReserveParcels(before->Features().size());
   check.SetThreads(static_cast<std::size_t>(settings.threads));
@@ -315,12 +317,10 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   out << "Creation de la table des identifiants"
       << "\n";
   std::vector<std::size_t> shadowed;
-  // Runs that reproduce earlier outputs pair blank keys with each other.
-  const bool blank_keys_pair = settings.compat;
-  const IdTable table = BuildIdTable(after_keys, blank_keys_pair, shadowed, summary.after_keyless);
+  const IdTable table =
+      BuildIdTable(after_keys, profile.blank_keys_pair, shadowed, summary.after_keyless);
   summary.after_duplicated = shadowed.size();
-  // Runs that reproduce earlier outputs keep their log as it was.
-  if (!settings.compat) ReportShadowed(shadowed, after_keys, *after, sink, check);
+  if (profile.shadowed_named) ReportShadowed(shadowed, after_keys, *after, sink, check);
 
   out << "Traitement"
       << "\n";
@@ -328,10 +328,10 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   std::string failed = FailedWrite(engine, log, check);
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
-    failed = PairFeatures(*before, before_keys, blank_keys_pair, *after, table, engine, batch,
-                          summary, log, check, out);
+    failed = PairFeatures(*before, before_keys, profile.blank_keys_pair, *after, table, engine,
+                          batch, summary, log, check, out);
   }
-  // The checks hold back every parcel until all vectors are known.
+  // Parcels held back (damage checks, deferred output) are written now.
   if (failed.empty()) {
     engine.FinishRun();
     for (const ParcelOutcome& outcome : engine.Outcomes())
@@ -356,7 +356,7 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
     out << line << "\n";
   WritePairingSummary(summary, out);
   // A layer without a parcel pairs nothing, which the summary says.
-  if (!settings.compat && !before->Features().empty() && !after->Features().empty()) {
+  if (profile.coverage_warning && !before->Features().empty() && !after->Features().empty()) {
     const std::size_t after_count = after->Features().size();
     const std::size_t after_claimed =
         summary.paired + summary.after_duplicated + summary.after_keyless;
@@ -365,7 +365,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
   }
   if (!PairedAny(summary, settings, err)) return kFailure;
   if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
-  if (!settings.compat && !MostlyPaired(engine.Outcomes(), settings, err)) return kFailure;
+  if (profile.mostly_paired_required && !MostlyPaired(engine.Outcomes(), settings, err))
+    return kFailure;
   // Locals go in reverse order: id table, sink, log, engine, then the bases
   // with every feature.
   return 0;

@@ -128,12 +128,12 @@ void PairingEngine::ProcessLoaded(const XGeoVector& before, const XGeoVector& af
   polygons_after_.clear();
   current_ = PendingParcel();
   current_.key = key;
-  current_.polygon_judge.floor = checks_.polygon_tolerance;
-  current_.polygon_judge.per_metre = checks_.polygon_bend;
+  current_.polygon_judge.floor = profile_.polygon_tolerance;
+  current_.polygon_judge.per_metre = profile_.polygon_bend;
   for (uint32_t h = 0; h < before.NbPart(); ++h)
     ProcessPart(before, after, h, key);
   current_.polygon_sizes = polygon_sizes_;
-  if (checks_.enabled) {
+  if (HoldsParcels()) {
     current_.polygons_before.swap(polygons_before_);
     current_.polygons_after.swap(polygons_after_);
     pending_.push_back(std::move(current_));
@@ -148,7 +148,7 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
   worker->max_alignment_ = max_alignment_;
   worker->max_angle_diff_ = max_angle_diff_;
   worker->polygon_writing_ = polygon_writing_;
-  worker->checks_ = checks_;
+  worker->profile_ = profile_;
   worker->sink_ = sink;
   worker->output_options_ = output_options_;
   auto text = std::make_unique<RecordText>();
@@ -173,7 +173,7 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
 
 void PairingEngine::ReserveParcels(std::size_t count) {
   XReserveLargePages(outcomes_, count);
-  if (checks_.enabled) XReserveLargePages(pending_, count);
+  if (HoldsParcels()) XReserveLargePages(pending_, count);
 }
 
 void PairingEngine::TakeParcels(PairingEngine& worker) {
@@ -231,17 +231,16 @@ void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& afte
 
   const bool ok = homologous_before_.size() == homologous_after_.size();
   if (ok) current_.parts.push_back({h, homologous_before_, homologous_after_});
-  if (!checks_.enabled) (void)WriteVectors(key, h);
+  if (!HoldsParcels()) (void)WriteVectors(key, h);
   if (!polygon_writing_ || !ok) return;
 
   // Closing both sequences lets the last stretch run back to the first pair.
   homologous_before_.push_back(XPt2D(homologous_before_.front()));
   homologous_after_.push_back(XPt2D(homologous_after_.front()));
-  polygon_pairer_.Pair(
-      kPolygonTolerance, before_ring_, after_ring_, homologous_before_, homologous_after_,
-      part_polygon_before_, part_polygon_after_, nullptr,
-      checks_.enabled ? OrientationRule::kSignedArea : OrientationRule::kLowestVertex,
-      checks_.enabled ? &current_.polygon_judge : nullptr);
+  polygon_pairer_.Pair(kPolygonTolerance, before_ring_, after_ring_, homologous_before_,
+                       homologous_after_, part_polygon_before_, part_polygon_after_, nullptr,
+                       profile_.orientation,
+                       profile_.damage_checks ? &current_.polygon_judge : nullptr);
   polygon_sizes_.push_back(static_cast<int32_t>(part_polygon_before_.size()));
   polygons_before_.insert(polygons_before_.end(), part_polygon_before_.begin(),
                           part_polygon_before_.end());
@@ -387,7 +386,7 @@ void PairingEngine::SetPolygons(const std::vector<int32_t>& sizes, const std::ve
 }
 
 void PairingEngine::FinishRun() {
-  if (!checks_.enabled) return;
+  if (!HoldsParcels()) return;
   // Parcel p's vectors are [first_vector[p], first_vector[p + 1]) of the run.
   std::vector<std::size_t> first_vector(pending_.size() + 1, 0);
   for (std::size_t p = 0; p < pending_.size(); ++p) {
@@ -395,6 +394,21 @@ void PairingEngine::FinishRun() {
     for (const PartPairs& part : pending_[p].parts)
       first_vector[p + 1] += part.before.size();
   }
+  const std::vector<double> disagreement = Disagreement(first_vector);
+  if (threads_ > 1) {
+    FinishOnThreads(disagreement, first_vector);
+  } else {
+    for (std::size_t p = 0; p < pending_.size(); ++p)
+      FinishParcel(pending_[p], disagreement.data() + first_vector[p]);
+  }
+  pending_.clear();
+  left_out_.clear();
+}
+
+std::vector<double> PairingEngine::Disagreement(
+    const std::vector<std::size_t>& first_vector) const {
+  // Without the damage checks every vector agrees.
+  if (!profile_.damage_checks) return std::vector<double>(first_vector.back(), 0.0);
   std::vector<ParcelVector> vectors;
   XReserveLargePages(vectors, first_vector.back());
   vectors.resize(first_vector.back());
@@ -407,16 +421,7 @@ void PairingEngine::FinishRun() {
       }
     }
   });
-  const std::vector<double> disagreement =
-      NeighbourDisagreement(vectors, checks_.neighbours, threads_);
-  if (threads_ > 1) {
-    FinishOnThreads(disagreement, first_vector);
-  } else {
-    for (std::size_t p = 0; p < pending_.size(); ++p)
-      FinishParcel(pending_[p], disagreement.data() + first_vector[p]);
-  }
-  pending_.clear();
-  left_out_.clear();
+  return NeighbourDisagreement(vectors, profile_.neighbours, threads_);
 }
 
 void PairingEngine::FinishOnThreads(const std::vector<double>& disagreement,
@@ -484,7 +489,7 @@ void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreeme
   for (PartPairs& part : parcel.parts) {
     left_out_.assign(part.before.size(), 0);
     for (std::size_t i = 0; i < part.before.size(); ++i, ++disagreement) {
-      if (*disagreement > checks_.neighbours.tolerance) {
+      if (*disagreement > profile_.neighbours.tolerance) {
         left_out_[i] = 1;
         vector_miss = std::max(vector_miss, *disagreement);
       } else if (IsWritten(part.before[i], part.after[i])) {

@@ -11,6 +11,7 @@
 #include "common/TextStream.h"
 #include "pairing/CapturedLines.h"
 #include "pairing/NeighbourCheck.h"
+#include "pairing/PairingProfile.h"
 #include "pairing/ParcelOutcome.h"
 #include "pairing/PointIndex.h"
 #include "pairing/PolygonPairing.h"
@@ -32,22 +33,6 @@ struct WrittenVector {
   double length;
 };
 
-// Checks against damaged pairs. Off, every pair is written as it comes, as
-// earlier versions did; on, the outputs are written by FinishRun, once every
-// parcel's vectors are known, in the same order.
-struct PairingChecks {
-  // Also chooses how ring orientation is judged: by the sign of the area
-  // (on), or by the lowest vertex as earlier versions did (off).
-  bool enabled = false;
-  // Metres a resampled polygon pair may lie from the similarity of the two
-  // homologous pairs that bound its stretch, whatever the stretch's length.
-  double polygon_tolerance = 0.5;
-  // Metres more per metre of a longer stretch (StretchJudge): 2 m over a
-  // kilometre, which a smooth re-survey deformation stays within.
-  double polygon_bend = 0.002;
-  NeighbourRule neighbours;
-};
-
 // Turns a before parcel and its after version into homologous points (the
 // same physical corner in both), writes the deformation vectors between them
 // and, on request, the corresponding before/after polygons.
@@ -66,8 +51,12 @@ class PairingEngine {
   // Told each parcel's outcome once it is final, after its vectors.
   using ParcelObserver = std::function<void(const ParcelOutcome& outcome)>;
   void SetParcelObserver(ParcelObserver observer) { parcel_observer_ = std::move(observer); }
-  void SetChecks(const PairingChecks& checks) { checks_ = checks; }
-  const PairingChecks& Checks() const { return checks_; }
+  // What the run does (orientation rule, damage checks, deferred output).
+  void SetProfile(const PairingProfile& profile) { profile_ = profile; }
+  const PairingProfile& Profile() const { return profile_; }
+  // Parcels are held until FinishRun: deferred output, or the damage checks,
+  // which need every parcel's vectors.
+  bool HoldsParcels() const { return profile_.deferred_output || profile_.damage_checks; }
   // Threads FinishRun may use to judge the vectors and format the records
   // (same bytes with any).
   void SetThreads(std::size_t threads) { threads_ = threads < 1 ? 1 : threads; }
@@ -80,20 +69,20 @@ class PairingEngine {
   // loaded: workers on other threads read nothing from the files.
   void ProcessLoaded(const XGeoVector& before, const XGeoVector& after, const std::string& key);
 
-  // An engine that pairs as this one does (thresholds, checks, polygons),
-  // with its own sink, for another thread. With the checks on, it keeps
+  // An engine that pairs as this one does (thresholds, profile, polygons),
+  // with its own sink, for another thread. When parcels are held, it keeps
   // every parcel it pairs for TakeParcels. Its records go to text in memory,
   // formatted as this engine's outputs would write them.
   std::unique_ptr<PairingEngine> MakeWorker(XError* sink) const;
   // Appends the parcels a worker kept, in its order, as if this engine had
-  // paired them (checks on).
+  // paired them (parcels held).
   void TakeParcels(PairingEngine& worker);
   // Appends what a worker wrote, as if this engine had written it: records
-  // to the outputs, vectors to the observer, outcomes (checks off, or
+  // to the outputs, vectors to the observer, outcomes (parcels not held, or
   // parcels finished). The worker keeps nothing; its log lines are left to
   // the caller.
   void TakeRecords(PairingEngine& worker);
-  // Room for the outcomes of a run and, checks on, the parcels it will hold,
+  // Room for the outcomes of a run and the parcels it may hold,
   // made once rather than grown (and every parcel held moved) batch after
   // batch.
   void ReserveParcels(std::size_t count);
@@ -106,9 +95,9 @@ class PairingEngine {
                                  const MifOutputOptions& options);
   // False once a write to an output has failed; FailedOutput then names it.
   [[nodiscard]] bool OutputsGood();
-  // With the checks on: judges every parcel's vectors against its
-  // neighbours', names the damaged parcels in the log, and writes what
-  // ProcessPair kept back. Nothing to do with the checks off.
+  // Writes what ProcessPair held back, having first, with the damage checks,
+  // judged every parcel's vectors against its neighbours' and named the
+  // damaged parcels in the log. Nothing to do when parcels are not held.
   void FinishRun();
   // One outcome per ProcessPair call, in call order (complete after
   // FinishRun).
@@ -120,7 +109,7 @@ class PairingEngine {
   // Warnings about the values and names the writers had to change.
   std::vector<std::string> OutputWarnings() const;
   // The vectors of the current homologous pairs longer than the minimum
-  // size and not left out by the checks, as PLINE records. False, writing
+  // size and not left out by the damage checks, as PLINE records. False, writing
   // nothing, when the two
   // homologous lists differ in length.
   bool WriteVectors(const std::string& key, uint32_t part);
@@ -193,6 +182,9 @@ class PairingEngine {
 
   MifMidWriter& VectorWriter() { return text_ ? *text_->vectors : vectors_.Writer(); }
   MifMidWriter& PolygonWriter() { return text_ ? *text_->polygons : polygons_.Writer(); }
+  // Per held vector, in run order, its distance from its neighbours'
+  // (NeighbourDisagreement); 0 for all without the damage checks.
+  std::vector<double> Disagreement(const std::vector<std::size_t>& first_vector) const;
   void FinishOnThreads(const std::vector<double>& disagreement,
                        const std::vector<std::size_t>& first_vector);
   // TakeRecords, then the worker's log lines to the sink.
@@ -246,7 +238,7 @@ class PairingEngine {
   std::vector<XPt2D> record_points_;       // reused between records
   std::vector<std::size_t> record_parts_;  // reused between records
   std::vector<std::string> row_;           // reused between records
-  PairingChecks checks_;
+  PairingProfile profile_;
   std::size_t threads_ = 1;
   MifOutputOptions output_options_;
   std::unique_ptr<RecordText> text_;  // workers only
@@ -262,7 +254,7 @@ class PairingEngine {
   };
   std::vector<ObservedVector> observed_;  // worker: vectors written, for the main engine
   PendingParcel current_;
-  std::vector<PendingParcel> pending_;  // checks on: parcels not written yet
+  std::vector<PendingParcel> pending_;  // parcels held, not written yet
   std::vector<ParcelOutcome> outcomes_;
   std::vector<char> left_out_;  // per current homologous pair, read by WriteVectors
 };

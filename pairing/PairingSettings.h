@@ -23,12 +23,10 @@ struct PairingSettings {
   std::string force_answer;            // --force, o: go on when inputs declare other systems
   bool write_polygons = false;         // derived from polygon_answer
   bool force = false;                  // derived from force_answer
-  std::string compat_answer;           // --compat, o/O/y/Y for on
-  // Derived from compat_answer: the outputs are written exactly as earlier
-  // versions wrote them, without the protections that change bytes (checks
-  // against damaged pairs, MID values and column names cleaned, non-finite
-  // coordinates emptied).
-  bool compat = false;
+  // --compat, o/O/y/Y for on: the outputs are written exactly as earlier
+  // versions wrote them. Read by MakePairingProfile only (PairingProfile.h
+  // lists what it changes).
+  std::string compat_answer;
   // Not an option: tests give the outputs a capacity to simulate a full disk.
   OutputCapacity* output_capacity = nullptr;  // not owned
   // --ecart, metres a resampled polygon pair may lie from its stretch's
@@ -36,6 +34,6 @@ struct PairingSettings {
   double polygon_tolerance = 0.5;
   std::string threads_answer;  // --threads, count of threads; empty or 0: every core
   // Derived from threads_answer. The outputs are the same bytes whatever the
-  // count; with compat on, the pairs are paired on one thread.
+  // count.
   int threads = 1;
 };

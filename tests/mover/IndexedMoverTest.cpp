@@ -38,7 +38,7 @@ using mover_test::Scenarios;
 MoverRun RunMoverOn(const TempDir& dir, const std::string& out_name, bool direct, bool compat) {
   return RunSeededMover(dir.Path().string(), out_name, {}, [&](MoverSettings& settings) {
     settings.direct = direct;
-    settings.compat = compat;
+    settings.compat_answer = compat ? "o" : "";
   });
 }
 

@@ -197,7 +197,7 @@ TEST_P(SharedCornerTest, TakesThePositionMostParcelsAgreeOn) {
     around.Add(rings[k], after);
   }
   MoveRules r;
-  r.checks = c.checks;
+  r.majority_at_shared_corners = c.checks;
   const MovedVertex m =
       MovePoint(XPt2D(50, 50), sheets.Flat(), around.Flat(), interpolator, field, r);
   EXPECT_EQ(m.how, c.how);
@@ -281,7 +281,7 @@ TEST_F(MovePointTest, TwoPartParcelInterpolatesInThePartHoldingThePoint) {
   // All parts as one ring, without the checks: the damage and the jumps
   // between the parts reach the first part.
   MoveRules off;
-  off.checks = false;
+  off.interpolation_per_ring = false;
   const MovedVertex old =
       MovePoint(XPt2D(35, 35), sheets.Flat(), selection, interpolator, field, off);
   EXPECT_GT(std::fabs(old.position.x - 36) + std::fabs(old.position.y - 37), 0.01);
@@ -312,5 +312,39 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"NearKnownVertex", XPt2D(20.005, 20.005), VertexMove::kFieldVertex},
                       KindCase{"OutsideSheets", XPt2D(150, 50), VertexMove::kOutsideSheets}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The sheet snap is 1 cm: a point 0.99 cm from a sheet corner takes the
+// after corner, one at 1.01 cm is moved as any point inside the sheet.
+TEST_F(MovePointTest, SheetSnapToleranceIsOneCentimetre) {
+  EXPECT_EQ(
+      MovePoint(XPt2D(99.9901, 99.995), sheets.Flat(), parcels.Flat(), interpolator, field, rules)
+          .how,
+      VertexMove::kSheetVertex);
+  EXPECT_NE(
+      MovePoint(XPt2D(99.9899, 99.995), sheets.Flat(), parcels.Flat(), interpolator, field, rules)
+          .how,
+      VertexMove::kSheetVertex);
+}
+
+// Closed triangle edges alone flipped: a point on the sheet's lower side,
+// an edge of the triangulation, is interpolated in its triangle, or stays
+// put.
+TEST_F(MovePointTest, ClosedTriangleEdgesMoveAPointOnAnEdge) {
+  const MovedVertex closed =
+      MovePoint(XPt2D(50, 0), sheets.Flat(), parcels.Flat(), interpolator, field, rules);
+  EXPECT_EQ(closed.how, VertexMove::kTriangulated);
+  EXPECT_NEAR(closed.position.x, 53, 1e-9);
+  EXPECT_NEAR(closed.position.y, 3, 1e-9);
+  MoveRules open = rules;
+  open.closed_triangle_edges = false;
+  const MovedVertex stays =
+      MovePoint(XPt2D(50, 0), sheets.Flat(), parcels.Flat(), interpolator, field, open);
+  EXPECT_EQ(stays.how, VertexMove::kUnmovedInSheet);
+  EXPECT_EQ(stays.position, XPt2D(50, 0));
+}
 
 }  // namespace

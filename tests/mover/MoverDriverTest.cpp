@@ -74,7 +74,7 @@ class MoverDriverTest : public ::testing::Test {
 
 TEST_F(MoverDriverTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFile) {
   // The expected files are those of the earlier moving rules.
-  settings.compat = true;
+  settings.compat_answer = "o";
   WritePreviousResults();
   ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   EXPECT_EQ(err.str(), "");
@@ -98,7 +98,7 @@ class MoverStopTest : public MoverDriverTest, public ::testing::WithParamInterfa
 TEST_P(MoverStopTest, PreviousResultsSurviveAndPartialFilesArePrefixes) {
   const StopCase& c = GetParam();
   // The partial files are compared with the files of the earlier moving rules.
-  settings.compat = true;
+  settings.compat_answer = "o";
   WritePreviousResults();
   OutputCapacity capacity{c.capacity};
   if (c.limited) settings.output_capacity = &capacity;
@@ -186,7 +186,7 @@ TEST_P(MoverTextTest, ValuesAndNamesReachTheOutputWhole) {
       xgeo_test::BuildDbf({{c.field, 'C', 12, 0}, {"N", 'N', 2, 0}},
                           {xgeo_test::Pad(c.value, 12) + " 1", xgeo_test::Pad("b", 12) + " 2"}));
   settings.input_file = dir.File("puits.shp");
-  settings.compat = c.compat;
+  settings.compat_answer = c.compat ? "o" : "";
   ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   const std::string mif = ReadFileBytes(dir.File("puits.mif"));
   EXPECT_NE(mif.find("\r\nCOLUMNS 2\r\n" + c.column + " char (12)\r\nN decimal (2,0)\r\nDATA\r\n"),
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The summary counts the vertices by the rule that placed them; vertices in
 // the parcels' frame but outside every sheet, when they are most, are said.
 TEST_F(MoverDriverTest, SummarySaysHowVerticesWerePlacedAndWarnsOfMissingSheets) {
-  settings.compat = true;
+  settings.compat_answer = "o";
   ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   const std::string console = out.str();
   const std::size_t at = console.find("  sommets places : ");
@@ -295,7 +295,7 @@ TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
                  xgeo_test::BuildDbf({{"N", 'N', 2, 0}}, {" 1", " 2", " 3"}));
   settings.input_file = dir.File("puits.shp");
   for (const bool compat : {false, true}) {
-    settings.compat = compat;
+    settings.compat_answer = compat ? "o" : "";
     // The second run writes beside the first one's puits.mif, which is no
     // input of a shapefile run.
     ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();

@@ -43,7 +43,7 @@ TEST_P(MoverThreadsTest, AnyThreadCountAndMergedPartsWriteTheOneThreadBytes) {
   for (const bool compat : {false, true}) {
     SCOPED_TRACE(compat ? "compat" : "checks");
     const std::string mode = compat ? "_compat" : "_checks";
-    const auto rules = [compat](MoverSettings& s) { s.compat = compat; };
+    const auto rules = [compat](MoverSettings& s) { s.compat_answer = compat ? "o" : ""; };
     const MoverRun one = RunSeededMover(p, "threads1" + mode, {"--threads", "1"}, rules);
     ASSERT_EQ(one.status, 0) << one.err;
     // The run moved something: the written coordinates are not all the input's.

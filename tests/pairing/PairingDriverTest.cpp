@@ -374,7 +374,7 @@ TEST_P(PairingDiskTest, FullDiskStopsTheRunAndKeepsThePreviousResults) {
   settings.output_capacity = &capacity;
   // Compared with the files of the run without the damaged-pair checks,
   // which write each parcel as soon as it is paired.
-  settings.compat = true;
+  settings.compat_answer = "o";
   XGeoPref::Projection = FindProjection("L93");
   EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
   std::string partial_names;

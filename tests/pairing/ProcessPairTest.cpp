@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pairing/EarlierProfile.h"
 #include "pairing/PairingEngine.h"
 #include "support/TestSupport.h"
 #include "xgeo/core/XError.h"
@@ -76,10 +78,12 @@ class ProcessPairTest : public ::testing::Test {
   // their final names and returns the outcomes.
   std::vector<ParcelOutcome> Run(const Pairs& pairs, bool polygons = true, bool with_sink = true,
                                  bool checks = false) {
+    return RunWith(checks ? checked_ : EarlierProfile(), pairs, polygons, with_sink);
+  }
+  std::vector<ParcelOutcome> RunWith(const PairingProfile& profile, const Pairs& pairs,
+                                     bool polygons = true, bool with_sink = true) {
     PairingEngine engine(10, 10, 0.1);
-    PairingChecks rules = rules_;
-    rules.enabled = checks;
-    engine.SetChecks(rules);
+    engine.SetProfile(profile);
     MifOutputOptions options;
     options.projection = kL93;
     EXPECT_TRUE(engine.OpenOutputs(Base(), polygons, options));
@@ -101,7 +105,7 @@ class ProcessPairTest : public ::testing::Test {
   TempDir dir_;
   std::ostringstream log_;
   AppError sink_{&log_};
-  PairingChecks rules_;  // tolerances of the checks, when on
+  PairingProfile checked_;  // the profile of Run with the checks
 };
 
 TEST_F(ProcessPairTest, MovedSquareGivesFourVectorsAndTwoPolygons) {
@@ -348,6 +352,20 @@ TEST_F(DamageCheckTest, WrongPartnerIsLeftOutOfTheVectors) {
   EXPECT_EQ(CountLines(ReadFileBytes(Base() + "_vec.mid")), 4u * (kSide * kSide - 1));
 }
 
+// The damage checks alone off, every other field as by default: the wrong
+// partner's vectors and polygons are written, and nothing is said.
+TEST_F(DamageCheckTest, WithoutTheDamageChecksTheWrongPartnerIsWritten) {
+  const int k = 3 * kSide + 3;
+  after_[k] = {Shifted(Cell(3, 3), 600, 600)};
+  PairingProfile profile;
+  profile.damage_checks = false;
+  const std::vector<ParcelOutcome> outcomes = RunWith(profile, AllPairs());
+  EXPECT_EQ(outcomes[k].status, ParcelStatus::kPaired);
+  EXPECT_EQ(MidLinesOf("_vec.mid", "21"), "21\t0\t0\r\n21\t0\t1\r\n21\t0\t2\r\n21\t0\t3\r\n");
+  EXPECT_EQ(Body("_poly.mif").find("REGION 0"), std::string::npos);
+  EXPECT_EQ(log_.str(), "");
+}
+
 TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
   const int k = 3 * kSide + 3;
   after_[k] = {Shifted(Cell(3, 3), 600, 600)};
@@ -469,7 +487,7 @@ TEST_P(StretchCheckTest, ToleranceGrowsWithTheStretch) {
 
 TEST_P(StretchCheckTest, AFixedToleranceEmptiesTheSheets) {
   // The rule of earlier versions: every stretch against the same 0.5 m.
-  rules_.polygon_bend = 0.0;
+  checked_.polygon_bend = 0.0;
   const std::size_t damaged = DamagedCount();
   if (GetParam().damaged == 0) {
     EXPECT_GT(damaged, GetParam().before.size() / 2) << log_.str();
@@ -485,5 +503,67 @@ INSTANTIATE_TEST_SUITE_P(Stretches, StretchCheckTest,
                          [](const ::testing::TestParamInfo<StretchCase>& param_info) {
                            return std::string(param_info.param.label);
                          });
+
+}  // namespace
+
+namespace {
+
+// A counter-clockwise 30 x 20 m parcel whose lowest vertex is the tip of a
+// 1 m spike; the foot of the spike at left_foot_x.
+Ring SpikeParcel(double left_foot_x) {
+  return {{0, 0}, {left_foot_x, 0}, {15, -1}, {15.0087, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}};
+}
+
+// The orientation rule alone flipped. Before, one foot of the spike moved
+// 2 cm across the other: the earlier rule reads that counter-clockwise ring
+// as clockwise, and the after one (clean) as counter-clockwise, so the
+// polygon pairing walks the two rings against each other.
+TEST_F(ProcessPairTest, OrientationRuleChoosesHowTheSpikeParcelIsWalked) {
+  std::map<OrientationRule, std::string> regions;
+  for (const OrientationRule rule :
+       {OrientationRule::kLowestVertex, OrientationRule::kSignedArea}) {
+    PairingProfile profile = EarlierProfile();
+    profile.orientation = rule;
+    auto before = Poly({SpikeParcel(15.0113)});
+    auto after = Poly({Shifted(SpikeParcel(14.9913), 1, 2)});
+    RunWith(profile, {{before.get(), after.get(), "S"}});
+    regions[rule] = Body("_poly.mif");
+  }
+  // By the signed area: corner for corner.
+  EXPECT_EQ(regions[OrientationRule::kSignedArea],
+            "REGION 1\r\n8\r\n0.00 0.00\r\n15.01 0.00\r\n15.00 -1.00\r\n15.01 0.00\r\n"
+            "30.00 0.00\r\n30.00 20.00\r\n0.00 20.00\r\n0.00 0.00\r\n"
+            "REGION 1\r\n8\r\n1.00 2.00\r\n15.99 2.00\r\n16.00 1.00\r\n16.01 2.00\r\n"
+            "31.00 2.00\r\n31.00 22.00\r\n1.00 22.00\r\n1.00 2.00\r\n");
+  // By the lowest vertex: the after ring, walked against the before one, is
+  // gone round again for every stretch, 43 points where 8 are.
+  EXPECT_EQ(regions[OrientationRule::kLowestVertex].rfind("REGION 1\r\n43\r\n0.00 0.00\r\n", 0), 0u)
+      << regions[OrientationRule::kLowestVertex];
+}
+
+// Deferred output alone, on the earlier profile: nothing is written nor told
+// before FinishRun, then the same bytes as written as they came.
+TEST_F(ProcessPairTest, DeferredOutputHoldsTheRecordsUntilTheEnd) {
+  std::map<bool, std::string> bytes;
+  for (const bool deferred : {false, true}) {
+    PairingProfile profile = EarlierProfile();
+    profile.deferred_output = deferred;
+    PairingEngine engine(10, 10, 0.1);
+    engine.SetProfile(profile);
+    MifOutputOptions options;
+    options.projection = kL93;
+    ASSERT_TRUE(engine.OpenOutputs(Base(), true, options));
+    auto before = Poly({kSquare});
+    auto after = Poly({Shifted(kSquare, 1, 2)});
+    EXPECT_TRUE(engine.ProcessPair(*before, *after, "A1"));
+    EXPECT_EQ(engine.Outcomes().size(), deferred ? 0u : 1u);
+    engine.FinishRun();
+    EXPECT_EQ(engine.Outcomes().size(), 1u);
+    EXPECT_EQ(CommitOutputs(engine.OutputFiles()), "");
+    for (const char* suffix : {"_vec.mif", "_vec.mid", "_poly.mif", "_poly.mid"})
+      bytes[deferred] += ReadFileBytes(Base() + suffix);
+  }
+  EXPECT_EQ(bytes[true], bytes[false]);
+}
 
 }  // namespace

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "mover/MoverProfile.h"
+
+#include "common/CommandLine.h"
+#include "mover/MoverSettings.h"
+
+MoverProfile MakeMoverProfile(const MoverSettings& settings) {
+  MoverProfile profile;
+  if (!IsYesAnswer(settings.compat_answer)) return profile;
+  // The bytes of earlier versions.
+  profile.pair_rule = PairRule::kAfterDroppingShortFeatures;
+  profile.move.majority_at_shared_corners = false;
+  profile.move.interpolation_per_ring = false;
+  profile.move.closed_triangle_edges = false;
+  profile.non_finite_replaced = false;
+  profile.mid_protection = false;
+  profile.declared_charset = false;
+  profile.check_layer = false;
+  return profile;
+}

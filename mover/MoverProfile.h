@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "mover/MovePoint.h"
+#include "mover/ParcelSelection.h"
+
+struct MoverSettings;
+
+// What a TarvoMover run does, one field per behaviour. The defaults are those
+// of a run without --compat; MakeMoverProfile is the one place that reads the
+// option, and every part of the program reads the field it needs. A new
+// behaviour that changes output bytes gets a field here, set off under
+// --compat, and a line in CONTRIBUTING.md.
+struct MoverProfile {
+  // How the parcel and sheet files are cut into before/after pairs: by
+  // record position (a degenerate or missing member leaves its pair out), or
+  // after dropping the features under 3 vertices as earlier versions did.
+  PairRule pair_rule = PairRule::kByFilePosition;
+  // Majority at shared corners, interpolation per ring, closed triangle
+  // edges (MoveRules).
+  MoveRules move;
+  // A feature whose move gives a non-finite coordinate is written unmoved
+  // (or empty when its own coordinates are not finite either), and said.
+  bool non_finite_replaced = true;
+  // The MID writer's protections: values and column names cleaned,
+  // non-finite coordinates emptied (MifOutputOptions::protection).
+  bool mid_protection = true;
+  // The output declares the charset of the file moved (its attributes are
+  // written as they are read); otherwise the writer's default.
+  bool declared_charset = true;
+  // The check layer (_controle.geojson) and its picture (_deformation.svg).
+  bool check_layer = true;
+};
+
+// The profile of a run: the defaults, or every field off (and the earlier
+// pair rule) when --compat answers yes.
+MoverProfile MakeMoverProfile(const MoverSettings& settings);

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The mover's profile: what --compat o turns off, and what each field
+// changes in a run when it alone is flipped. The fields MovePoint reads
+// (majority at shared corners, interpolation per ring, closed triangle
+// edges) are flipped in MovePointTest.cpp.
+
+#include "mover/MoverProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "MoverSample.h"
+#include "mover/MoverDriver.h"
+#include "mover/MoverSettings.h"
+#include "support/TestSupport.h"
+#include "testsupport/DbaseBytes.h"
+#include "testsupport/ShapefileBytes.h"
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+using xgeo_test::WriteFileBytes;
+
+MoverProfile ProfileFor(const std::string& answer) {
+  MoverSettings settings;
+  settings.compat_answer = answer;
+  return MakeMoverProfile(settings);
+}
+
+TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
+  for (const char* answer : {"o", "O", "y", "Y"}) {
+    SCOPED_TRACE(answer);
+    const MoverProfile p = ProfileFor(answer);
+    EXPECT_EQ(p.pair_rule, PairRule::kAfterDroppingShortFeatures);
+    EXPECT_FALSE(p.move.majority_at_shared_corners);
+    EXPECT_FALSE(p.move.interpolation_per_ring);
+    EXPECT_FALSE(p.move.closed_triangle_edges);
+    EXPECT_FALSE(p.non_finite_replaced);
+    EXPECT_FALSE(p.mid_protection);
+    EXPECT_FALSE(p.declared_charset);
+    EXPECT_FALSE(p.check_layer);
+  }
+  for (const char* answer : {"", "n", "N", "non", "oui"}) {
+    SCOPED_TRACE(answer);
+    const MoverProfile p = ProfileFor(answer);
+    EXPECT_EQ(p.pair_rule, PairRule::kByFilePosition);
+    EXPECT_TRUE(p.move.majority_at_shared_corners);
+    EXPECT_TRUE(p.move.interpolation_per_ring);
+    EXPECT_TRUE(p.move.closed_triangle_edges);
+    EXPECT_TRUE(p.non_finite_replaced);
+    EXPECT_TRUE(p.mid_protection);
+    EXPECT_TRUE(p.declared_charset);
+    EXPECT_TRUE(p.check_layer);
+  }
+  // The agreement distance is the same in both modes.
+  EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
+  EXPECT_EQ(ProfileFor("").move.agreement, kDefaultAgreement);
+}
+
+// One field of the profile, flipped alone from the default run, and what
+// shows it in the outputs of the run below.
+struct FieldCase {
+  const char* name;
+  std::function<void(MoverProfile&)> flip;
+  std::function<std::string(const TempDir& dir)> probe;
+  std::string by_default;
+  std::string flipped;
+};
+
+std::string LineWith(const std::string& path, const std::string& text) {
+  std::istringstream in(ReadFileBytes(path));
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(text) != std::string::npos) return line;
+  }
+  return std::string();
+}
+
+// The sample's parcels and sheets, with one empty parcel record before the
+// last pair; two wells, at (5, 5) and inside that last parcel at (25, 5),
+// whose table declares UTF-8 and whose first value holds a tab.
+class MoverProfileFieldTest : public ::testing::TestWithParam<FieldCase> {
+ protected:
+  void SetUp() override {
+    saved_projection_ = XGeoPref::Projection;
+    XGeoPref::Projection = FindProjection("L93");
+    std::string mif = ReadFileBytes(mover_test::Data("parcelles_poly.mif"));
+    const std::size_t last = mif.rfind("REGION 1", mif.rfind("REGION 1") - 1);
+    mif.insert(last, "REGION 0\r\n");
+    WriteFileBytes(dir_.File("p.mif"), mif);
+    std::string mid = ReadFileBytes(mover_test::Data("parcelles_poly.mid"));
+    const std::size_t last_row = mid.rfind("\r\n", mid.rfind("\r\n", mid.size() - 3) - 1) + 2;
+    mid.insert(last_row, "Z\t0\t0\r\n");
+    WriteFileBytes(dir_.File("p.mid"), mid);
+    xgeo_test::ShpBuilder shp(1);
+    shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+    shp.AddRecord(xgeo_test::PointContent(1, 25, 5));
+    WriteFileBytes(dir_.File("puits.shp"), shp.Bytes());
+    WriteFileBytes(dir_.File("puits.dbf"),
+                   xgeo_test::BuildDbf({{"NOM", 'C', 12, 0}},
+                                       {xgeo_test::Pad("a\tb", 12), xgeo_test::Pad("c", 12)}));
+    WriteFileBytes(dir_.File("puits.cpg"), "UTF-8");
+    settings_.parcel_file = dir_.File("p.mif");
+    settings_.sheet_file = mover_test::Data("feuilles_poly.mif");
+    settings_.input_file = dir_.File("puits.shp");
+    settings_.output_directory = dir_.Path().string();
+  }
+  void TearDown() override { XGeoPref::Projection = saved_projection_; }
+
+  void Run(const MoverProfile& profile) {
+    std::filesystem::remove_all(dir_.File("puits_controle.geojson"));
+    std::filesystem::remove_all(dir_.File("puits_deformation.svg"));
+    std::ostringstream out, err;
+    MoverDriver driver(settings_, profile, out, err);
+    EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
+  }
+
+  TempDir dir_;
+  MoverSettings settings_;
+
+ private:
+  int32_t saved_projection_ = 0;
+};
+
+TEST_P(MoverProfileFieldTest, FlippedAloneChangesWhatItSays) {
+  const FieldCase& c = GetParam();
+  ASSERT_NE(c.by_default, c.flipped);
+  Run(MoverProfile());
+  EXPECT_EQ(c.probe(dir_), c.by_default);
+  MoverProfile flipped;
+  c.flip(flipped);
+  Run(flipped);
+  EXPECT_EQ(c.probe(dir_), c.flipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, MoverProfileFieldTest,
+    ::testing::Values(
+        // By position, the empty record and the last before parcel make a
+        // pair left out, and the well in it moves with the triangulation;
+        // after dropping the empty record, the last pair (its after parcel
+        // stretched 2 m to the east at the top) holds it: 0.5 m east.
+        FieldCase{"PairRule",
+                  [](MoverProfile& p) { p.pair_rule = PairRule::kAfterDroppingShortFeatures; },
+                  [](const TempDir& d) {
+                    const std::string mif = ReadFileBytes(d.File("puits.mif"));
+                    const std::size_t at = mif.rfind("POINT ");
+                    return mif.substr(at, mif.find('\r', at) - at);
+                  },
+                  "POINT 31.89 19.56", "POINT 25.50 5.00"},
+        FieldCase{"MidProtection", [](MoverProfile& p) { p.mid_protection = false; },
+                  [](const TempDir& d) { return LineWith(d.File("puits.mid"), "a"); }, "a b\r",
+                  "a\tb\r"},
+        FieldCase{"DeclaredCharset", [](MoverProfile& p) { p.declared_charset = false; },
+                  [](const TempDir& d) { return LineWith(d.File("puits.mif"), "Charset"); },
+                  "Charset \"UTF-8\"\r", "Charset \"WindowsLatin1\"\r"},
+        FieldCase{"CheckLayer", [](MoverProfile& p) { p.check_layer = false; },
+                  [](const TempDir& d) {
+                    return std::to_string(
+                               std::filesystem::exists(d.File("puits_controle.geojson"))) +
+                           std::to_string(std::filesystem::exists(d.File("puits_deformation.svg")));
+                  },
+                  "11", "00"}),
+    [](const ::testing::TestParamInfo<FieldCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+}  // namespace

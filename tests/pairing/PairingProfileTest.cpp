@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// The pairing's profile: what --compat o turns off, and what each field
+// changes in a run when it alone is flipped. The fields the engine reads
+// (orientation rule, damage checks, deferred output) are flipped in
+// ProcessPairTest.cpp.
+
+#include "pairing/PairingProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pairing/PairingDriver.h"
+#include "pairing/PairingSettings.h"
+#include "support/TestSupport.h"
+#include "testsupport/TinyLayers.h"
+#include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
+
+namespace {
+
+using xgeo_test::ReadFileBytes;
+using xgeo_test::TempDir;
+
+PairingProfile ProfileFor(const std::string& answer) {
+  PairingSettings settings;
+  settings.compat_answer = answer;
+  settings.polygon_tolerance = 0.7;
+  return MakePairingProfile(settings);
+}
+
+TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
+  for (const char* answer : {"o", "O", "y", "Y"}) {
+    SCOPED_TRACE(answer);
+    const PairingProfile p = ProfileFor(answer);
+    EXPECT_EQ(p.orientation, OrientationRule::kLowestVertex);
+    EXPECT_FALSE(p.damage_checks);
+    EXPECT_FALSE(p.deferred_output);
+    EXPECT_TRUE(p.blank_keys_pair);
+    EXPECT_FALSE(p.shadowed_named);
+    EXPECT_FALSE(p.mid_protection);
+    EXPECT_FALSE(p.declared_charset);
+    EXPECT_FALSE(p.check_layer);
+    EXPECT_FALSE(p.result_folder_made);
+    EXPECT_FALSE(p.coverage_warning);
+    EXPECT_FALSE(p.mostly_paired_required);
+  }
+  for (const char* answer : {"", "n", "N", "non", "oui"}) {
+    SCOPED_TRACE(answer);
+    const PairingProfile p = ProfileFor(answer);
+    EXPECT_EQ(p.orientation, OrientationRule::kSignedArea);
+    EXPECT_TRUE(p.damage_checks);
+    EXPECT_TRUE(p.deferred_output);
+    EXPECT_FALSE(p.blank_keys_pair);
+    EXPECT_TRUE(p.shadowed_named);
+    EXPECT_TRUE(p.mid_protection);
+    EXPECT_TRUE(p.declared_charset);
+    EXPECT_TRUE(p.check_layer);
+    EXPECT_TRUE(p.result_folder_made);
+    EXPECT_TRUE(p.coverage_warning);
+    EXPECT_TRUE(p.mostly_paired_required);
+  }
+  // The tolerances come from the settings in either mode.
+  EXPECT_EQ(ProfileFor("o").polygon_tolerance, 0.7);
+  EXPECT_EQ(ProfileFor("").polygon_tolerance, 0.7);
+  EXPECT_EQ(ProfileFor("o").polygon_bend, 0.002);
+  const NeighbourRule rule;
+  EXPECT_EQ(ProfileFor("").neighbours.tolerance, rule.tolerance);
+}
+
+// A 10 m square parcel with its south-west corner at (x, 6862000).
+xgeo_test::Ring SquareAt(double x) {
+  return {{x, 6862000}, {x, 6862010}, {x + 10, 6862010}, {x + 10, 6862000}, {x, 6862000}};
+}
+
+// One field of the profile, flipped alone from the default run, and what
+// shows it in the outputs of the run below.
+struct FieldCase {
+  const char* name;
+  std::function<void(PairingProfile&)> flip;
+  // Reads the outputs of a run in folder dir (base name "res").
+  std::function<std::string(const TempDir& dir)> probe;
+  std::string by_default;
+  std::string flipped;
+};
+
+// The lines of a file that begin with prefix, counted.
+std::string CountLinesStarting(const std::string& path, const std::string& prefix) {
+  std::istringstream in(ReadFileBytes(path));
+  int count = 0;
+  for (std::string line; std::getline(in, line);)
+    count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return std::to_string(count);
+}
+
+std::string LineWith(const std::string& path, const std::string& text) {
+  std::istringstream in(ReadFileBytes(path));
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(text) != std::string::npos) return line;
+  }
+  return std::string();
+}
+
+// Before: A, two parcels without link value, and Q"1 whose link value holds
+// a quote; after: each moved by 0.4 m, with B twice (the first shadowed)
+// and a parcel without link value where the first blank one was. The before
+// table declares UTF-8.
+class PairingProfileFieldTest : public ::testing::TestWithParam<FieldCase> {
+ protected:
+  void SetUp() override {
+    constexpr double kX = 652000;
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("avant.shp"), "IDU",
+                                              {{"A", {SquareAt(kX)}},
+                                               {"", {SquareAt(kX + 20)}},
+                                               {" ", {SquareAt(kX + 40)}},
+                                               {"Q\"1", {SquareAt(kX + 60)}}}));
+    std::ofstream(dir_.File("avant.cpg")) << "UTF-8";
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("apres.shp"), "IDU",
+                                              {{"A", {SquareAt(kX + 0.4)}},
+                                               {"Q\"1", {SquareAt(kX + 60.4)}},
+                                               {"B", {SquareAt(kX + 80.4)}},
+                                               {"B", {SquareAt(kX + 100.4)}},
+                                               {"", {SquareAt(kX + 20.4)}}}));
+  }
+
+  int Run(const PairingProfile& profile) {
+    PairingSettings s;
+    s.before_file = dir_.File("avant.shp");
+    s.after_file = dir_.File("apres.shp");
+    s.result_name = dir_.File("res");
+    s.before_link = "IDU";
+    s.after_link = "IDU";
+    s.polygon_answer = "o";
+    s.write_polygons = true;
+    s.projection = "L93";
+    XGeoPref::Projection = FindProjection("L93");
+    std::ostringstream out, err;
+    const int status = RunPairingDriver(s, profile, out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    return status;
+  }
+
+  TempDir dir_;
+};
+
+TEST_P(PairingProfileFieldTest, FlippedAloneChangesWhatItSays) {
+  const FieldCase& c = GetParam();
+  ASSERT_NE(c.by_default, c.flipped);
+  ASSERT_EQ(Run(PairingProfile()), 0);
+  EXPECT_EQ(c.probe(dir_), c.by_default);
+  std::filesystem::remove_all(dir_.File("res_controle.geojson"));
+  std::filesystem::remove_all(dir_.File("res_deformation.svg"));
+  PairingProfile flipped;
+  c.flip(flipped);
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_EQ(c.probe(dir_), c.flipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PairingProfileFieldTest,
+    ::testing::Values(
+        // The blank before parcels: left out (A and Q"1 give four vectors
+        // each), or one paired with the blank after parcel (four more).
+        FieldCase{
+            "BlankKeysPair", [](PairingProfile& p) { p.blank_keys_pair = true; },
+            [](const TempDir& d) { return CountLinesStarting(d.File("res_vec.mif"), "PLINE"); },
+            "8", "12"},
+        FieldCase{"ShadowedNamed", [](PairingProfile& p) { p.shadowed_named = false; },
+                  [](const TempDir& d) {
+                    return CountLinesStarting(d.File("res.log"),
+                                              "B duplique dans le fichier apres");
+                  },
+                  "1", "0"},
+        // The quote of Q"1: the value quoted, its quote doubled, or as read.
+        FieldCase{"MidProtection", [](PairingProfile& p) { p.mid_protection = false; },
+                  [](const TempDir& d) { return LineWith(d.File("res_vec.mid"), "Q"); },
+                  "\"Q\"\"1\"\t0\t0\r", "Q\"1\t0\t0\r"},
+        FieldCase{"DeclaredCharset", [](PairingProfile& p) { p.declared_charset = false; },
+                  [](const TempDir& d) { return LineWith(d.File("res_vec.mif"), "Charset"); },
+                  "Charset \"UTF-8\"\r", "Charset \"WindowsLatin1\"\r"},
+        FieldCase{"CheckLayer", [](PairingProfile& p) { p.check_layer = false; },
+                  [](const TempDir& d) {
+                    return std::to_string(std::filesystem::exists(d.File("res_controle.geojson"))) +
+                           std::to_string(std::filesystem::exists(d.File("res_deformation.svg")));
+                  },
+                  "11", "00"}),
+    [](const ::testing::TestParamInfo<FieldCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+}  // namespace
