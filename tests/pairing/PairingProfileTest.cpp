@@ -110,7 +110,7 @@ std::string LineWith(const std::string& path, const std::string& text) {
 // a quote; after: each moved by 0.4 m, with B twice (the first shadowed)
 // and a parcel without link value where the first blank one was. The before
 // table declares UTF-8.
-class PairingProfileFieldTest : public ::testing::TestWithParam<FieldCase> {
+class PairingProfileRun : public ::testing::Test {
  protected:
   void SetUp() override {
     constexpr double kX = 652000;
@@ -128,11 +128,17 @@ class PairingProfileFieldTest : public ::testing::TestWithParam<FieldCase> {
                                                {"", {SquareAt(kX + 20.4)}}}));
   }
 
+  // The status of a run, expected to be 0.
   int Run(const PairingProfile& profile) {
+    const int status = RunTo(profile, dir_.File("res"));
+    EXPECT_EQ(status, 0) << err_;
+    return status;
+  }
+  int RunTo(const PairingProfile& profile, const std::string& result_name) {
     PairingSettings s;
     s.before_file = dir_.File("avant.shp");
     s.after_file = dir_.File("apres.shp");
-    s.result_name = dir_.File("res");
+    s.result_name = result_name;
     s.before_link = "IDU";
     s.after_link = "IDU";
     s.polygon_answer = "o";
@@ -141,12 +147,63 @@ class PairingProfileFieldTest : public ::testing::TestWithParam<FieldCase> {
     XGeoPref::Projection = FindProjection("L93");
     std::ostringstream out, err;
     const int status = RunPairingDriver(s, profile, out, err);
-    EXPECT_EQ(status, 0) << err.str();
+    out_ = out.str();
+    err_ = err.str();
     return status;
+  }
+  // The after file replaced.
+  void WriteAfter(const std::vector<xgeo_test::TinyFeature>& features) {
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("apres.shp"), "IDU", features));
   }
 
   TempDir dir_;
+  std::string out_;
+  std::string err_;
 };
+
+class PairingProfileFieldTest : public PairingProfileRun,
+                                public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_F(PairingProfileRun, ResultFolderMadeAlone) {
+  const std::string result = dir_.File("nouveau/res");
+  EXPECT_EQ(RunTo(PairingProfile(), result), 0) << err_;
+  EXPECT_TRUE(std::filesystem::exists(result + "_vec.mif"));
+  PairingProfile flipped;
+  flipped.result_folder_made = false;
+  EXPECT_EQ(RunTo(flipped, dir_.File("autre/res")), -1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("autre")));
+}
+
+// Three of the four after parcels have keys the before file lacks.
+TEST_F(PairingProfileRun, CoverageWarningAlone) {
+  constexpr double kX = 652000;
+  WriteAfter({{"A", {SquareAt(kX + 0.4)}},
+              {"X", {SquareAt(kX + 200)}},
+              {"Y", {SquareAt(kX + 220)}},
+              {"Z", {SquareAt(kX + 240)}}});
+  const std::string warning = "Attention : 3 des 4 parcelles apres (75 %) n'ont pas de partenaire";
+  ASSERT_EQ(Run(PairingProfile()), 0);
+  EXPECT_NE(out_.find(warning), std::string::npos) << out_;
+  PairingProfile flipped;
+  flipped.coverage_warning = false;
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_EQ(out_.find("Attention : "), std::string::npos) << out_;
+}
+
+// Both paired parcels' after rings are cut down to two points: neither
+// gives a homologous point.
+TEST_F(PairingProfileRun, MostlyPairedRequiredAlone) {
+  constexpr double kX = 652000;
+  const xgeo_test::Ring flat = {{kX, 6862000}, {kX + 10, 6862000}};
+  WriteAfter({{"A", {flat}}, {"Q\"1", {flat}}});
+  EXPECT_EQ(RunTo(PairingProfile(), dir_.File("res")), -1);
+  EXPECT_NE(err_.find("La plupart des parcelles appariees sont ecartees : 2 sur 2"),
+            std::string::npos)
+      << err_;
+  PairingProfile flipped;
+  flipped.mostly_paired_required = false;
+  EXPECT_EQ(Run(flipped), 0);
+}
 
 TEST_P(PairingProfileFieldTest, FlippedAloneChangesWhatItSays) {
   const FieldCase& c = GetParam();
