@@ -11,6 +11,7 @@
 #include "common/OpenGeoFile.h"
 #include "common/OutputFile.h"
 #include "common/OutputGuard.h"
+#include "pairing/DeformationOutputs.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairBatch.h"
 #include "pairing/PairingCheckLayer.h"
@@ -142,21 +143,50 @@ XFrame LayersExtent(const std::vector<const XGeoClass*>& layers) {
 
 // Every output of the run, the log last.
 std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& check,
-                                  OutputFile& log) {
+                                  DeformationOutputs& deformation, OutputFile& log) {
   std::vector<OutputFile*> files = engine.OutputFiles();
   check.AddFilesTo(files);
+  deformation.AddFilesTo(files);
   files.push_back(&log);
   return files;
+}
+
+// The polygon pairs written so far, pushed to their temporary files so that
+// they can be read back as the mover will read them: the MIF's temporary
+// path, empty when a push failed or the run writes no pairs.
+std::string FlushedPolygonFile(PairingEngine& engine, const std::string& result_name) {
+  const std::string mif = result_name + "_poly.mif";
+  const std::string mid = result_name + "_poly.mid";
+  std::string written;
+  for (OutputFile* file : engine.OutputFiles()) {
+    if (file->FinalPath() != mif && file->FinalPath() != mid) continue;
+    if (!file->Flush()) return std::string();
+    if (file->FinalPath() == mif) written = file->TemporaryPath();
+  }
+  return written;
+}
+
+// The deformation in the forms other tools apply, from the polygon pairs.
+// Returns the file that failed, empty on success.
+std::string WriteDeformation(PairingEngine& engine, const std::string& result_name,
+                             DeformationOutputs& deformation) {
+  if (!deformation.IsOpen()) return std::string();
+  const std::string polygons = FlushedPolygonFile(engine, result_name);
+  if (polygons.empty()) return result_name + "_poly.mif";
+  if (!deformation.Write(polygons, XGeoPref::Projection, PAIRING_VERSION))
+    return deformation.FailedPath();
+  return std::string();
 }
 
 // Writes the warnings to the log, then puts every output under its final
 // name. Returns the file that failed, empty on success.
 std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
-                          XError& sink, PairingCheckLayer& check, OutputFile& log) {
+                          XError& sink, PairingCheckLayer& check, DeformationOutputs& deformation,
+                          OutputFile& log) {
   for (const std::string& line : warnings)
     sink.Alert(line.c_str(), 0);
   if (!check.Finish()) return check.FailedPath();
-  return CommitOutputs(RunFiles(engine, check, log));
+  return CommitOutputs(RunFiles(engine, check, deformation, log));
 }
 
 // The link values of one input, read once; empty when its table cannot
@@ -260,10 +290,12 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   if (projection < 0) return kFailure;
   XGeoPref::Projection = projection;
   const std::string& r = settings.result_name;
-  if (!OutputsSpareInputs({r + "_vec.mif", r + "_vec.mid", r + "_poly.mif", r + "_poly.mid",
-                           r + ".log", CheckLayer::PathFor(r), SvgPicture::PathFor(r)},
-                          inputs, err))
-    return kFailure;
+  std::vector<std::string> outputs = {r + "_vec.mif",        r + "_vec.mid", r + "_poly.mif",
+                                      r + "_poly.mid",       r + ".log",     CheckLayer::PathFor(r),
+                                      SvgPicture::PathFor(r)};
+  for (const std::string& path : DeformationOutputs::PathsFor(r))
+    outputs.push_back(path);
+  if (!OutputsSpareInputs(outputs, inputs, err)) return kFailure;
 
   // A result name in a folder that does not exist yet: the folder is made,
   // as the mover makes its output folder.
@@ -297,6 +329,13 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
       !check.Open(settings.result_name, XGeoPref::Projection, OpenedFileCharset(before_base),
                   LayersExtent({before, after}), settings.output_capacity)) {
     err << "Creation impossible de " << check.FailedPath() << "\n";
+    return kFailure;
+  }
+  // The deformation for other tools comes from the polygon pairs.
+  DeformationOutputs deformation;
+  if (!settings.compat && settings.write_polygons &&
+      !deformation.Open(settings.result_name, settings.output_capacity)) {
+    err << "Creation impossible de " << deformation.FailedPath() << "\n";
     return kFailure;
   }
   PairingSummary summary;
@@ -339,12 +378,13 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }
+  if (failed.empty()) failed = WriteDeformation(engine, settings.result_name, deformation);
   const std::vector<std::string> warnings = engine.OutputWarnings();
-  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, check, log);
+  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, check, deformation, log);
   if (!failed.empty()) {
     err << WriteFailureMessage(failed) << "\n";
     // The previous results are still in place; say where this run's are.
-    const std::string partial = PartialFilesMessage(RunFiles(engine, check, log));
+    const std::string partial = PartialFilesMessage(RunFiles(engine, check, deformation, log));
     if (!partial.empty()) err << partial << "\n";
     return kFailure;
   }
@@ -355,6 +395,10 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   for (const std::string& line : warnings)
     out << line << "\n";
   WritePairingSummary(summary, out);
+  if (deformation.IsOpen())
+    out << "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : "
+        << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()
+        << " triangles\n";
   // A layer without a parcel pairs nothing, which the summary says.
   if (profile.coverage_warning && !before->Features().empty() && !after->Features().empty()) {
     const std::size_t after_count = after->Features().size();

@@ -219,7 +219,9 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
             "  parcelles dupliquees : 0\n"
             "  parcelles apres ignorees (cle en double dans le fichier apres) : 1\n"
             "  echecs : 0\n"
-            "  vecteurs ecrits : 0\n");
+            "  vecteurs ecrits : 0\n"
+            "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 0 points "
+            "homologues, 0 triangles\n");
   EXPECT_EQ(err_.str(), "");
   // The first parcel 1 of the after file is named: the second replaces it.
   EXPECT_EQ(ReadFileBytes("res.log"),
@@ -454,7 +456,9 @@ TEST_F(PairingRunTest, InputsWithTheSameFolderAndBaseNameStayApart) {
       "  parcelles dupliquees : 0\n"
       "  echecs : 0\n"
       "  vecteurs ecrits : 4\n"
-      "  longueur des vecteurs (m) : mediane 2.236, 95e centile 2.236, max 2.236 (parcelle 1)\n");
+      "  longueur des vecteurs (m) : mediane 2.236, 95e centile 2.236, max 2.236 (parcelle 1)\n"
+      "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 4 points "
+      "homologues, 2 triangles\n");
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "1\t0\t0\r\n1\t0\t1\r\n1\t0\t2\r\n1\t0\t3\r\n");
   const std::string log = ReadFileBytes("res.log");
   EXPECT_EQ(log.find("duplique"), std::string::npos) << log;
@@ -489,7 +493,9 @@ TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
   EXPECT_EQ(out.substr(out.rfind("\r100%")),
             "\r100%\nTraitement termine de 389 objets\nBilan :\n  parcelles appariees : 389\n"
             "  parcelles sans correspondance : 0\n  parcelles dupliquees : 0\n  echecs : 0\n"
-            "  vecteurs ecrits : 0\n");
+            "  vecteurs ecrits : 0\n"
+            "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 6239 points "
+            "homologues, 12448 triangles\n");
   EXPECT_EQ(CountRecords(ReadFileBytes("res.log"), ""), 2u);  // the two header lines only
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");                // no displacement above 0.1 m
   const std::vector<std::string> regions = RegionRecords(ReadFileBytes("res_poly.mif"));

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+#include "pairing/ControlPoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+#include "mover/XDelaunay.h"
+#include "mover/XTrigVector.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoLoadGuard.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+// Fewer than 3 vertices cannot bound an area.
+constexpr uint32_t kAreaVertices = 3;
+
+// From this many points the triangulation goes by rounds: in increasing x the
+// holes of a long winding outline grow with the square root of its length.
+constexpr std::size_t kRoundsFrom = 10000;
+
+// The after position one pair gives to a corner.
+struct Vote {
+  uint32_t corner = 0;
+  uint32_t pair = 0;
+  XPt2D after;
+};
+
+// Corners found so far, by cell of the snap distance, so that a vertex is
+// compared with the few corners around it only.
+class CornerTable {
+ public:
+  // The corner within the snap distance of p in x and in y, or a new one.
+  uint32_t Find(const XPt2D& p) {
+    const int64_t cx = Cell(p.x);
+    const int64_t cy = Cell(p.y);
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const auto found = cells_.find(Key(cx + dx, cy + dy));
+        if (found == cells_.end()) continue;
+        for (const uint32_t c : found->second) {
+          if (std::fabs(positions_[c].x - p.x) <= kControlPointSnap &&
+              std::fabs(positions_[c].y - p.y) <= kControlPointSnap)
+            return c;
+        }
+      }
+    }
+    const auto c = static_cast<uint32_t>(positions_.size());
+    positions_.push_back(p);
+    cells_[Key(cx, cy)].push_back(c);
+    return c;
+  }
+  const std::vector<XPt2D>& Positions() const { return positions_; }
+
+ private:
+  static int64_t Cell(double v) { return static_cast<int64_t>(std::floor(v / kControlPointSnap)); }
+  // Cells of one map sheet or one commune differ in their low bits: the two
+  // indices folded into one key by a multiplier that keeps them apart.
+  static uint64_t Key(int64_t cx, int64_t cy) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    return static_cast<uint64_t>(cx) * kMultiplier ^ static_cast<uint64_t>(cy);
+  }
+
+  std::vector<XPt2D> positions_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+};
+
+bool Agree(const XPt2D& a, const XPt2D& b) {
+  return std::hypot(a.x - b.x, a.y - b.y) <= kControlPointAgreement;
+}
+
+// The after position a strict majority of the votes agree on, the first
+// such; false without a majority.
+bool Majority(const Vote* first, const Vote* last, XPt2D& out) {
+  const auto count = static_cast<std::size_t>(last - first);
+  for (const Vote* v = first; v != last; ++v) {
+    std::size_t agreeing = 0;
+    for (const Vote* w = first; w != last; ++w)
+      agreeing += Agree(v->after, w->after) ? 1u : 0u;
+    if (2 * agreeing > count) {
+      out = v->after;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The vertices of pair k, each as one vote per corner: a ring stored closed
+// repeats its first corner, which votes once.
+void AddPairVotes(XGeoVector& before, XGeoVector& after, uint32_t pair, CornerTable& corners,
+                  std::vector<Vote>& votes) {
+  XGeoLoadGuard before_guard(&before, XGeoLoadGuard::TwoD);
+  XGeoLoadGuard after_guard(&after, XGeoLoadGuard::TwoD);
+  if (!before_guard.Ok() || !after_guard.Ok()) return;
+  const uint32_t n = before.NbPt();
+  if (n < kAreaVertices || after.NbPt() != n || before.Pts() == nullptr || after.Pts() == nullptr)
+    return;
+  const std::size_t first_vote = votes.size();
+  for (uint32_t i = 0; i < n; ++i) {
+    const XPt2D b = before.Pt(i);
+    const XPt2D a = after.Pt(i);
+    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(a.x) || !std::isfinite(a.y))
+      continue;
+    const uint32_t corner = corners.Find(b);
+    const bool seen =
+        std::any_of(votes.begin() + static_cast<std::ptrdiff_t>(first_vote), votes.end(),
+                    [corner](const Vote& v) { return v.corner == corner; });
+    if (!seen) votes.push_back(Vote{corner, pair, a});
+  }
+}
+
+}  // namespace
+
+std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs) {
+  const std::vector<XGeoVector*>& features = pairs.Features();
+  // Pair k is records 2k and 2k + 1; a record that made no feature leaves its
+  // partner alone, as the mover pairs the file.
+  const auto record = [&features](std::size_t k) -> int64_t {
+    const int32_t r = features[k]->RecordIndex();
+    return r >= 0 ? r : static_cast<int64_t>(k);
+  };
+  CornerTable corners;
+  std::vector<Vote> votes;
+  uint32_t pair = 0;
+  for (std::size_t k = 0; k + 1 < features.size();) {
+    const int64_t r = record(k);
+    if (r % 2 != 0 || record(k + 1) != r + 1) {
+      ++k;
+      continue;
+    }
+    AddPairVotes(*features[k], *features[k + 1], pair++, corners, votes);
+    k += 2;
+  }
+
+  // Votes of one corner together, each corner's in file order.
+  std::stable_sort(votes.begin(), votes.end(),
+                   [](const Vote& l, const Vote& r) { return l.corner < r.corner; });
+  std::vector<ControlPoint> points;
+  points.reserve(corners.Positions().size());
+  for (std::size_t i = 0; i < votes.size();) {
+    std::size_t end = i;
+    while (end < votes.size() && votes[end].corner == votes[i].corner)
+      ++end;
+    XPt2D agreed;
+    if (Majority(&votes[i], &votes[end], agreed))
+      points.push_back(ControlPoint{corners.Positions()[votes[i].corner], agreed});
+    i = end;
+  }
+  return points;
+}
+
+std::vector<ControlTriangle> TriangulateControlPoints(std::vector<ControlPoint>& points) {
+  std::vector<ControlTriangle> triangles;
+  if (points.size() < kAreaVertices) return triangles;
+  std::vector<XTrigVector> items(points.size());
+  XDelaunay delaunay;
+  delaunay.Items().reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    items[i].Set(points[i].before, points[i].after);
+    delaunay.Items().push_back(&items[i]);
+  }
+  const bool made =
+      points.size() >= kRoundsFrom ? delaunay.TriangulateInRounds() : delaunay.Triangulate();
+  if (!made) return triangles;
+
+  // The triangulation sorted its items: the points follow, so that the
+  // triangles' indices are theirs.
+  std::vector<ControlPoint> sorted;
+  sorted.reserve(points.size());
+  for (const XGeoVector* item : delaunay.Items()) {
+    const auto* v = static_cast<const XTrigVector*>(item);
+    sorted.push_back(ControlPoint{v->Before(), v->After()});
+  }
+  points.swap(sorted);
+
+  const std::vector<XPt2D>& p = delaunay.Points();
+  const auto count = static_cast<std::size_t>(delaunay.TriangleCount());
+  triangles.reserve(count);
+  for (std::size_t t = 0; t < count; ++t) {
+    const XDelaunay::Triangle& tri = delaunay.Triangles()[t];
+    const XPt2D& a = p[static_cast<std::size_t>(tri.a)];
+    const XPt2D& b = p[static_cast<std::size_t>(tri.b)];
+    const XPt2D& c = p[static_cast<std::size_t>(tri.c)];
+    // Corners on one line (a straight boundary resampled) bound nothing and
+    // would leave a reader's barycentric coordinates undefined.
+    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (cross == 0.0) continue;
+    triangles.push_back(ControlTriangle{tri.a, tri.b, tri.c});
+  }
+  return triangles;
+}
