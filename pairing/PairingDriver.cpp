@@ -333,7 +333,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   }
   // The deformation for other tools comes from the polygon pairs.
   DeformationOutputs deformation;
-  if (!settings.compat && settings.write_polygons &&
+  if (profile.deformation_files && settings.write_polygons &&
       !deformation.Open(settings.result_name, settings.output_capacity)) {
     err << "Creation impossible de " << deformation.FailedPath() << "\n";
     return kFailure;

@@ -20,5 +20,6 @@ PairingProfile MakePairingProfile(const PairingSettings& settings) {
   profile.result_folder_made = false;
   profile.coverage_warning = false;
   profile.mostly_paired_required = false;
+  profile.deformation_files = false;
   return profile;
 }

@@ -55,6 +55,10 @@ struct PairingProfile {
   // A run in which most paired parcels are damaged or without homologous
   // points fails (-1), its outputs kept for inspection.
   bool mostly_paired_required = true;
+  // With the polygon pairs, the deformation in the forms other tools apply:
+  // a PROJ triangulation (_tinshift.json), QGIS Georeferencer points
+  // (.points) and GDAL's -gcp options (_gcp.txt).
+  bool deformation_files = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

@@ -49,6 +49,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.result_folder_made);
     EXPECT_FALSE(p.coverage_warning);
     EXPECT_FALSE(p.mostly_paired_required);
+    EXPECT_FALSE(p.deformation_files);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -64,6 +65,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.result_folder_made);
     EXPECT_TRUE(p.coverage_warning);
     EXPECT_TRUE(p.mostly_paired_required);
+    EXPECT_TRUE(p.deformation_files);
   }
   // The tolerances come from the settings in either mode.
   EXPECT_EQ(ProfileFor("o").polygon_tolerance, 0.7);
@@ -203,6 +205,19 @@ TEST_F(PairingProfileRun, MostlyPairedRequiredAlone) {
   PairingProfile flipped;
   flipped.mostly_paired_required = false;
   EXPECT_EQ(Run(flipped), 0);
+}
+
+TEST_F(PairingProfileRun, DeformationFilesAlone) {
+  const std::vector<std::string> names = {"_tinshift.json", ".points", "_gcp.txt"};
+  ASSERT_EQ(RunTo(PairingProfile(), dir_.File("res")), 0) << err_;
+  for (const std::string& name : names)
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("res" + name))) << name;
+  PairingProfile flipped;
+  flipped.deformation_files = false;
+  ASSERT_EQ(RunTo(flipped, dir_.File("sans")), 0) << err_;
+  for (const std::string& name : names)
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("sans" + name))) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("sans_poly.mif")));
 }
 
 TEST_P(PairingProfileFieldTest, FlippedAloneChangesWhatItSays) {
