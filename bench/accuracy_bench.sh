@@ -3,7 +3,9 @@
 # for each size, TarvoPairing on the before/after parcels, then TarvoMover on
 # buildings, lines and points with the checks on, and both programs again with
 # --compat o (no checks, the earlier rules), and
-# GDAL's thin-plate spline (ogr2ogr -tps) on 1,000 of the same _vec links.
+# GDAL's thin-plate spline (ogr2ogr -tps) on 1,000 of the same _vec links,
+# and PROJ's triangulation of the pairing (ogr2ogr -ct with res_tinshift.json),
+# timed against the mover.
 # Prints, per layer and method, the RMS and the largest error in metres over
 # all vertices, and the pairing's damaged-parcel reports against the parcels
 # the generator damaged.
@@ -30,8 +32,10 @@ for size in "${sizes[@]}"; do
     --r "$d/paires_compat/res" --a IDU --b IDU --w o --proj L93 --compat o \
     < /dev/null > "$d/paires_compat/console.txt"
   for layer in batiments lignes points; do
+    start=$(date +%s.%N)
     "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/$layer.mif" \
       --o "$d/controles" --proj L93 < /dev/null > /dev/null
+    python3 -c "print($(date +%s.%N) - $start)" > "$d/temps_$layer.txt"
     "$mover" --p "$d/paires_compat/res_poly.mif" --f "$d/feuilles.mif" --i "$d/$layer.mif" \
       --o "$d/compat" --proj L93 --compat o < /dev/null > /dev/null
   done

@@ -3,7 +3,10 @@
 
 Reads the mover's outputs in FOLDER/controles and FOLDER/compat, warps the
 layers with GDAL's thin-plate spline on 1,000 links of FOLDER/paires/res_vec,
-and prints RMS and maximum error against FOLDER/verite_<layer>.txt.
+moves them with PROJ's triangulation of the pairing (ogr2ogr -ct with
+FOLDER/paires/res_tinshift.json, timed against the mover's times in
+FOLDER/temps_<layer>.txt when the bench wrote them), and prints RMS and
+maximum error against FOLDER/verite_<layer>.txt.
 
 Usage: accuracy_eval.py FOLDER
 """
@@ -11,6 +14,7 @@ import math
 import os
 import subprocess
 import sys
+import time
 
 LAYERS = ['batiments', 'lignes', 'points']
 TPS_LINKS = 1000
@@ -91,6 +95,25 @@ def tps(folder, layer, links):
     return out, len(chosen)
 
 
+def tinshift(folder, layer):
+    """The layer moved by ogr2ogr with the pairing's PROJ triangulation, and the seconds it took."""
+    grid = os.path.join(folder, 'paires', 'res_tinshift.json')
+    out = os.path.join(folder, 'tinshift', layer + '.mif')
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    cmd = ['ogr2ogr', '-f', 'MapInfo File', out, os.path.join(folder, layer + '.mif'),
+           '-ct', '+proj=tinshift +file=' + grid]
+    start = time.monotonic()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return out, time.monotonic() - start
+
+
+def mover_seconds(folder, layer):
+    try:
+        return float(open(os.path.join(folder, 'temps_%s.txt' % layer)).read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
 def main():
     folder = sys.argv[1]
     links = vec_links(os.path.join(folder, 'paires', 'res_vec.mif'))
@@ -105,6 +128,15 @@ def main():
             results.append(('tps%d' % used, mif_vertices(path)))
         except (OSError, subprocess.CalledProcessError) as e:
             print('ogr2ogr -tps impossible: %s' % e)
+        try:
+            path, seconds = tinshift(folder, layer)
+            results.append(('tinshift', mif_vertices(path)))
+            mover = mover_seconds(folder, layer)
+            if mover:
+                print('%-10s temps ogr2ogr -ct tinshift %.3f s, TarvoMover %.3f s (rapport %.2f)'
+                      % (layer, seconds, mover, seconds / mover))
+        except (OSError, subprocess.CalledProcessError) as e:
+            print('ogr2ogr -ct tinshift impossible: %s' % e)
         for method, moved in results:
             e = errors(moved, truth)
             if e is None:

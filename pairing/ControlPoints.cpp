@@ -2,6 +2,7 @@
 #include "pairing/ControlPoints.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -20,6 +21,13 @@ constexpr uint32_t kAreaVertices = 3;
 // From this many points the triangulation goes by rounds: in increasing x the
 // holes of a long winding outline grow with the square root of its length.
 constexpr std::size_t kRoundsFrom = 10000;
+
+// A triangle on the hull flatter than this (twice its area over the square of
+// its longest side: 0.87 for an equilateral triangle, 0.1 for one ten times
+// longer than high) is peeled off. Points beyond the hull are moved by the
+// nearest triangle's affinity, which a sliver along a straight edge of the
+// data turns into metres of error a few centimetres out.
+constexpr double kHullSliverShape = 0.1;
 
 // The after position one pair gives to a corner.
 struct Vote {
@@ -111,6 +119,72 @@ void AddPairVotes(XGeoVector& before, XGeoVector& after, uint32_t pair, CornerTa
   }
 }
 
+double Shape(const XPt2D& a, const XPt2D& b, const XPt2D& c) {
+  const double cross = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  const auto square = [](const XPt2D& p, const XPt2D& q) {
+    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+  };
+  const double longest = std::max({square(a, b), square(b, c), square(c, a)});
+  return longest > 0.0 ? cross / longest : 0.0;
+}
+
+uint64_t EdgeKey(int32_t a, int32_t b) {
+  const auto low = static_cast<uint64_t>(std::min(a, b));
+  const auto high = static_cast<uint64_t>(std::max(a, b));
+  return low << 32 | high;
+}
+
+// Removes, from the outside in, the slivers of the hull: a triangle with a
+// side no other triangle shares, flatter than kHullSliverShape. Each removal
+// may bare the triangles behind it, which are judged in turn.
+void PeelHullSlivers(const std::vector<ControlPoint>& points,
+                     std::vector<ControlTriangle>& triangles) {
+  std::unordered_map<uint64_t, std::vector<uint32_t>> sharing;
+  const auto sides = [](const ControlTriangle& t) {
+    return std::array<uint64_t, 3>{EdgeKey(t.a, t.b), EdgeKey(t.b, t.c), EdgeKey(t.c, t.a)};
+  };
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    for (const uint64_t side : sides(triangles[t]))
+      sharing[side].push_back(static_cast<uint32_t>(t));
+  }
+  std::vector<char> removed(triangles.size(), 0);
+  const auto on_hull = [&](uint32_t t) {
+    for (const uint64_t side : sides(triangles[t])) {
+      std::size_t alive = 0;
+      for (const uint32_t other : sharing[side])
+        alive += removed[other] ? 0u : 1u;
+      if (alive == 1) return true;
+    }
+    return false;
+  };
+  const auto flat = [&](uint32_t t) {
+    const ControlTriangle& c = triangles[t];
+    return Shape(points[static_cast<std::size_t>(c.a)].before,
+                 points[static_cast<std::size_t>(c.b)].before,
+                 points[static_cast<std::size_t>(c.c)].before) < kHullSliverShape;
+  };
+  std::vector<uint32_t> waiting;
+  for (uint32_t t = 0; t < triangles.size(); ++t) {
+    if (on_hull(t)) waiting.push_back(t);
+  }
+  while (!waiting.empty()) {
+    const uint32_t t = waiting.back();
+    waiting.pop_back();
+    if (removed[t] || !flat(t) || !on_hull(t)) continue;
+    removed[t] = 1;
+    for (const uint64_t side : sides(triangles[t])) {
+      for (const uint32_t other : sharing[side]) {
+        if (!removed[other]) waiting.push_back(other);
+      }
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    if (!removed[t]) triangles[kept++] = triangles[t];
+  }
+  triangles.resize(kept);
+}
+
 }  // namespace
 
 std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs) {
@@ -189,5 +263,6 @@ std::vector<ControlTriangle> TriangulateControlPoints(std::vector<ControlPoint>&
     if (cross == 0.0) continue;
     triangles.push_back(ControlTriangle{tri.a, tri.b, tri.c});
   }
+  PeelHullSlivers(points, triangles);
   return triangles;
 }

@@ -41,6 +41,8 @@ inline constexpr double kControlPointAgreement = 0.5;
 std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs);
 
 // The Delaunay triangulation of the before positions, corners by index into
-// points. Triangles of no area are left out. points is sorted in place
+// points. Triangles of no area are left out, and so are the slivers of the
+// hull (a triangle on it ten times longer than high, peeled from the outside
+// in), whose affinity would throw the points beyond the hull far off. points is sorted in place
 // (increasing before x), as the triangulation orders them.
 std::vector<ControlTriangle> TriangulateControlPoints(std::vector<ControlPoint>& points);

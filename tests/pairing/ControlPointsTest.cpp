@@ -187,6 +187,46 @@ TEST(ControlPointsTest, TrianglesTileTheHullWithoutSlivers) {
   }
 }
 
+bool Holds(const std::vector<ControlPoint>& p, const ControlTriangle& t, const XPt2D& q) {
+  const auto side = [&q](const XPt2D& a, const XPt2D& b) {
+    return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+  };
+  const XPt2D& a = p[static_cast<std::size_t>(t.a)].before;
+  const XPt2D& b = p[static_cast<std::size_t>(t.b)].before;
+  const XPt2D& c = p[static_cast<std::size_t>(t.c)].before;
+  const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+  return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+TEST(ControlPointsTest, SliversOfTheHullArePeeled) {
+  // A straight edge of the data whose middle corner stands 0.5 m in: the
+  // triangle between it and the hull is forty times longer than high.
+  std::vector<ControlPoint> points;
+  for (const XPt2D& p : std::vector<XPt2D>{{0, 0},
+                                           {10, 0},
+                                           {20, 0.5},
+                                           {30, 0},
+                                           {40, 0},
+                                           {0, 10},
+                                           {10, 10},
+                                           {20, 10},
+                                           {30, 10},
+                                           {40, 10}})
+    points.push_back({p, p});
+  const std::vector<ControlTriangle> triangles = TriangulateControlPoints(points);
+  for (const ControlTriangle& t : triangles) {
+    EXPECT_FALSE(Holds(points, t, {15, 0.1})) << "sliver kept";
+    EXPECT_GT(TriangleArea(points, t), 2.0);
+  }
+  // Behind it, the data are still covered.
+  for (const XPt2D& q : std::vector<XPt2D>{{20, 1}, {5, 5}, {35, 9}}) {
+    bool held = false;
+    for (const ControlTriangle& t : triangles)
+      held = held || Holds(points, t, q);
+    EXPECT_TRUE(held) << q.x << " " << q.y;
+  }
+}
+
 TEST(ControlPointsTest, PointsOnOneLineMakeNoTriangle) {
   std::vector<ControlPoint> points;
   for (int i = 0; i < 5; ++i)

@@ -495,7 +495,7 @@ TEST_F(PairingRunTest, RealParcelsAgainstTheirGdalMifCopy) {
             "  parcelles sans correspondance : 0\n  parcelles dupliquees : 0\n  echecs : 0\n"
             "  vecteurs ecrits : 0\n"
             "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 6239 points "
-            "homologues, 12448 triangles\n");
+            "homologues, 11612 triangles\n");
   EXPECT_EQ(CountRecords(ReadFileBytes("res.log"), ""), 2u);  // the two header lines only
   EXPECT_EQ(ReadFileBytes("res_vec.mid"), "");                // no displacement above 0.1 m
   const std::vector<std::string> regions = RegionRecords(ReadFileBytes("res_poly.mif"));
