@@ -14,7 +14,8 @@ std::vector<CommandOption> MoverOptions(MoverSettings* s) {
           {"--i", &s->input_file},       {"--o", &s->output_directory},
           {"--proj", &s->projection},    {"--compat", &s->compat_answer},
           {"--force", &s->force_answer}, {"--threads", &s->threads_answer},
-          {"--part", &s->part_answer},   {"--fusion", &s->merge_answer}};
+          {"--part", &s->part_answer},   {"--fusion", &s->merge_answer},
+          {"--quiet", &s->quiet, "-q"}};
 }
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
@@ -37,7 +38,9 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--force o (systemes de coordonnees differents acceptes)",
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
       "\t--part k/N (seulement la partie k sur N des objets)",
-      "\t--fusion N --o repertoire_resultat (reunit les N parties)"};
+      "\t--fusion N --o repertoire_resultat (reunit les N parties)",
+      "\t--quiet, -q (ni progression ni bilan a l'ecran)",
+      "\t--help, -h (cette aide) ; --version"};
   return items;
 }
 
@@ -70,11 +73,19 @@ bool ReadRunShape(MoverSettings& s, std::ostream& err) {
 }  // namespace
 
 bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                       std::ostream& err, MoverSettings* settings) {
-  WriteBanner(out, "TarvoMover", kMoverVersion);
-  const bool read =
-      ReadSettings(args, MoverOptions(settings), MoverPrompts(settings), in, out, err);
-  if (!read || !HasRequiredSettings(*settings)) {
+                       std::ostream& err, MoverSettings* settings, int* status) {
+  int ignored = 0;
+  int& exit_status = status != nullptr ? *status : ignored;
+  exit_status = USAGE_EXIT_STATUS;
+  const ProgramText program{"TarvoMover", kMoverVersion, &MoverUsageItems(),
+                            XProjectionProgram::Mover};
+  const CommandLineAction action = StartProgram(
+      program, args, MoverOptions(settings), MoverPrompts(settings), settings->quiet, in, out, err);
+  if (action != CommandLineAction::Run) {
+    exit_status = ExitStatusOf(action);
+    return false;
+  }
+  if (!HasRequiredSettings(*settings)) {
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;
   }
@@ -89,9 +100,13 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
 int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
   MoverSettings settings;
-  if (!ReadMoverSettings(args, in, out, err, &settings)) return USAGE_EXIT_STATUS;
+  int status = USAGE_EXIT_STATUS;
+  if (!ReadMoverSettings(args, in, out, err, &settings, &status)) return status;
+  // A quiet run says nothing on out: neither progress nor summary.
+  DiscardStream quiet;
+  std::ostream& console = settings.quiet ? quiet : out;
   if (settings.merge_count > 0)
-    return MergeParts(settings.output_directory, settings.merge_count, out, err);
-  MoverDriver driver(settings, out, err);
+    return MergeParts(settings.output_directory, settings.merge_count, console, err);
+  MoverDriver driver(settings, console, err);
   return driver.Run();
 }

@@ -13,7 +13,9 @@ int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err);
 
 // Everything before the driver: banner, settings from the options or the
-// prompts, and the projection in force. Returns false after printing the
-// usage (incomplete settings or help asked).
+// prompts, and the projection in force. Returns false when the program ends
+// there (the usage or the version printed, a mistake said on err), with its
+// exit status in status when given.
 [[nodiscard]] bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in,
-                                     std::ostream& out, std::ostream& err, MoverSettings* settings);
+                                     std::ostream& out, std::ostream& err, MoverSettings* settings,
+                                     int* status = nullptr);

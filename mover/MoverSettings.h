@@ -32,6 +32,7 @@ struct MoverSettings {
   // --fusion N: no move; joins the N parts written in output_directory.
   std::string merge_answer;
   unsigned merge_count = 0;
+  bool quiet = false;  // --quiet, -q: nothing on the console but errors and warnings
   // Not an option: tests give the outputs a capacity to simulate a full disk.
   // after_feature, when set, is called after each feature is written (tests
   // stop a run there).

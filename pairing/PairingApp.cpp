@@ -22,7 +22,8 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--force", &s->force_answer},
           {"--ecart", &s->polygon_tolerance},
           {"--compat", &s->compat_answer},
-          {"--threads", &s->threads_answer}};
+          {"--threads", &s->threads_answer},
+          {"--quiet", &s->quiet, "-q"}};
 }
 
 std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
@@ -55,7 +56,9 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--force o (systemes de coordonnees differents acceptes)",
       "\t--ecart ecart_max_polygones (en m : 0.5)",
       "\t--compat o",
-      "\t--threads nombre_de_fils (0 : tous les coeurs)"};
+      "\t--threads nombre_de_fils (0 : tous les coeurs)",
+      "\t--quiet, -q (ni progression ni bilan a l'ecran)",
+      "\t--help, -h (cette aide) ; --version"};
   return items;
 }
 
@@ -67,11 +70,20 @@ bool HasRequiredSettings(const PairingSettings& s) {
 }  // namespace
 
 bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                         std::ostream& err, PairingSettings* settings) {
-  WriteBanner(out, "TarvoPairing", PAIRING_VERSION);
-  const bool read =
-      ReadSettings(args, PairingOptions(settings), PairingPrompts(settings), in, out, err);
-  if (!read || !HasRequiredSettings(*settings)) {
+                         std::ostream& err, PairingSettings* settings, int* status) {
+  int ignored = 0;
+  int& exit_status = status != nullptr ? *status : ignored;
+  exit_status = USAGE_EXIT_STATUS;
+  const ProgramText program{"TarvoPairing", PAIRING_VERSION, &PairingUsageItems(),
+                            XProjectionProgram::Pairing};
+  const CommandLineAction action =
+      StartProgram(program, args, PairingOptions(settings), PairingPrompts(settings),
+                   settings->quiet, in, out, err);
+  if (action != CommandLineAction::Run) {
+    exit_status = ExitStatusOf(action);
+    return false;
+  }
+  if (!HasRequiredSettings(*settings)) {
     WriteUsage(out, PairingUsageItems(), XProjectionProgram::Pairing);
     return false;
   }
@@ -89,6 +101,9 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
 int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
   PairingSettings settings;
-  if (!ReadPairingSettings(args, in, out, err, &settings)) return USAGE_EXIT_STATUS;
-  return RunPairingDriver(settings, out, err);
+  int status = USAGE_EXIT_STATUS;
+  if (!ReadPairingSettings(args, in, out, err, &settings, &status)) return status;
+  // A quiet run says nothing on out: neither progress nor summary.
+  DiscardStream quiet;
+  return RunPairingDriver(settings, settings.quiet ? quiet : out, err);
 }

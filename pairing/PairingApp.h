@@ -14,7 +14,8 @@ int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostr
 
 // Everything before the driver: banner, settings from the options or the
 // prompts, the polygon-writing boolean and the projection in force. Returns
-// false after printing the usage (incomplete settings or help asked).
+// false when the program ends there (the usage or the version printed, a
+// mistake said on err), with its exit status in status when given.
 [[nodiscard]] bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
                                        std::ostream& out, std::ostream& err,
-                                       PairingSettings* settings);
+                                       PairingSettings* settings, int* status = nullptr);

@@ -32,6 +32,7 @@ struct PairingSettings {
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;
+  bool quiet = false;          // --quiet, -q: nothing on the console but errors and warnings
   std::string threads_answer;  // --threads, count of threads; empty or 0: every core
   // Derived from threads_answer. The outputs are the same bytes whatever the
   // count.

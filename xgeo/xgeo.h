@@ -11,6 +11,7 @@
 #include "xgeo/core/XPt2D.h"
 #include "xgeo/core/XPt3D.h"
 #include "xgeo/core/XTextEncoding.h"
+#include "xgeo/core/XVersion.h"
 #include "xgeo/core/XWait.h"
 
 // model

@@ -10,76 +10,257 @@
 
 namespace {
 
-// Two text settings and one number, as a program would hold them.
+// Two text settings, one number and a flag, as a program would hold them.
 struct Settings {
   std::string first = "first";
   std::string second;
   double number = 7.0;
+  bool quiet = false;
 
   std::vector<CommandOption> Options() {
-    return {{"--i", &first}, {"--o", &second}, {"--n", &number}};
+    return {{"--i", &first}, {"--o", &second}, {"--n", &number}, {"--quiet", &quiet, "-q"}};
   }
   std::vector<CommandPrompt> Prompts() {
     return {{"Premier : ", &first}, {"Second : ", &second}, {"Nombre : ", &number}};
   }
 };
 
+using Action = CommandLineAction;
+
 struct WalkCase {
   const char* label;
   std::vector<std::string> args;  // without the program name
-  bool walked;
+  Action action;
   std::string first;
   std::string second;
   double number;
-  bool warned;
+  bool quiet;
+  std::string err;  // every line said
 };
 
 class WalkOptionsTest : public ::testing::TestWithParam<WalkCase> {};
 
-TEST_P(WalkOptionsTest, StoresPairsOrAsksForUsage) {
+TEST_P(WalkOptionsTest, StoresOptionsOrStops) {
   const WalkCase& c = GetParam();
   std::vector<std::string> args = {"Programme"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   Settings s;
   std::ostringstream err;
-  EXPECT_EQ(WalkOptions(args, s.Options(), err), c.walked);
+  EXPECT_EQ(WalkOptions(args, s.Options(), err), c.action);
   EXPECT_EQ(s.first, c.first);
   EXPECT_EQ(s.second, c.second);
   EXPECT_EQ(s.number, c.number);
-  EXPECT_EQ(!err.str().empty(), c.warned) << err.str();
+  EXPECT_EQ(s.quiet, c.quiet);
+  EXPECT_EQ(err.str(), c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, WalkOptionsTest,
     ::testing::Values(
-        WalkCase{"NoArgument", {}, true, "first", "", 7.0, false},
-        WalkCase{"HelpAlone", {"--h"}, false, "first", "", 7.0, false},
-        WalkCase{"HelpWithValue", {"--h", "x"}, false, "first", "", 7.0, false},
-        WalkCase{"ShortHelpWithValue", {"-h", "x"}, false, "first", "", 7.0, false},
-        WalkCase{"OddUserArguments", {"--i", "a.shp", "--o"}, false, "first", "", 7.0, false},
-        WalkCase{
-            "HelpStopsWalkAtOnce", {"--i", "a", "-h", "x", "--o", "b"}, false, "a", "", 7.0, false},
-        WalkCase{"HelpAsValueIsAValue", {"--i", "--h"}, true, "--h", "", 7.0, false},
-        WalkCase{"TwoPairs", {"--i", "a.shp", "--o", "b.mif"}, true, "a.shp", "b.mif", 7.0, false},
-        WalkCase{"LaterPairWins", {"--i", "a", "--o", "b", "--i", "c"}, true, "c", "b", 7.0, false},
-        WalkCase{
-            "UnknownSkippedWithValue", {"--x", "--i", "--o", "b"}, true, "first", "b", 7.0, false},
-        WalkCase{"NamesAreCaseSensitive", {"--I", "a", "--O", "b"}, true, "first", "", 7.0, false},
-        WalkCase{"NamesAreWholeArguments", {"--i ", "a", "-i", "b"}, true, "first", "", 7.0, false},
-        WalkCase{"EmptyValueStored", {"--i", ""}, true, "", "", 7.0, false},
-        WalkCase{"Number", {"--n", "2.5"}, true, "first", "", 2.5, false},
-        WalkCase{"NegativeExponentNumber", {"--n", "-1e-3"}, true, "first", "", -0.001, false},
-        WalkCase{"NotANumberGivesZero", {"--n", "abc"}, true, "first", "", 0.0, true},
-        WalkCase{"NumberPrefixKept", {"--n", "12abc"}, true, "first", "", 12.0, true},
-        WalkCase{"EmptyNumberGivesZero", {"--n", ""}, true, "first", "", 0.0, true}),
+        WalkCase{"NoArgument", {}, Action::Run, "first", "", 7.0, false, ""},
+        // "--h" keeps the usage of earlier versions, an exit status of -1.
+        WalkCase{"UsageAlone", {"--h"}, Action::Usage, "first", "", 7.0, false, ""},
+        WalkCase{"UsageWithValue", {"--h", "x"}, Action::Usage, "first", "", 7.0, false, ""},
+        WalkCase{"ShortHelpWithValue", {"-h", "x"}, Action::Help, "first", "", 7.0, false, ""},
+        WalkCase{"Help", {"--help"}, Action::Help, "first", "", 7.0, false, ""},
+        WalkCase{"Version", {"--version"}, Action::Version, "first", "", 7.0, false, ""},
+        WalkCase{"HelpStopsWalkAtOnce",
+                 {"--i", "a", "-h", "x", "--o", "b"},
+                 Action::Help,
+                 "a",
+                 "",
+                 7.0,
+                 false,
+                 ""},
+        WalkCase{"HelpAfterAMistakeIsTheMistake",
+                 {"--szie", "1", "--help"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Option inconnue : --szie\n"},
+        WalkCase{"TwoPairs",
+                 {"--i", "a.shp", "--o", "b.mif"},
+                 Action::Run,
+                 "a.shp",
+                 "b.mif",
+                 7.0,
+                 false,
+                 ""},
+        WalkCase{"LaterPairWins",
+                 {"--i", "a", "--o", "b", "--i", "c"},
+                 Action::Run,
+                 "c",
+                 "b",
+                 7.0,
+                 false,
+                 ""},
+        WalkCase{"EqualForm",
+                 {"--i=a=b.shp", "--n=2.5", "--o="},
+                 Action::Run,
+                 "a=b.shp",
+                 "",
+                 2.5,
+                 false,
+                 ""},
+        WalkCase{"FlagAndAlias", {"-q", "--i", "a"}, Action::Run, "a", "", 7.0, true, ""},
+        WalkCase{"FlagTakesNoValue",
+                 {"--quiet=o"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "L'option --quiet ne prend pas de valeur : --quiet=o\n"},
+        WalkCase{"FlagBeforeAValueIsAnUnexpectedArgument",
+                 {"--quiet", "o"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 true,
+                 "Argument inattendu : \"o\" (les options s'ecrivent --nom valeur)\n"},
+        WalkCase{"MissingValueAtTheEnd",
+                 {"--i", "a.shp", "--o"},
+                 Action::Error,
+                 "a.shp",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur manquante pour --o\n"},
+        WalkCase{"OptionInPlaceOfAValue",
+                 {"--i", "--o", "b"},
+                 Action::Error,
+                 "first",
+                 "b",
+                 7.0,
+                 false,
+                 "Valeur manquante pour --i\n"},
+        WalkCase{"UsageInPlaceOfAValue",
+                 {"--i", "--h"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur manquante pour --i\n"},
+        WalkCase{"UnknownSkippedWithItsValueAndTheWalkGoesOn",
+                 {"--x", "3", "--o", "b"},
+                 Action::Error,
+                 "first",
+                 "b",
+                 7.0,
+                 false,
+                 "Option inconnue : --x\n"},
+        WalkCase{"UnknownFollowedByAnOption",
+                 {"--x", "--o", "b"},
+                 Action::Error,
+                 "first",
+                 "b",
+                 7.0,
+                 false,
+                 "Option inconnue : --x\n"},
+        WalkCase{"NearMissNamesTheOptionMeant",
+                 {"--quite", "--nn", "1", "--I", "a", "-o", "b", "--verison"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Option inconnue : --quite (voulez-vous dire --quiet ?)\n"
+                 "Option inconnue : --nn\n"
+                 "Option inconnue : --I (voulez-vous dire --i ?)\n"
+                 "Option inconnue : -o (voulez-vous dire --o ?)\n"
+                 "Option inconnue : --verison (voulez-vous dire --version ?)\n"},
+        WalkCase{"NamesAreWholeArguments",
+                 {"--i ", "a"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Option inconnue : --i \n"},
+        WalkCase{"ArgumentThatIsNoOption",
+                 {"a.shp", "--o", "b"},
+                 Action::Error,
+                 "first",
+                 "b",
+                 7.0,
+                 false,
+                 "Argument inattendu : \"a.shp\" (les options s'ecrivent --nom valeur)\n"},
+        WalkCase{"EmptyValueStored", {"--i", ""}, Action::Run, "", "", 7.0, false, ""},
+        WalkCase{"Number", {"--n", "2.5"}, Action::Run, "first", "", 2.5, false, ""},
+        WalkCase{"NegativeNumberIsAValue",
+                 {"--n", "-1e-3"},
+                 Action::Run,
+                 "first",
+                 "",
+                 -0.001,
+                 false,
+                 ""},
+        WalkCase{"NotANumber",
+                 {"--n", "abc"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur incorrecte pour --n : \"abc\" n'est pas un nombre\n"},
+        WalkCase{"NumberWithTrailingText",
+                 {"--n", "12abc"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur incorrecte pour --n : \"12abc\" n'est pas un nombre\n"},
+        WalkCase{"EmptyNumber",
+                 {"--n="},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur incorrecte pour --n : \"\" n'est pas un nombre\n"},
+        WalkCase{"NonFiniteNumber",
+                 {"--n", "nan", "--n", "1e999"},
+                 Action::Error,
+                 "first",
+                 "",
+                 7.0,
+                 false,
+                 "Valeur incorrecte pour --n : \"nan\" n'est pas un nombre\n"
+                 "Valeur incorrecte pour --n : \"1e999\" n'est pas un nombre\n"}),
     cli_test::LabelName());
 
-TEST(WalkOptionsTest, WarningNamesOptionAndValue) {
+TEST(ExitStatusTest, HelpAndVersionSucceedEverythingElseFails) {
+  EXPECT_EQ(ExitStatusOf(Action::Help), 0);
+  EXPECT_EQ(ExitStatusOf(Action::Version), 0);
+  EXPECT_EQ(ExitStatusOf(Action::Usage), -1);
+  EXPECT_EQ(ExitStatusOf(Action::Error), -1);
+}
+
+TEST(NearestOptionNameTest, EditsAllowedGrowWithTheName) {
   Settings s;
-  std::ostringstream err;
-  ASSERT_TRUE(WalkOptions({"Programme", "--n", "abc"}, s.Options(), err));
-  EXPECT_EQ(err.str(),
-            "Attention : la valeur \"abc\" de --n n'est pas un nombre, valeur retenue : 0\n");
+  const std::vector<CommandOption> options = {
+      {"--size", &s.number}, {"--threads", &s.first}, {"--proj", &s.second}, {"--i", &s.first}};
+  EXPECT_EQ(NearestOptionName("--szie", options), "--size");       // two letters swapped
+  EXPECT_EQ(NearestOptionName("--thread", options), "--threads");  // one letter short
+  EXPECT_EQ(NearestOptionName("--trheds", options), "--threads");  // two edits, long name
+  EXPECT_EQ(NearestOptionName("--prj", options), "--proj");
+  EXPECT_EQ(NearestOptionName("--pr", options), "");  // two edits, short name
+  EXPECT_EQ(NearestOptionName("--x", options), "");   // one letter: only case or dashes
+  EXPECT_EQ(NearestOptionName("-I", options), "--i");
+  EXPECT_EQ(NearestOptionName("--SIZE", options), "--size");
+  EXPECT_EQ(NearestOptionName("--", options), "");
+}
+
+TEST(KnownOptionNamesTest, TableNamesAliasesThenBuiltIns) {
+  Settings s;
+  EXPECT_EQ(KnownOptionNames(s.Options()),
+            (std::vector<std::string>{"--i", "--o", "--n", "--quiet", "-q", "--h", "-h", "--help",
+                                      "--version"}));
 }
 
 TEST(AskPromptsTest, ReadsOneWordPerPromptInOrder) {
@@ -273,7 +454,7 @@ TEST(ReadSettingsTest, NoArgumentAsksThePrompts) {
   std::istringstream in("a b 3");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_TRUE(ReadSettings({"Programme"}, s.Options(), s.Prompts(), in, out, err));
+  EXPECT_EQ(ReadSettings({"Programme"}, s.Options(), s.Prompts(), in, out, err), Action::Run);
   EXPECT_EQ(out.str(), "Premier : Second : Nombre : ");
   EXPECT_EQ(s.first, "a");
   EXPECT_EQ(s.second, "b");
@@ -285,12 +466,69 @@ TEST(ReadSettingsTest, ArgumentsNeverAskThePrompts) {
   std::istringstream in("a b 3");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_TRUE(ReadSettings({"Programme", "--o", "z"}, s.Options(), s.Prompts(), in, out, err));
+  EXPECT_EQ(ReadSettings({"Programme", "--o", "z"}, s.Options(), s.Prompts(), in, out, err),
+            Action::Run);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(s.first, "first");
   EXPECT_EQ(s.second, "z");
-  EXPECT_FALSE(ReadSettings({"Programme", "--o"}, s.Options(), s.Prompts(), in, out, err));
+  EXPECT_EQ(ReadSettings({"Programme", "--o"}, s.Options(), s.Prompts(), in, out, err),
+            Action::Error);
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(WriteVersionTest, ProgramAndLibraryVersions) {
+  std::ostringstream out;
+  WriteVersion(out, "TarvoMover", "1.3");
+  EXPECT_EQ(out.str(), "TarvoMover 1.3, bibliotheque xgeo " TARVO_PROJECT_VERSION "\n");
+}
+
+// What StartProgram prints for each way a command line ends.
+struct StartCase {
+  const char* label;
+  std::vector<std::string> args;  // without the program name
+  Action action;
+  std::string out;  // "B" the banner, "U" the usage, "V" the version
+};
+
+class StartProgramTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartProgramTest, PrintsWhatTheActionAsks) {
+  const StartCase& c = GetParam();
+  Settings s;
+  const std::vector<std::string> usage = {"Programme ", "\t--i fichier "};
+  const ProgramText program{"Programme", "2.0", &usage, XProjectionProgram::Pairing};
+  std::vector<std::string> args = {"Programme"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  std::istringstream in("a b 3");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(StartProgram(program, args, s.Options(), s.Prompts(), s.quiet, in, out, err), c.action);
+  std::ostringstream expected;
+  for (const char part : c.out) {
+    if (part == 'B') WriteBanner(expected, "Programme", "2.0");
+    if (part == 'U') WriteUsage(expected, usage, XProjectionProgram::Pairing);
+    if (part == 'V') WriteVersion(expected, "Programme", "2.0");
+    if (part == 'P') expected << "Premier : Second : Nombre : ";
+  }
+  EXPECT_EQ(out.str(), expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, StartProgramTest,
+    ::testing::Values(StartCase{"Prompts", {}, Action::Run, "BP"},
+                      StartCase{"Options", {"--i", "a"}, Action::Run, "B"},
+                      StartCase{"Quiet", {"--i", "a", "-q"}, Action::Run, ""},
+                      StartCase{"Usage", {"--h"}, Action::Usage, "BU"},
+                      StartCase{"Help", {"--help"}, Action::Help, "BU"},
+                      StartCase{"QuietHelp", {"-q", "-h"}, Action::Help, "U"},
+                      StartCase{"VersionAlone", {"--i", "a", "--version"}, Action::Version, "V"},
+                      StartCase{"Mistake", {"--szie", "1"}, Action::Error, "B"}),
+    cli_test::LabelName());
+
+TEST(DiscardStreamTest, DropsEverythingAndStaysGood) {
+  DiscardStream quiet;
+  quiet << "Traitement" << 42 << std::flush;
+  EXPECT_TRUE(quiet.good());
 }
 
 TEST(WriteBannerTest, ProgramAndVersionOnOneLine) {

@@ -16,6 +16,7 @@
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
 #include "xgeo/core/XPt2D.h"
+#include "xgeo/core/XVersion.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -154,26 +155,116 @@ TEST_F(MoverAppTest, EmptyFileToTransformWritesTheHeaderOnly) {
 struct UsageCase {
   std::string name;
   std::vector<std::string> args;
+  int status;
 };
 
 class MoverUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(MoverUsageTest, PrintsTheUsageAndFails) {
+TEST_P(MoverUsageTest, PrintsTheUsage) {
   const RunResult r = RunProgram(GetParam().args);
-  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.status, GetParam().status);
   EXPECT_EQ(r.out, kBanner + Expected("usage.txt"));
   EXPECT_EQ(r.err, "");
 }
 
+// "--h" ends as in earlier versions, with -1; the help asked for by
+// "--help" or "-h" is a success.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoverUsageTest,
-    ::testing::Values(UsageCase{"HelpWithValue", {"--h", "x"}}, UsageCase{"HelpAlone", {"--h"}},
-                      UsageCase{"ShortHelpAfterAPair", {"--p", "a.mif", "-h", "x"}},
-                      UsageCase{"MissingOutputDirectory",
-                                {"--p", "a.mif", "--f", "b.mif", "--i", "c.shp"}},
-                      UsageCase{"UpperCaseOptionIgnored",
-                                {"--P", "a.mif", "--f", "b.mif", "--i", "c.shp", "--o", "d"}}),
+    ::testing::Values(
+        UsageCase{"HelpWithValue", {"--h", "x"}, -1}, UsageCase{"HelpAlone", {"--h"}, -1},
+        UsageCase{"ShortHelpAfterAPair", {"--p", "a.mif", "-h", "x"}, 0},
+        UsageCase{"LongHelp", {"--help"}, 0},
+        UsageCase{"MissingOutputDirectory", {"--p", "a.mif", "--f", "b.mif", "--i", "c.shp"}, -1}),
     [](const auto& param_info) { return param_info.param.name; });
+
+TEST(MoverVersionTest, VersionAloneAndSuccess) {
+  const RunResult r = RunProgram({"--p", "a.mif", "--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("TarvoMover 1.3, bibliotheque xgeo ") + XGeoVersion() + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// A mistake on a complete command line of the sample: said on standard
+// error, exit -1, and nothing written.
+struct OptionMistake {
+  std::string name;
+  std::vector<std::string> more;  // after the sample's options
+  std::string err;
+};
+
+class MoverOptionMistakeTest : public MoverAppTest,
+                               public ::testing::WithParamInterface<OptionMistake> {};
+
+TEST_P(MoverOptionMistakeTest, SaysItAndWritesNothing) {
+  std::vector<std::string> args = SampleArgs();
+  args.insert(args.end(), GetParam().more.begin(), GetParam().more.end());
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, GetParam().err);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoverOptionMistakeTest,
+    ::testing::Values(
+        OptionMistake{"Typo",
+                      {"--thread", "1"},
+                      "Option inconnue : --thread (voulez-vous dire --threads ?)\n"},
+        OptionMistake{
+            "UpperCase", {"--P", "a.mif"}, "Option inconnue : --P (voulez-vous dire --p ?)\n"},
+        OptionMistake{"TypoInEqualForm",
+                      {"--thread=1"},
+                      "Option inconnue : --thread (voulez-vous dire --threads ?)\n"},
+        OptionMistake{"MissingValue", {"--threads"}, "Valeur manquante pour --threads\n"},
+        OptionMistake{
+            "OptionForAValue", {"--part", "--force", "o"}, "Valeur manquante pour --part\n"},
+        OptionMistake{"FlagWithValue",
+                      {"--quiet=o"},
+                      "L'option --quiet ne prend pas de valeur : --quiet=o\n"},
+        OptionMistake{"ExtraArgument",
+                      {"objets2.mif"},
+                      "Argument inattendu : \"objets2.mif\" (les options s'ecrivent --nom "
+                      "valeur)\n"},
+        OptionMistake{"EverythingSaid",
+                      {"--forse", "o", "--proj"},
+                      "Option inconnue : --forse (voulez-vous dire --force ?)\n"
+                      "Valeur manquante pour --proj\n"}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+TEST_F(MoverAppTest, EqualFormIsTheSameRun) {
+  std::vector<std::string> args;
+  const std::vector<std::string> pairs = SampleArgs();
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+    args.push_back(pairs[i] + "=" + pairs[i + 1]);
+  args.insert(args.end(), {"--compat=o", "--threads=2"});
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Expected("console.txt"));
+  EXPECT_EQ(Out("objets.mif"), Expected("objets.mif"));
+}
+
+TEST_F(MoverAppTest, QuietRunSaysNothingAndWritesTheSameFiles) {
+  std::vector<std::string> args = SampleArgs();
+  args.insert(args.end(), {"--compat", "o", "-q"});
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Out("objets.mif"), Expected("objets.mif"));
+  EXPECT_EQ(Out("TavroMover_log.csv"), Expected("TavroMover_log.csv"));
+}
+
+TEST_F(MoverAppTest, QuietRunStillSaysItsErrors) {
+  std::vector<std::string> args = SampleArgs();
+  args[5] = "b.tab";
+  args.push_back("--quiet");
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Ouverture impossible de b.tab\n");
+}
 
 TEST(MoverPromptTest, NoArgumentAndNoInputAsksThenPrintsTheUsage) {
   const RunResult r = RunProgram({}, "");

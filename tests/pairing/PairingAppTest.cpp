@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/CliTestSupport.h"
+#include "support/TestSupport.h"
+#include "xgeo/core/XVersion.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -44,6 +47,8 @@ std::string Usage() {
       "\t--ecart ecart_max_polygones (en m : 0.5)\n"
       "\t--compat o\n"
       "\t--threads nombre_de_fils (0 : tous les coeurs)\n"
+      "\t--quiet, -q (ni progression ni bilan a l'ecran)\n"
+      "\t--help, -h (cette aide) ; --version\n"
       "Projections disponibles :\n";
   for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {
     usage += line + "\n";
@@ -78,6 +83,7 @@ class PairingCommandLineTest : public ::testing::Test {
 struct UsageCase {
   const char* label;
   std::vector<std::string> user_args;
+  int status;
 };
 
 class PairingUsageTest : public ::testing::TestWithParam<UsageCase> {
@@ -86,39 +92,134 @@ class PairingUsageTest : public ::testing::TestWithParam<UsageCase> {
   void TearDown() override { XGeoPref::Projection = 5; }
 };
 
-TEST_P(PairingUsageTest, PrintsUsageAndExitsMinusOne) {
+TEST_P(PairingUsageTest, PrintsUsage) {
   std::istringstream in("avant.shp ID apres.shp ID resultat o L93 10 10 0.1");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunPairing(Command(GetParam().user_args), in, out, err), -1);
+  EXPECT_EQ(RunPairing(Command(GetParam().user_args), in, out, err), GetParam().status);
   EXPECT_EQ(out.str(), kBanner + Usage());
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(XGeoPref::Projection, 5);
 }
 
+// "--h" and incomplete settings end as in earlier versions, with -1; the
+// help asked for by "--help" or "-h" is a success.
 INSTANTIATE_TEST_SUITE_P(
     Pairing, PairingUsageTest,
     ::testing::Values(
-        UsageCase{"HelpAlone", {"--h"}}, UsageCase{"HelpWithValue", {"--h", "x"}},
-        UsageCase{"ShortHelpWithValue", {"-h", "x"}},
-        UsageCase{"ThreeUserArguments", {"--i", "a.shp", "--o"}},
-        UsageCase{"HelpAfterCompleteSettings", Complete({"--h", "x"})},
-        UsageCase{"OddCountAfterCompleteSettings", Complete({"--proj"})},
+        UsageCase{"HelpAlone", {"--h"}, -1}, UsageCase{"HelpWithValue", {"--h", "x"}, -1},
+        UsageCase{"ShortHelpWithValue", {"-h", "x"}, 0}, UsageCase{"LongHelp", {"--help"}, 0},
+        UsageCase{"HelpAfterCompleteSettings", Complete({"--h", "x"}), -1},
+        UsageCase{"LongHelpAfterCompleteSettings", Complete({"--help"}), 0},
         UsageCase{"MissingBeforeFile",
-                  {"--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}},
+                  {"--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"},
+                  -1},
         UsageCase{"MissingAfterFile",
-                  {"--i", "avant.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}},
+                  {"--i", "avant.shp", "--r", "resultat", "--a", "ID", "--b", "ID"},
+                  -1},
         UsageCase{"MissingResultName",
-                  {"--i", "avant.shp", "--o", "apres.shp", "--a", "ID", "--b", "ID"}},
+                  {"--i", "avant.shp", "--o", "apres.shp", "--a", "ID", "--b", "ID"},
+                  -1},
         UsageCase{"MissingBeforeLink",
-                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--b", "ID"}},
+                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--b", "ID"},
+                  -1},
         UsageCase{"MissingAfterLink",
-                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID"}},
-        UsageCase{"EmptyResultNameOverwrites", Complete({"--r", ""})},
-        UsageCase{
-            "UpperCaseRequiredOption",
-            {"--I", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"}}),
+                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID"},
+                  -1},
+        UsageCase{"EmptyResultNameOverwrites", Complete({"--r", ""}), -1}),
     cli_test::LabelName());
+
+TEST_F(PairingCommandLineTest, VersionAloneAndSuccess) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunPairing(Command(Complete({"--version"})), in, out, err), 0);
+  EXPECT_EQ(out.str(), std::string("TarvoPairing 1.6, bibliotheque xgeo ") + XGeoVersion() + "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+// A mistake on the sample's complete command line: said on standard error,
+// exit -1, and not one file written (the sample pairs with --size 1.0 but
+// with 0.1 as well: a typo silently ran with the default).
+struct MistakeCase {
+  const char* label;
+  std::vector<std::string> more;
+  std::string err;
+};
+
+class PairingMistakeTest : public ::testing::TestWithParam<MistakeCase> {};
+
+TEST_P(PairingMistakeTest, SaysItAndWritesNothing) {
+  xgeo_test::TempDir dir;
+  const std::string examples = std::string(XGEO_TESTS_DIR) + "/../examples/";
+  std::vector<std::string> args = {"--i", examples + "parcelles_avant.mif",
+                                   "--o", examples + "parcelles_apres.mif",
+                                   "--r", (dir.Path() / "res").string(),
+                                   "--a", "IDU",
+                                   "--b", "IDU",
+                                   "--w", "o"};
+  args.insert(args.end(), GetParam().more.begin(), GetParam().more.end());
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  const int32_t projection = XGeoPref::Projection;
+  EXPECT_EQ(RunPairing(Command(args), in, out, err), -1);
+  EXPECT_EQ(err.str(), GetParam().err);
+  EXPECT_EQ(out.str(), kBanner);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  EXPECT_EQ(XGeoPref::Projection, projection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairing, PairingMistakeTest,
+    ::testing::Values(
+        MistakeCase{
+            "Typo", {"--szie", "1.0"}, "Option inconnue : --szie (voulez-vous dire --size ?)\n"},
+        MistakeCase{"TypoInEqualForm",
+                    {"--szie=1.0"},
+                    "Option inconnue : --szie (voulez-vous dire --size ?)\n"},
+        MistakeCase{"UpperCase", {"--W", "o"}, "Option inconnue : --W (voulez-vous dire --w ?)\n"},
+        MistakeCase{
+            "OneDash", {"-size", "1.0"}, "Option inconnue : -size (voulez-vous dire --size ?)\n"},
+        MistakeCase{"FarFromEveryOption", {"--taille", "1.0"}, "Option inconnue : --taille\n"},
+        MistakeCase{"MissingValueAtTheEnd", {"--proj"}, "Valeur manquante pour --proj\n"},
+        MistakeCase{"MissingValueBeforeAnOption",
+                    {"--size", "--alig", "5"},
+                    "Valeur manquante pour --size\n"},
+        MistakeCase{"NotANumber",
+                    {"--alig", "abc"},
+                    "Valeur incorrecte pour --alig : \"abc\" n'est pas un nombre\n"},
+        MistakeCase{"NumberWithAComma",
+                    {"--size=0,5"},
+                    "Valeur incorrecte pour --size : \"0,5\" n'est pas un nombre\n"},
+        MistakeCase{"EmptyNumber",
+                    {"--maxvec="},
+                    "Valeur incorrecte pour --maxvec : \"\" n'est pas un nombre\n"},
+        MistakeCase{"FlagWithValue", {"-q=o"}, "Option inconnue : -q=o\n"},
+        MistakeCase{"ExtraArgument",
+                    {"resultat2"},
+                    "Argument inattendu : \"resultat2\" (les options s'ecrivent --nom valeur)\n"},
+        MistakeCase{"EveryMistakeSaid",
+                    {"--szie", "1", "--diff", "x", "--ecart"},
+                    "Option inconnue : --szie (voulez-vous dire --size ?)\n"
+                    "Valeur incorrecte pour --diff : \"x\" n'est pas un nombre\n"
+                    "Valeur manquante pour --ecart\n"}),
+    cli_test::LabelName());
+
+TEST_F(PairingCommandLineTest, EqualFormFillsTheSettings) {
+  std::istringstream in("");
+  std::ostringstream out;
+  std::ostringstream err;
+  PairingSettings s;
+  ASSERT_TRUE(ReadPairingSettings(
+      Command({"--i=a.shp", "--o=b.mif", "--r=res", "--a=LA", "--b=LB", "--size=0.5", "--w=o"}), in,
+      out, err, &s));
+  EXPECT_EQ(s.before_file, "a.shp");
+  EXPECT_EQ(s.after_link, "LB");
+  EXPECT_EQ(s.min_vector_size, 0.5);
+  EXPECT_TRUE(s.write_polygons);
+  EXPECT_EQ(err.str(), "");
+}
 
 TEST_F(PairingCommandLineTest, EndOfInputAsksTenPromptsThenUsage) {
   std::istringstream in("");
@@ -215,18 +316,6 @@ TEST_F(PairingCommandLineTest, OptionDefaults) {
   EXPECT_EQ(s.min_vector_size, 0.1);
 }
 
-TEST_F(PairingCommandLineTest, NonNumericAngleGivesZeroWithWarning) {
-  std::istringstream in("");
-  std::ostringstream out;
-  std::ostringstream err;
-  PairingSettings s;
-  ASSERT_TRUE(ReadPairingSettings(Command(Complete({"--alig", "abc"})), in, out, err, &s));
-  EXPECT_EQ(s.max_alignment_angle, 0.0);
-  EXPECT_EQ(s.max_angle_difference, 10.0);
-  EXPECT_NE(err.str().find("--alig"), std::string::npos);
-  EXPECT_EQ(out.str(), kBanner);
-}
-
 struct AnswerCase {
   const char* label;
   std::vector<std::string> pairs;
@@ -254,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LowerY", {"--w", "y"}, true}, AnswerCase{"UpperY", {"--w", "Y"}, true},
         AnswerCase{"Oui", {"--w", "Oui"}, false}, AnswerCase{"Yes", {"--w", "yes"}, false},
         AnswerCase{"No", {"--w", "n"}, false}, AnswerCase{"Empty", {"--w", ""}, false},
-        AnswerCase{"Absent", {}, false}, AnswerCase{"UpperCaseOptionIgnored", {"--W", "o"}, false},
+        AnswerCase{"Absent", {}, false},
         AnswerCase{"LaterPairWins", {"--w", "o", "--w", "n"}, false}),
     cli_test::LabelName());
 

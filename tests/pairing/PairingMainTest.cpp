@@ -20,15 +20,17 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
       xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' --h < /dev/null 2> /dev/null", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 17u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 19u + 43u);
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
   EXPECT_EQ(lines[14], "\t--ecart ecart_max_polygones (en m : 0.5)");
   EXPECT_EQ(lines[15], "\t--compat o");
   EXPECT_EQ(lines[16], "\t--threads nombre_de_fils (0 : tous les coeurs)");
-  EXPECT_EQ(lines[17], "Projections disponibles :");
-  EXPECT_EQ(lines[18], "\tWGS84 (RGF93) : RGF93");
-  EXPECT_EQ(lines[24], "\tLambert 93 : L93");
+  EXPECT_EQ(lines[17], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
+  EXPECT_EQ(lines[18], "\t--help, -h (cette aide) ; --version");
+  EXPECT_EQ(lines[19], "Projections disponibles :");
+  EXPECT_EQ(lines[20], "\tWGS84 (RGF93) : RGF93");
+  EXPECT_EQ(lines[26], "\tLambert 93 : L93");
   EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
   EXPECT_EQ(output.find('\r'), std::string::npos);
 }
@@ -38,11 +40,48 @@ TEST(PairingMainTest, EmptyStandardInputAsksPromptsThenUsageAndExits255) {
   const int status = xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' < /dev/null 2>&1", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 17u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 19u + 43u);
   // The prompts have no end of line: the usage starts right behind the last one.
   EXPECT_EQ(lines[1].rfind("Nom du fichier avant : Nom de l'attribut lien : ", 0), 0u);
   EXPECT_NE(lines[1].find("(en m : 0.1) : TarvoPairing "), std::string::npos);
 }
+
+// What a script sees: the help and the version succeed, a mistake fails
+// with its message on standard error only.
+struct MainCase {
+  const char* label;
+  const char* args;
+  int exit_code;
+  const char* out_starts;  // the first bytes of standard output
+  const char* err;
+};
+
+class PairingMainCaseTest : public ::testing::TestWithParam<MainCase> {};
+
+TEST_P(PairingMainCaseTest, ExitCodeAndStreams) {
+  xgeo_test::TempDir dir;
+  const std::string err_file = (dir.Path() / "err.txt").string();
+  std::string output;
+  const int status =
+      xgeo_test::RunCommand(std::string("'" TARVO_PAIRING_EXE "' ") + GetParam().args +
+                                " < /dev/null 2> '" + err_file + "'",
+                            &output);
+  EXPECT_EQ(ExitCode(status), GetParam().exit_code);
+  EXPECT_EQ(output.rfind(GetParam().out_starts, 0), 0u) << output;
+  EXPECT_EQ(xgeo_test::ReadFileBytes(err_file), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Main, PairingMainCaseTest,
+    ::testing::Values(
+        MainCase{"Help", "--help", 0, "TarvoPairing version 1.6\nTarvoPairing \n", ""},
+        MainCase{"ShortHelp", "-h", 0, "TarvoPairing version 1.6\nTarvoPairing \n", ""},
+        MainCase{"Version", "--version", 0, "TarvoPairing 1.6, bibliotheque xgeo ", ""},
+        MainCase{"Typo", "--szie 1.0", 255, "TarvoPairing version 1.6\n",
+                 "Option inconnue : --szie (voulez-vous dire --size ?)\n"},
+        MainCase{"QuietTypo", "-q --szie=1.0", 255, "",
+                 "Option inconnue : --szie (voulez-vous dire --size ?)\n"}),
+    cli_test::LabelName());
 
 TEST(PairingMainTest, AnswersFromStandardInputAreRead) {
   std::string output;
