@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "common/ConsoleText.h"
 #include "common/ParallelRanges.h"
 #include "pairing/PairingApp.h"
 #include "xgeo/core/XLargePages.h"
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
   // As many thread heaps as a run without "--threads" uses.
   XUseLargePagesForHeap(kLargePageHeap, static_cast<std::size_t>(ThreadCountOf("")));
   const std::vector<std::string> args(argv, argv + argc);
+  // Console text in the terminal's encoding; the files keep their bytes.
+  const ConsoleStreams console(std::cout, std::cerr, DetectConsoleEncoding());
   return RunPairing(args, std::cin, std::cout, std::cerr);
 }

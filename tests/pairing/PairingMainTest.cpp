@@ -83,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Option inconnue : --szie (voulez-vous dire --size ?)\n"}),
     cli_test::LabelName());
 
+// The catalogue's names are Latin-1: a UTF-8 terminal gets them in UTF-8,
+// a terminal that says nothing gets the bytes of earlier versions.
+TEST(PairingMainTest, UsageInTheTerminalsEncoding) {
+  std::string utf8;
+  xgeo_test::RunCommand("LC_ALL=C.UTF-8 '" TARVO_PAIRING_EXE "' --help < /dev/null", &utf8);
+  EXPECT_NE(utf8.find("\tR\xC3\xA9union - RGR92 UTM40 : RGR92\n"), std::string::npos) << utf8;
+  EXPECT_EQ(utf8.find("R\xE9union"), std::string::npos);
+  std::string bytes;
+  xgeo_test::RunCommand("LC_ALL=C '" TARVO_PAIRING_EXE "' --help < /dev/null", &bytes);
+  EXPECT_NE(bytes.find("\tR\xE9union - RGR92 UTM40 : RGR92\n"), std::string::npos) << bytes;
+}
+
 TEST(PairingMainTest, AnswersFromStandardInputAreRead) {
   std::string output;
   // The exit status then is the driver's own.
