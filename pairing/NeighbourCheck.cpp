@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/ParallelRanges.h"
 #include "xgeo/core/FrameGrid.h"
@@ -11,27 +12,318 @@ namespace {
 
 // Widening of the grid window beyond the rounding of its bounds.
 constexpr double kWindowSlack = 1e-6;
-// Grid cells a radius spans: a search visits about (2 * 4 + 1)^2 cells of a
-// few vectors each (measured best among 1, 2, 4 and the grid's own size,
-// which was a fraction of a parcel and made a search visit hundreds).
-constexpr double kCellsPerRadius = 4.0;
+// Biweight passes after the weighted medians: the fit settles in three or
+// four on wrong vectors of any size.
+constexpr int kPasses = 5;
+// Tukey's biweight constant, in robust spreads: 95 % efficiency on Gaussian
+// noise, and a vector beyond it has no weight at all.
+constexpr double kBiweight = 4.685;
+// Median of the length of a two-dimensional Gaussian error of unit spread
+// per coordinate (sqrt(2 ln 2)): turns the median residual into a spread.
+constexpr double kRayleighMedian = 1.1774100225154747;
+// A spread under a millimetre is rounding: coordinates are written to the
+// centimetre.
+constexpr double kMinSpread = 1e-3;
+// The neighbours fix a slope only when they spread in two directions: the
+// smaller axis of their weighted scatter at least this share of the larger.
+constexpr double kFlatness = 0.01;
+// Neighbours that fix a slope (three would fit any plane exactly).
+constexpr std::size_t kSlopeNeighbours = 5;
+// Vectors closer than this start at the same corner.
+constexpr double kSameCorner = 0.05;
+// First search window, in mean spacings of the vectors: dense places find
+// their neighbours at once, sparse ones widen the window a few times.
+constexpr double kFirstWindow = 0.5;
 
-double Median(std::vector<double>& values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
+double Norm(double x, double y) {
+  return std::sqrt(x * x + y * y);
 }
 
-// Vectors whose displacement is not a number give no median: they are left
+// Vectors whose displacement is not a number give no model: they are left
 // out of every neighbourhood, as those without a before point.
 bool Indexed(const ParcelVector& v) {
   return std::isfinite(v.before.x) && std::isfinite(v.before.y) && std::isfinite(v.after.x) &&
          std::isfinite(v.after.y);
 }
 
-// The before points of the indexed vectors, shared by the judges, in cells
-// at least `cell` wide.
-FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors, double cell) {
+// The value at which the weights on either side balance (the lower one on a
+// tie), for values given with their weights; scratch is reordered.
+double WeightedMedian(std::vector<std::pair<double, double>>& scratch) {
+  std::sort(scratch.begin(), scratch.end());
+  double total = 0.0;
+  for (const auto& s : scratch)
+    total += s.second;
+  double run = 0.0;
+  for (const auto& s : scratch) {
+    run += s.second;
+    if (run >= 0.5 * total) return s.first;
+  }
+  return scratch.empty() ? 0.0 : scratch.back().first;
+}
+
+// The displacement as an affine function of the offset from the judged
+// vector's before point: at that point, (x, y).
+struct LocalModel {
+  double x = 0.0, y = 0.0;
+  double xx = 0.0, xy = 0.0, yx = 0.0, yy = 0.0;  // d(x)/d(ex), d(x)/d(ey), ...
+  double AtX(double ex, double ey) const { return x + xx * ex + xy * ey; }
+  double AtY(double ex, double ey) const { return y + yx * ex + yy * ey; }
+};
+
+struct Neighbour {
+  double ex, ey;  // offset of its before point
+  double ux, uy;  // its displacement
+  double near;    // weight of its distance
+  double fit;     // weight of its residual
+};
+
+// One per thread: the grid is only read, the scratch lists are its own.
+class Judge {
+ public:
+  Judge(const std::vector<ParcelVector>& vectors, const NeighbourRule& rule, const FrameGrid& grid,
+        double first_window)
+      : vectors_(vectors), rule_(rule), grid_(grid), first_window_(first_window) {}
+
+  // The verdict on vector k from the neighbours that trusted accepts (all
+  // when trusted is empty); false when there are too few.
+  bool Judged(std::size_t k, const std::vector<char>& trusted, NeighbourVerdict& verdict) {
+    const ParcelVector& v = vectors_[k];
+    // No distance to a point that is not one passes the bound: spare the
+    // grid a window it would answer with every vector.
+    if (!std::isfinite(v.before.x) || !std::isfinite(v.before.y)) return false;
+    Gather(v, trusted);
+    if (chosen_.size() < rule_.minimum || chosen_.empty()) return false;
+    Fit();
+    const double ox = v.after.x - v.before.x - model_.x;
+    const double oy = v.after.y - v.before.y - model_.y;
+    const double off = Norm(ox, oy);
+    // A displacement that is not a number disagrees with everything.
+    verdict.off = std::isnan(off) ? HUGE_VAL : off;
+    verdict.limit = std::max(rule_.tolerance, rule_.spread * spread_ + rule_.drift * reach_);
+    return true;
+  }
+
+ private:
+  // chosen_ = the nearest vectors of other trusted parcels within the bound,
+  // at most rule_.count, at most rule_.per_parcel of one parcel; ties in
+  // distance by index, so that the choice is the one of a scan.
+  void Gather(const ParcelVector& v, const std::vector<char>& trusted) {
+    chosen_.clear();
+    for (double half = first_window_;; half *= 2.0) {
+      const double reach = std::min(half, rule_.bound);
+      const double window = reach + kWindowSlack;
+      grid_.QueryUnsorted(XFrame(v.before.x - window, v.before.y - window, v.before.x + window,
+                                 v.before.y + window),
+                          nearby_);
+      found_.clear();
+      for (const uint32_t i : nearby_) {
+        const ParcelVector& w = vectors_[i];
+        if (w.parcel == v.parcel || (!trusted.empty() && !trusted[w.parcel])) continue;
+        const double d = Norm(w.before.x - v.before.x, w.before.y - v.before.y);
+        // Another parcel's vector at the same corner is the same after
+        // vertex: it tells nothing of the field that this one does not (a
+        // moved boundary moves both).
+        if (d <= reach && !(d < kSameCorner)) found_.emplace_back(d, i);
+      }
+      std::sort(found_.begin(), found_.end());
+      chosen_.clear();
+      taken_.clear();
+      for (const auto& f : found_) {
+        const std::size_t parcel = vectors_[f.second].parcel;
+        auto at = std::find_if(taken_.begin(), taken_.end(),
+                               [parcel](const auto& t) { return t.first == parcel; });
+        if (at == taken_.end()) {
+          taken_.emplace_back(parcel, 0);
+          at = taken_.end() - 1;
+        }
+        if (at->second >= rule_.per_parcel) continue;
+        ++at->second;
+        chosen_.push_back(f);
+        if (chosen_.size() >= rule_.count) break;
+      }
+      // Everything outside the window lies farther than what it holds.
+      if (chosen_.size() >= rule_.count || !(reach < rule_.bound)) break;
+    }
+    // Distance weights at the scale of the nearest few: a cluster of
+    // vectors farther away (a curve digitised vertex by vertex) does not
+    // outvote them.
+    const double scale =
+        chosen_.empty() ? 0.0 : chosen_[std::min(chosen_.size(), rule_.minimum) - 1].first;
+    neighbours_.clear();
+    for (const auto& c : chosen_) {
+      const ParcelVector& w = vectors_[c.second];
+      const double r = scale > 0.0 ? c.first / scale : 0.0;
+      const double near = 1.0 / ((1.0 + r * r) * (1.0 + r * r));
+      neighbours_.push_back({w.before.x - v.before.x, w.before.y - v.before.y,
+                             w.after.x - w.before.x, w.after.y - w.before.y, near, 1.0});
+    }
+    // The parcels around one corner share its vector: together they weigh
+    // as one, so that a corner where four parcels meet does not outvote
+    // three where two do.
+    for (std::size_t i = 0; i < neighbours_.size(); ++i) {
+      std::size_t same = 0;
+      for (const Neighbour& m : neighbours_) {
+        if (Norm(m.ex - neighbours_[i].ex, m.ey - neighbours_[i].ey) < kSameCorner) ++same;
+      }
+      shares_.push_back(static_cast<double>(same));
+    }
+    for (std::size_t i = 0; i < neighbours_.size(); ++i)
+      neighbours_[i].near /= shares_[i];
+    shares_.clear();
+  }
+
+  // The robust spread of the residuals, weighted by distance.
+  double Spread() {
+    scratch_.clear();
+    for (const Neighbour& n : neighbours_) {
+      scratch_.emplace_back(Norm(n.ux - model_.AtX(n.ex, n.ey), n.uy - model_.AtY(n.ex, n.ey)),
+                            n.near);
+    }
+    const double s = WeightedMedian(scratch_) / kRayleighMedian;
+    return std::isfinite(s) ? std::max(s, kMinSpread) : s;
+  }
+
+  void Fit() {
+    // Start from the weighted medians, which a minority of wrong vectors
+    // cannot move, then let the biweight refine.
+    model_ = LocalModel();
+    scratch_.clear();
+    for (const Neighbour& n : neighbours_)
+      scratch_.emplace_back(n.ux, n.near);
+    model_.x = WeightedMedian(scratch_);
+    scratch_.clear();
+    for (const Neighbour& n : neighbours_)
+      scratch_.emplace_back(n.uy, n.near);
+    model_.y = WeightedMedian(scratch_);
+    for (int pass = 0; pass < kPasses; ++pass) {
+      const double reach = kBiweight * Spread();
+      for (Neighbour& n : neighbours_) {
+        const double r = Norm(n.ux - model_.AtX(n.ex, n.ey), n.uy - model_.AtY(n.ex, n.ey));
+        const double u = r / reach;
+        n.fit = u < 1.0 ? (1.0 - u * u) * (1.0 - u * u) : 0.0;
+      }
+      if (!LeastSquares()) break;
+    }
+    spread_ = Spread();
+    // How far the model reaches beyond the vectors that carry it: a
+    // constant one to their weighted mean distance, a sloped one only past
+    // their spread around their centre (within, it follows the field
+    // between them; outside, it extrapolates).
+    double sw = 0.0, sd = 0.0, cx = 0.0, cy = 0.0;
+    for (const Neighbour& n : neighbours_) {
+      const double w = n.near * n.fit;
+      sw += w;
+      sd += w * Norm(n.ex, n.ey);
+      cx += w * n.ex;
+      cy += w * n.ey;
+    }
+    reach_ = 0.0;
+    if (!(sw > 0.0)) return;
+    const bool sloped =
+        model_.xx != 0.0 || model_.xy != 0.0 || model_.yx != 0.0 || model_.yy != 0.0;
+    if (!sloped) {
+      reach_ = sd / sw;
+      return;
+    }
+    cx /= sw, cy /= sw;
+    double spread = 0.0;
+    for (const Neighbour& n : neighbours_)
+      spread += n.near * n.fit * ((n.ex - cx) * (n.ex - cx) + (n.ey - cy) * (n.ey - cy));
+    reach_ = std::max(0.0, Norm(cx, cy) - std::sqrt(spread / sw));
+  }
+
+  // Weighted least squares of the model; false (model kept) without weight.
+  bool LeastSquares() {
+    double sw = 0.0, mx = 0.0, my = 0.0, ux = 0.0, uy = 0.0;
+    std::size_t weighed = 0;
+    for (const Neighbour& n : neighbours_) {
+      const double w = n.near * n.fit;
+      if (!(w > 0.0)) continue;
+      ++weighed;
+      sw += w;
+      mx += w * n.ex;
+      my += w * n.ey;
+      ux += w * n.ux;
+      uy += w * n.uy;
+    }
+    if (!(sw > 0.0)) return false;
+    mx /= sw, my /= sw, ux /= sw, uy /= sw;
+    double sxx = 0.0, sxy = 0.0, syy = 0.0, pxx = 0.0, pxy = 0.0, pyx = 0.0, pyy = 0.0;
+    for (const Neighbour& n : neighbours_) {
+      const double w = n.near * n.fit;
+      if (!(w > 0.0)) continue;
+      const double dx = n.ex - mx, dy = n.ey - my;
+      sxx += w * dx * dx;
+      sxy += w * dx * dy;
+      syy += w * dy * dy;
+      pxx += w * (n.ux - ux) * dx;
+      pxy += w * (n.ux - ux) * dy;
+      pyx += w * (n.uy - uy) * dx;
+      pyy += w * (n.uy - uy) * dy;
+    }
+    model_ = LocalModel();
+    const double det = sxx * syy - sxy * sxy;
+    const double trace = sxx + syy;
+    if (weighed >= kSlopeNeighbours && trace > 0.0 && det > kFlatness * trace * trace) {
+      model_.xx = (pxx * syy - pxy * sxy) / det;
+      model_.xy = (pxy * sxx - pxx * sxy) / det;
+      model_.yx = (pyx * syy - pyy * sxy) / det;
+      model_.yy = (pyy * sxx - pyx * sxy) / det;
+    }
+    // At the judged point, the offset 0.
+    model_.x = ux - model_.xx * mx - model_.xy * my;
+    model_.y = uy - model_.yx * mx - model_.yy * my;
+    return true;
+  }
+
+  const std::vector<ParcelVector>& vectors_;
+  const NeighbourRule& rule_;
+  const FrameGrid& grid_;
+  double first_window_;
+  std::vector<uint32_t> nearby_;
+  std::vector<std::pair<double, uint32_t>> found_;
+  std::vector<std::pair<double, uint32_t>> chosen_;
+  std::vector<std::pair<std::size_t, std::size_t>> taken_;  // parcel, vectors chosen
+  std::vector<Neighbour> neighbours_;
+  std::vector<double> shares_;
+  std::vector<std::pair<double, double>> scratch_;
+  LocalModel model_;
+  double spread_ = 0.0;
+  double reach_ = 0.0;
+};
+
+// The mean spacing of the indexed before points, from their extent; 1 m
+// when they have none.
+double MeanSpacing(const std::vector<ParcelVector>& vectors) {
+  double xmin = HUGE_VAL, ymin = HUGE_VAL, xmax = -HUGE_VAL, ymax = -HUGE_VAL;
+  std::size_t n = 0;
+  for (const ParcelVector& v : vectors) {
+    if (!Indexed(v)) continue;
+    ++n;
+    xmin = std::min(xmin, v.before.x), xmax = std::max(xmax, v.before.x);
+    ymin = std::min(ymin, v.before.y), ymax = std::max(ymax, v.before.y);
+  }
+  if (n == 0) return 1.0;
+  const double w = xmax - xmin, h = ymax - ymin;
+  const double area = std::max(w * h, std::max(w, h) * std::max(w, h) / static_cast<double>(n));
+  const double spacing = std::sqrt(area / static_cast<double>(n));
+  return std::isfinite(spacing) && spacing > 0.0 ? spacing : 1.0;
+}
+
+}  // namespace
+
+std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
+                                                    const NeighbourRule& rule,
+                                                    std::size_t threads) {
+  std::vector<NeighbourVerdict> result;
+  XReserveLargePages(result, vectors.size());
+  result.assign(vectors.size(), NeighbourVerdict());
+  if (vectors.empty()) return result;
+  std::size_t parcels = 0;
+  for (const ParcelVector& v : vectors)
+    parcels = std::max(parcels, v.parcel + 1);
+
+  const double spacing = MeanSpacing(vectors);
   std::vector<XFrame> starts;
   std::vector<uint8_t> keep;
   XReserveLargePages(starts, vectors.size());
@@ -41,88 +333,26 @@ FrameGrid IndexStarts(const std::vector<ParcelVector>& vectors, double cell) {
     keep.push_back(Indexed(v) ? 1 : 0);
   }
   FrameGrid grid;
-  grid.Build(starts, &keep, cell);
-  return grid;
-}
+  grid.Build(starts, &keep, spacing);
+  const double first_window = std::min(kFirstWindow * spacing, rule.bound);
 
-// One per thread: the grid is only read, the scratch lists are its own.
-class Judge {
- public:
-  Judge(const std::vector<ParcelVector>& vectors, const NeighbourRule& rule, const FrameGrid& grid)
-      : vectors_(vectors), rule_(rule), grid_(grid) {}
-
-  // Disagreement of vector k with the neighbours that trusted accepts (all
-  // when trusted is empty); a negative value when there are too few.
-  double Disagreement(std::size_t k, const std::vector<char>& trusted) {
-    const ParcelVector& v = vectors_[k];
-    dx_.clear();
-    dy_.clear();
-    // No distance to a point that is not one passes the radius: spare the
-    // grid a window it would answer with every vector.
-    if (!std::isfinite(v.before.x) || !std::isfinite(v.before.y)) return -1.0;
-    const double half = rule_.radius + kWindowSlack;
-    // The medians do not depend on the order of the neighbours.
-    grid_.QueryUnsorted(
-        XFrame(v.before.x - half, v.before.y - half, v.before.x + half, v.before.y + half),
-        nearby_);
-    for (const uint32_t i : nearby_) {
-      const ParcelVector& w = vectors_[i];
-      if (w.parcel == v.parcel || (!trusted.empty() && !trusted[w.parcel])) continue;
-      const double ex = w.before.x - v.before.x;
-      const double ey = w.before.y - v.before.y;
-      if (!(std::sqrt(ex * ex + ey * ey) <= rule_.radius)) continue;
-      dx_.push_back(w.after.x - w.before.x);
-      dy_.push_back(w.after.y - w.before.y);
-    }
-    if (dx_.size() < rule_.minimum) return -1.0;
-    const double mx = Median(dx_);
-    const double my = Median(dy_);
-    const double ox = v.after.x - v.before.x - mx;
-    const double oy = v.after.y - v.before.y - my;
-    const double off = std::sqrt(ox * ox + oy * oy);
-    // A displacement that is not a number disagrees with everything.
-    return std::isnan(off) ? HUGE_VAL : off;
-  }
-
- private:
-  const std::vector<ParcelVector>& vectors_;
-  const NeighbourRule& rule_;
-  const FrameGrid& grid_;
-  std::vector<uint32_t> nearby_;
-  std::vector<double> dx_;
-  std::vector<double> dy_;
-};
-
-}  // namespace
-
-std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
-                                          const NeighbourRule& rule, std::size_t threads) {
-  std::vector<double> result;
-  XReserveLargePages(result, vectors.size());
-  result.assign(vectors.size(), 0.0);
-  if (vectors.empty()) return result;
-  std::size_t parcels = 0;
-  for (const ParcelVector& v : vectors)
-    parcels = std::max(parcels, v.parcel + 1);
-
-  const FrameGrid grid = IndexStarts(vectors, rule.radius / kCellsPerRadius);
   const std::vector<char> everyone;
   RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
-    Judge judge(vectors, rule, grid);
+    Judge judge(vectors, rule, grid, first_window);
     for (std::size_t k = begin; k < end; ++k)
-      result[k] = std::max(judge.Disagreement(k, everyone), 0.0);
+      (void)judge.Judged(k, everyone, result[k]);
   });
   // Between the passes, on one thread: a parcel fails on any of its vectors.
   std::vector<char> passed(parcels, 1);
   for (std::size_t k = 0; k < vectors.size(); ++k) {
-    if (result[k] > rule.tolerance) passed[vectors[k].parcel] = 0;
+    if (result[k].Disagrees()) passed[vectors[k].parcel] = 0;
   }
   RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
-    Judge judge(vectors, rule, grid);
+    Judge judge(vectors, rule, grid, first_window);
     for (std::size_t k = begin; k < end; ++k) {
       if (passed[vectors[k].parcel]) continue;
-      const double again = judge.Disagreement(k, passed);
-      if (again >= 0.0) result[k] = again;
+      NeighbourVerdict again;
+      if (judge.Judged(k, passed, again)) result[k] = again;
     }
   });
   return result;

@@ -5,11 +5,12 @@
 
 #include "xgeo/core/XPt2D.h"
 
-// Deformation vectors judged against those of the neighbouring parcels: the
-// deformation is smooth at the scale of a few parcels, so a vector far from
-// the median displacement around it comes from a damaged pair (a reused
-// parcel number pairs two unrelated parcels and gives vectors of hundreds of
-// metres; a spike gives one wrong corner).
+// Deformation vectors judged against a local model of the deformation fitted
+// on the vectors of the other parcels around them: the deformation is smooth
+// at the scale of a few parcels, so a vector far from that model comes from a
+// damaged pair (a reused parcel number pairs two unrelated parcels and gives
+// vectors of hundreds of metres; a spike gives one wrong corner; a sale moves
+// the corners of one boundary by metres).
 
 struct ParcelVector {
   std::size_t parcel;  // vectors of one parcel never judge each other
@@ -18,18 +19,48 @@ struct ParcelVector {
 };
 
 struct NeighbourRule {
-  double radius = 40.0;     // metres around a vector's before point
-  double tolerance = 0.3;   // metres from the median displacement
+  // Nearest vectors of other parcels the model is fitted on, however far
+  // they lie within the bound: dense blocks and sparse fields alike.
+  std::size_t count = 12;
+  // Of one other parcel at most: a damaged parcel (all its corners wrong)
+  // never holds more than a quarter of a neighbourhood.
+  std::size_t per_parcel = 3;
+  double bound = 1500.0;    // metres; farther vectors never judge
   std::size_t minimum = 3;  // fewer neighbouring vectors give no verdict
+  // A vector disagrees when it lies farther from the model than the larger
+  // of tolerance (metres) and spread times the robust spread of the model's
+  // residuals (metres per coordinate): where the field is less regular, or
+  // known from farther, the model is trusted less.
+  double tolerance = 0.3;
+  double spread = 5.0;
+  // Metres allowed per metre the model reaches beyond the vectors that
+  // carry it: for a constant model (neighbours in a line, or too few to fix
+  // a slope) their weighted mean distance, the field going on sloping
+  // between them; for a sloped one, the distance from their centre beyond
+  // their spread, where it extrapolates.
+  double drift = 0.003;
 };
 
-// For every vector, the distance between its displacement and the median
-// displacement (x and y medians) of the other parcels' vectors whose before
-// points lie within the radius; 0 when there are fewer than the minimum.
-// A parcel with a vector over the tolerance is judged a second time against
-// the vectors of the parcels that passed, so that a damaged parcel does not
-// condemn its neighbours by outnumbering their other neighbours.
+struct NeighbourVerdict {
+  double off = 0.0;    // metres from the model; 0 without a verdict
+  double limit = 0.0;  // metres off allowed at this vector
+  bool Disagrees() const { return off > limit; }
+};
+
+// For every vector, the distance between its displacement and the one the
+// local model predicts at its before point. The model is a displacement that
+// varies linearly with the position (a constant one when the neighbours lie
+// on a line or are too few), fitted by weighted least squares on the
+// neighbouring vectors, each weighted by its distance (nearer counts more,
+// at the scale of the neighbourhood itself) and by how well it fits
+// (Tukey's biweight, iterated from the weighted medians): a handful of wrong
+// vectors does not move it, and a neighbourhood on one side only (the edge of
+// the data) is not biased by the slope of the field.
+// A parcel with a vector that disagrees is judged a second time against the
+// vectors of the parcels that passed, so that a damaged parcel does not
+// condemn its neighbours.
 // Each vector is judged on its own: the work is shared among `threads`
 // threads with the same result.
-std::vector<double> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
-                                          const NeighbourRule& rule, std::size_t threads = 1);
+std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
+                                                    const NeighbourRule& rule,
+                                                    std::size_t threads = 1);

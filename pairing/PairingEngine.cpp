@@ -220,6 +220,11 @@ void PairingEngine::ProcessPart(const XGeoVector& before, const XGeoVector& afte
     PartFailure("Polygone incorrect", key);
     return;
   }
+  // An after ring that runs the other way round would give its corners in
+  // reverse order, which the order filter then cuts down to a few: the
+  // direction of a ring says nothing about the parcel.
+  if (profile_.after_ring_turned && RingOrientation(before_ring_) != RingOrientation(after_ring_))
+    std::reverse(after_ring_.begin(), after_ring_.end());
   if (FindHomologous() == 0) {
     PartFailure("Pas de points homologues", key);
     return;
@@ -394,7 +399,7 @@ void PairingEngine::FinishRun() {
     for (const PartPairs& part : pending_[p].parts)
       first_vector[p + 1] += part.before.size();
   }
-  const std::vector<double> disagreement = Disagreement(first_vector);
+  const std::vector<NeighbourVerdict> disagreement = Disagreement(first_vector);
   if (threads_ > 1) {
     FinishOnThreads(disagreement, first_vector);
   } else {
@@ -405,10 +410,10 @@ void PairingEngine::FinishRun() {
   left_out_.clear();
 }
 
-std::vector<double> PairingEngine::Disagreement(
+std::vector<NeighbourVerdict> PairingEngine::Disagreement(
     const std::vector<std::size_t>& first_vector) const {
   // Without the damage checks every vector agrees.
-  if (!profile_.damage_checks) return std::vector<double>(first_vector.back(), 0.0);
+  if (!profile_.damage_checks) return std::vector<NeighbourVerdict>(first_vector.back());
   std::vector<ParcelVector> vectors;
   XReserveLargePages(vectors, first_vector.back());
   vectors.resize(first_vector.back());
@@ -424,7 +429,7 @@ std::vector<double> PairingEngine::Disagreement(
   return NeighbourDisagreement(vectors, profile_.neighbours, threads_);
 }
 
-void PairingEngine::FinishOnThreads(const std::vector<double>& disagreement,
+void PairingEngine::FinishOnThreads(const std::vector<NeighbourVerdict>& disagreement,
                                     const std::vector<std::size_t>& first_vector) {
   std::vector<std::unique_ptr<CapturedLines>> lines;
   std::vector<std::unique_ptr<PairingEngine>> workers;
@@ -480,7 +485,7 @@ void PairingEngine::TakeRecords(PairingEngine& worker) {
   worker.outcomes_.clear();
 }
 
-void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreement) {
+void PairingEngine::FinishParcel(PendingParcel& parcel, const NeighbourVerdict* disagreement) {
   ParcelOutcome outcome = OutcomeOf(parcel);
   outcome.vector_lengths.clear();
   // Vectors that disagree with the neighbourhood are left out; the others
@@ -489,9 +494,9 @@ void PairingEngine::FinishParcel(PendingParcel& parcel, const double* disagreeme
   for (PartPairs& part : parcel.parts) {
     left_out_.assign(part.before.size(), 0);
     for (std::size_t i = 0; i < part.before.size(); ++i, ++disagreement) {
-      if (*disagreement > profile_.neighbours.tolerance) {
+      if (disagreement->Disagrees()) {
         left_out_[i] = 1;
-        vector_miss = std::max(vector_miss, *disagreement);
+        vector_miss = std::max(vector_miss, disagreement->off);
       } else if (IsWritten(part.before[i], part.after[i])) {
         outcome.vector_lengths.push_back(Distance(part.before[i], part.after[i]));
       }

@@ -184,8 +184,8 @@ class PairingEngine {
   MifMidWriter& PolygonWriter() { return text_ ? *text_->polygons : polygons_.Writer(); }
   // Per held vector, in run order, its distance from its neighbours'
   // (NeighbourDisagreement); 0 for all without the damage checks.
-  std::vector<double> Disagreement(const std::vector<std::size_t>& first_vector) const;
-  void FinishOnThreads(const std::vector<double>& disagreement,
+  std::vector<NeighbourVerdict> Disagreement(const std::vector<std::size_t>& first_vector) const;
+  void FinishOnThreads(const std::vector<NeighbourVerdict>& disagreement,
                        const std::vector<std::size_t>& first_vector);
   // TakeRecords, then the worker's log lines to the sink.
   void TakeFinished(PairingEngine& worker, CapturedLines& lines);
@@ -194,7 +194,7 @@ class PairingEngine {
   // parcel's reason should it give nothing at all.
   void PartFailure(const std::string& reason, const std::string& key);
   void RecordOutcome(ParcelOutcome outcome);
-  void FinishParcel(PendingParcel& parcel, const double* disagreement);
+  void FinishParcel(PendingParcel& parcel, const NeighbourVerdict* disagreement);
   // Status paired or failed, and the lengths of the vectors to write.
   ParcelOutcome OutcomeOf(const PendingParcel& parcel) const;
   bool IsWritten(const XPt2D& before, const XPt2D& after) const;

@@ -11,6 +11,7 @@ PairingProfile MakePairingProfile(const PairingSettings& settings) {
   // The bytes of earlier versions.
   profile.orientation = OrientationRule::kLowestVertex;
   profile.damage_checks = false;
+  profile.after_ring_turned = false;
   profile.deferred_output = false;
   profile.blank_keys_pair = true;
   profile.shadowed_named = false;

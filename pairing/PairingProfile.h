@@ -29,6 +29,10 @@ struct PairingProfile {
   double polygon_tolerance = 0.5;
   double polygon_bend = 0.002;
   NeighbourRule neighbours;
+  // An after ring that runs the other way round than its before ring is
+  // turned before the corners are matched: otherwise the order filter cuts
+  // its corners down to a few ("Filtrage impossible" on long strips).
+  bool after_ring_turned = true;
   // Parcels held, and their records written at the end of the run in the
   // same order, rather than written as they come.
   bool deferred_output = true;

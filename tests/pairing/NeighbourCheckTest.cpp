@@ -11,115 +11,160 @@
 
 namespace {
 
-// Four corners of each parcel of a row of 10 m parcels along x, all moved by
-// (1, 0.5) unless the case says otherwise.
-struct NeighbourCase {
-  std::string name;
-  int parcels;
-  int odd_parcel;           // -1: none
-  XPt2D odd_shift;          // displacement of every vector of the odd parcel
-  bool odd_flagged;         // its vectors disagree
-  bool neighbours_flagged;  // any other vector disagrees
-};
+// A smooth field as real vintages show it: a shift and a slope of a few
+// millimetres per metre.
+XPt2D Field(const XPt2D& p) {
+  const double x = p.x - 700000, y = p.y - 6600000;
+  return XPt2D(0.8 + 0.002 * x - 0.001 * y, -0.4 + 0.001 * x + 0.0015 * y);
+}
 
-class NeighbourDisagreementTest : public ::testing::TestWithParam<NeighbourCase> {};
-
-TEST_P(NeighbourDisagreementTest, FlagsOnlyTheOddParcel) {
-  const NeighbourCase& c = GetParam();
+// Vectors of a grid of nx x ny parcels of the given size sharing their
+// corners, under the field; parcel p's vectors moved by extra[p] besides.
+std::vector<ParcelVector> Grid(int nx, int ny, double size,
+                               const std::vector<std::pair<int, XPt2D>>& extra = {}) {
   std::vector<ParcelVector> vectors;
-  for (int p = 0; p < c.parcels; ++p) {
-    const XPt2D shift = p == c.odd_parcel ? c.odd_shift : XPt2D(1.0, 0.5);
-    for (const XPt2D& corner : {XPt2D(0, 0), XPt2D(0, 10), XPt2D(10, 10), XPt2D(10, 0)}) {
-      const XPt2D at(700000 + p * 10 + corner.x, 6600000 + corner.y);
-      vectors.push_back({static_cast<std::size_t>(p), at, XPt2D(at.x + shift.x, at.y + shift.y)});
+  for (int i = 0; i < nx; ++i) {
+    for (int j = 0; j < ny; ++j) {
+      const std::size_t p = static_cast<std::size_t>(i * ny + j);
+      XPt2D more;
+      for (const auto& e : extra)
+        if (static_cast<std::size_t>(e.first) == p) more = e.second;
+      for (const XPt2D& c : {XPt2D(0, 0), XPt2D(0, 1), XPt2D(1, 1), XPt2D(1, 0)}) {
+        const XPt2D at(700000 + (i + c.x) * size, 6600000 + (j + c.y) * size);
+        const XPt2D u = Field(at);
+        vectors.push_back({p, at, XPt2D(at.x + u.x + more.x, at.y + u.y + more.y)});
+      }
     }
   }
-  const NeighbourRule rule;
-  const std::vector<double> off = NeighbourDisagreement(vectors, rule);
-  ASSERT_EQ(off.size(), vectors.size());
+  return vectors;
+}
+
+// Whether each parcel has a vector that disagrees.
+std::vector<bool> Named(const std::vector<ParcelVector>& vectors,
+                        const std::vector<NeighbourVerdict>& verdicts) {
+  std::vector<bool> named;
   for (std::size_t k = 0; k < vectors.size(); ++k) {
-    const bool odd = static_cast<int>(vectors[k].parcel) == c.odd_parcel;
-    EXPECT_EQ(off[k] > rule.tolerance, odd ? c.odd_flagged : c.neighbours_flagged)
-        << "vector " << k << " of parcel " << vectors[k].parcel << " off by " << off[k];
+    if (named.size() <= vectors[k].parcel) named.resize(vectors[k].parcel + 1, false);
+    if (verdicts[k].Disagrees()) named[vectors[k].parcel] = true;
+  }
+  return named;
+}
+
+struct GridCase {
+  std::string name;
+  int nx, ny;
+  double size;  // metres
+  std::vector<std::pair<int, XPt2D>> extra;
+  std::vector<int> named;  // the parcels that must be named, no other
+};
+
+class NeighbourGridTest : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(NeighbourGridTest, NamesOnlyTheOddParcels) {
+  const GridCase& c = GetParam();
+  const std::vector<ParcelVector> vectors = Grid(c.nx, c.ny, c.size, c.extra);
+  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, NeighbourRule());
+  ASSERT_EQ(verdicts.size(), vectors.size());
+  const std::vector<bool> named = Named(vectors, verdicts);
+  for (std::size_t p = 0; p < named.size(); ++p) {
+    const bool odd =
+        std::find(c.named.begin(), c.named.end(), static_cast<int>(p)) != c.named.end();
+    EXPECT_EQ(named[p], odd) << "parcel " << p;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, NeighbourDisagreementTest,
-    ::testing::Values(NeighbourCase{"AllAlike", 6, -1, XPt2D(), false, false},
-                      // A reused number: hundreds of metres; it outnumbers the other
-                      // vectors near the corners it shares, until judged a second time.
-                      NeighbourCase{"WrongPartner", 6, 2, XPt2D(400, -300), true, false},
-                      NeighbourCase{"WrongPartnerAtTheEnd", 6, 5, XPt2D(400, -300), true, false},
-                      NeighbourCase{"HalfAMetreOff", 6, 3, XPt2D(1.5, 0.5), true, false},
-                      NeighbourCase{"WithinTolerance", 6, 3, XPt2D(1.2, 0.6), false, false},
-                      // Alone: no other parcel to judge it by.
-                      NeighbourCase{"Alone", 1, 0, XPt2D(400, -300), false, false}),
-    [](const ::testing::TestParamInfo<NeighbourCase>& param_info) {
-      return param_info.param.name;
-    });
+    Grids, NeighbourGridTest,
+    ::testing::Values(
+        // Dense 8 m parcels and 300 m fields, the slope the same: the edge
+        // parcels (a neighbourhood on one side) are judged as the others.
+        GridCase{"DenseClean", 8, 8, 8.0, {}, {}}, GridCase{"RuralClean", 6, 6, 300.0, {}, {}},
+        GridCase{"RowAtTheEdge", 12, 1, 300.0, {}, {}},
+        // A reused number: hundreds of metres, in a corner of the data.
+        GridCase{"WrongPartnerInTheCorner", 5, 5, 8.0, {{0, XPt2D(400, -300)}}, {0}},
+        GridCase{"WrongPartnerInside", 5, 5, 8.0, {{12, XPt2D(400, -300)}}, {12}},
+        // Two reused numbers side by side do not condemn their neighbours.
+        GridCase{
+            "TwoWrongPartners", 6, 6, 8.0, {{14, XPt2D(300, 50)}, {15, XPt2D(-80, 200)}}, {14, 15}},
+        GridCase{"HalfAMetreOffInAField", 5, 5, 300.0, {{12, XPt2D(0.5, 0)}}, {12}},
+        GridCase{"WithinTolerance", 5, 5, 8.0, {{12, XPt2D(0.2, 0.1)}}, {}}),
+    [](const ::testing::TestParamInfo<GridCase>& param_info) { return param_info.param.name; });
 
-// The rule's own length (not hypot, whose last bit may differ).
-double Length(double x, double y) {
-  return std::sqrt(x * x + y * y);
+TEST(NeighbourDisagreementTest, FarNeighboursStillJudgeWithinTheBound) {
+  // Fields of 300 m with 300 m between them: neighbours far beyond the few
+  // tens of metres of a street block still give a verdict.
+  std::vector<ParcelVector> vectors;
+  for (const ParcelVector& v : Grid(5, 1, 300.0)) {
+    if (v.parcel % 2 == 0) vectors.push_back(v);  // every other field
+  }
+  vectors[0].after.x += 1.5;
+  NeighbourRule rule;
+  std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
+  EXPECT_TRUE(verdicts[0].Disagrees()) << verdicts[0].off << " / " << verdicts[0].limit;
+  for (std::size_t k = 1; k < vectors.size(); ++k)
+    EXPECT_FALSE(verdicts[k].Disagrees())
+        << k << ": " << verdicts[k].off << " / " << verdicts[k].limit;
+  // Beyond the bound, no verdict.
+  rule.bound = 250.0;
+  verdicts = NeighbourDisagreement(vectors, rule);
+  EXPECT_EQ(verdicts[0].off, 0.0);
 }
 
-// The neighbours of every vector found by looking at every other one: the
-// median rule, both passes, without any index.
-std::vector<double> ByEveryPair(const std::vector<ParcelVector>& vectors,
-                                const NeighbourRule& rule) {
-  const auto finite = [](const ParcelVector& v) {
-    return std::isfinite(v.before.x) && std::isfinite(v.before.y) && std::isfinite(v.after.x) &&
-           std::isfinite(v.after.y);
-  };
-  const auto judge = [&](std::size_t k, const std::vector<char>& trusted) {
-    const ParcelVector& v = vectors[k];
-    std::vector<double> dx, dy;
-    for (const ParcelVector& w : vectors) {
-      if (!finite(w) || w.parcel == v.parcel || (!trusted.empty() && !trusted[w.parcel])) continue;
-      if (!(Length(w.before.x - v.before.x, w.before.y - v.before.y) <= rule.radius)) continue;
-      dx.push_back(w.after.x - w.before.x);
-      dy.push_back(w.after.y - w.before.y);
-    }
-    if (dx.size() < rule.minimum) return -1.0;
-    std::sort(dx.begin(), dx.end());
-    std::sort(dy.begin(), dy.end());
-    const double off = Length(v.after.x - v.before.x - dx[dx.size() / 2],
-                              v.after.y - v.before.y - dy[dy.size() / 2]);
-    return std::isnan(off) ? HUGE_VAL : off;
-  };
-  std::vector<double> result(vectors.size());
-  std::size_t parcels = 0;
-  for (std::size_t k = 0; k < vectors.size(); ++k) {
-    result[k] = std::max(judge(k, {}), 0.0);
-    parcels = std::max(parcels, vectors[k].parcel + 1);
-  }
-  std::vector<char> passed(parcels, 1);
-  for (std::size_t k = 0; k < vectors.size(); ++k) {
-    if (result[k] > rule.tolerance) passed[vectors[k].parcel] = 0;
-  }
-  for (std::size_t k = 0; k < vectors.size(); ++k) {
-    if (passed[vectors[k].parcel]) continue;
-    const double again = judge(k, passed);
-    if (again >= 0.0) result[k] = again;
-  }
-  return result;
+TEST(NeighbourDisagreementTest, TheToleranceFollowsTheSpreadAndTheDistance) {
+  // Noisy after corners: the spread of the model widens the limit over
+  // the floor.
+  std::mt19937 rng(7u);
+  std::normal_distribution<double> noise(0.0, 0.15);
+  std::vector<ParcelVector> vectors = Grid(6, 6, 8.0);
+  for (ParcelVector& v : vectors)
+    v.after.x += noise(rng), v.after.y += noise(rng);
+  NeighbourRule rule;
+  std::vector<double> limits;
+  for (const NeighbourVerdict& v : NeighbourDisagreement(vectors, rule))
+    limits.push_back(v.limit);
+  std::sort(limits.begin(), limits.end());
+  EXPECT_GT(limits[limits.size() / 2], rule.tolerance + 0.1);
+  rule.spread = 0.0;
+  for (const NeighbourVerdict& v : NeighbourDisagreement(vectors, rule))
+    EXPECT_EQ(v.limit, rule.tolerance);
+  // Corners on one line fix no slope: the drift widens the limit with the
+  // distance to the neighbours.
+  std::vector<ParcelVector> line;
+  for (const ParcelVector& v : Grid(6, 1, 300.0))
+    if (v.before.y == 6600000) line.push_back(v);
+  rule = NeighbourRule();
+  for (const NeighbourVerdict& v : NeighbourDisagreement(line, rule))
+    EXPECT_GE(v.limit, rule.drift * 300.0);
 }
 
-// Dense villages and sparse fields far apart, vectors exactly one radius
-// away, a few broken ones (no before point, a displacement that is not a
-// number), on one thread and on three: the same values as looking at every
-// pair.
-TEST(NeighbourDisagreementTest, SameAsLookingAtEveryPair) {
+TEST(NeighbourDisagreementTest, AloneOrFewGiveNoVerdict) {
+  std::vector<ParcelVector> vectors = Grid(1, 1, 10.0);
+  for (ParcelVector& v : vectors)
+    v.after.x += 400;
+  for (const NeighbourVerdict& v : NeighbourDisagreement(vectors, NeighbourRule()))
+    EXPECT_EQ(v.off, 0.0);
+  // Beside a parcel of two vectors at its own corners: the same corners
+  // tell nothing, and the others are fewer than the minimum.
+  std::vector<ParcelVector> two = Grid(2, 1, 10.0);
+  two.resize(6);  // parcel 1 keeps its corners (10, 0) and (10, 10)
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_EQ(NeighbourDisagreement(two, NeighbourRule())[k].off, 0.0) << k;
+  NeighbourRule two_enough;
+  two_enough.minimum = 2;
+  EXPECT_GT(NeighbourDisagreement(two, two_enough)[0].off, 0.0);
+}
+
+// Dense villages and sparse fields, a few broken vectors (no before point,
+// a displacement that is not a number): the same verdicts on one thread and
+// on three, and the same whatever the order of the vectors.
+TEST(NeighbourDisagreementTest, SameOnAnyThreadsAndInAnyOrder) {
   std::mt19937 rng(1214u);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<ParcelVector> vectors;
-  const NeighbourRule rule;
   std::size_t parcel = 0;
   const auto add = [&](double x, double y, double dx, double dy) {
     vectors.push_back({parcel, XPt2D(x, y), XPt2D(x + dx, y + dy)});
   };
-  // Near enough to each other for a grid of cells smaller than the radius.
   for (const XPt2D& village : {XPt2D(652000, 6862000), XPt2D(652500, 6862550)}) {
     for (int p = 0; p < 150; ++p, ++parcel) {
       const double x = village.x + 300 * unit(rng), y = village.y + 300 * unit(rng);
@@ -132,31 +177,44 @@ TEST(NeighbourDisagreementTest, SameAsLookingAtEveryPair) {
   }
   for (int p = 0; p < 40; ++p, ++parcel)
     add(651950 + 900 * unit(rng), 6861950 + 900 * unit(rng), 1.0, 1.0);
-  // Exactly one radius east of the first vector, and a broken parcel.
-  add(vectors[0].before.x + rule.radius, vectors[0].before.y, 0.85, -0.35);
-  ++parcel;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   add(vectors[5].before.x + 1, vectors[5].before.y, nan, 0.0);
   add(nan, vectors[5].before.y, 0.0, 0.0);
   add(vectors[5].before.x + 2, vectors[5].before.y + 1, HUGE_VAL, 0.0);
+  ++parcel;
 
-  const std::vector<double> expected = ByEveryPair(vectors, rule);
+  const NeighbourRule rule;
+  const std::vector<NeighbourVerdict> one = NeighbourDisagreement(vectors, rule);
   std::size_t flagged = 0;
-  for (const double off : expected)
-    flagged += off > rule.tolerance ? 1 : 0;
-  ASSERT_GT(flagged, 100u);
-  for (const std::size_t threads : {1u, 3u}) {
-    const std::vector<double> off = NeighbourDisagreement(vectors, rule, threads);
-    ASSERT_EQ(off.size(), expected.size());
-    for (std::size_t k = 0; k < off.size(); ++k)
-      EXPECT_EQ(off[k], expected[k]) << "vector " << k << " on " << threads << " threads";
+  for (const NeighbourVerdict& v : one)
+    flagged += v.Disagrees() ? 1 : 0;
+  EXPECT_GT(flagged, 100u);
+  EXPECT_EQ(one[vectors.size() - 3].off, HUGE_VAL);  // its displacement is not a number
+  EXPECT_EQ(one[vectors.size() - 2].off, 0.0);       // no before point
+  const auto same = [](const std::vector<NeighbourVerdict>& a, std::size_t i,
+                       const std::vector<NeighbourVerdict>& b,
+                       std::size_t j) { return a[i].off == b[j].off && a[i].limit == b[j].limit; };
+  const std::vector<NeighbourVerdict> three = NeighbourDisagreement(vectors, rule, 3);
+  ASSERT_EQ(three.size(), one.size());
+  for (std::size_t k = 0; k < one.size(); ++k)
+    EXPECT_TRUE(same(one, k, three, k)) << "vector " << k;
+
+  // Reversed: the search of the grid and the ties in distance do not
+  // depend on where a vector comes in the list.
+  std::vector<ParcelVector> reversed(vectors.rbegin(), vectors.rend());
+  const std::vector<NeighbourVerdict> back = NeighbourDisagreement(reversed, rule, 2);
+  for (std::size_t k = 0; k < one.size(); ++k) {
+    const double off = back[one.size() - 1 - k].off;
+    EXPECT_TRUE(off == one[k].off || std::fabs(off - one[k].off) < 1e-9) << "vector " << k;
+    EXPECT_EQ(one[k].Disagrees(), back[one.size() - 1 - k].Disagrees()) << "vector " << k;
   }
 
   // Coordinates so far apart that their distance overflows.
   vectors.resize(200);
   add(1e308, 0.0, 1.0, 1.0);
   add(-1e308, 0.0, 1.0, 1.0);
-  EXPECT_EQ(NeighbourDisagreement(vectors, rule), ByEveryPair(vectors, rule));
+  const std::vector<NeighbourVerdict> wide = NeighbourDisagreement(vectors, rule);
+  EXPECT_EQ(wide.size(), vectors.size());
 }
 
 }  // namespace

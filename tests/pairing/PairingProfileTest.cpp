@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +42,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     const PairingProfile p = ProfileFor(answer);
     EXPECT_EQ(p.orientation, OrientationRule::kLowestVertex);
     EXPECT_FALSE(p.damage_checks);
+    EXPECT_FALSE(p.after_ring_turned);
     EXPECT_FALSE(p.deferred_output);
     EXPECT_TRUE(p.blank_keys_pair);
     EXPECT_FALSE(p.shadowed_named);
@@ -56,6 +59,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     const PairingProfile p = ProfileFor(answer);
     EXPECT_EQ(p.orientation, OrientationRule::kSignedArea);
     EXPECT_TRUE(p.damage_checks);
+    EXPECT_TRUE(p.after_ring_turned);
     EXPECT_TRUE(p.deferred_output);
     EXPECT_FALSE(p.blank_keys_pair);
     EXPECT_TRUE(p.shadowed_named);
@@ -218,6 +222,21 @@ TEST_F(PairingProfileRun, DeformationFilesAlone) {
   for (const std::string& name : names)
     EXPECT_FALSE(std::filesystem::exists(dir_.File("sans" + name))) << name;
   EXPECT_TRUE(std::filesystem::exists(dir_.File("sans_poly.mif")));
+}
+
+// A's after ring runs the other way round: turned, its four corners pair;
+// as it is, the order filter keeps two of them.
+TEST_F(PairingProfileRun, AfterRingTurnedAlone) {
+  constexpr double kX = 652000;
+  xgeo_test::Ring turned = SquareAt(kX + 0.4);
+  std::reverse(turned.begin(), turned.end());
+  WriteAfter({{"A", {turned}}, {"Q\"1", {SquareAt(kX + 60.4)}}});
+  ASSERT_EQ(Run(PairingProfile()), 0);
+  EXPECT_EQ(CountLinesStarting(dir_.File("res_vec.mif"), "PLINE"), "8");
+  PairingProfile flipped;
+  flipped.after_ring_turned = false;
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_EQ(CountLinesStarting(dir_.File("res_vec.mif"), "PLINE"), "6");
 }
 
 TEST_P(PairingProfileFieldTest, FlippedAloneChangesWhatItSays) {

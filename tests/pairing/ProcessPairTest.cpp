@@ -366,6 +366,45 @@ TEST_F(DamageCheckTest, WithoutTheDamageChecksTheWrongPartnerIsWritten) {
   EXPECT_EQ(log_.str(), "");
 }
 
+TEST_F(DamageCheckTest, RingStartAndDirectionOfALongStripChangeNothing) {
+  // A road strip 4 m wide along the bottom of the grid, a vertex at every
+  // parcel corner and a bend between: its after ring starts at another
+  // vertex, and runs the other way round.
+  Ring strip;
+  for (int i = 0; i <= kSide; ++i) {
+    strip.emplace_back(700000 + i * kCell, 6600000);
+    if (i < kSide) strip.emplace_back(700000 + (i + 0.5) * kCell, 6600000 - 1.5);
+  }
+  for (int i = kSide; i >= 0; --i)
+    strip.emplace_back(700000 + i * kCell, 6600000 - 4 - (i % 2) * 1.0);
+  strip.push_back(strip.front());
+  Ring moved = Deformed(strip);
+  before_.push_back({strip});
+  after_.push_back({moved});
+  const auto run = [&](const Ring& after_ring) {
+    after_.back() = {after_ring};
+    Pairs pairs = AllPairs();
+    features_.push_back(Poly(before_.back()));
+    features_.push_back(Poly(after_.back()));
+    pairs.emplace_back(features_[features_.size() - 2].get(), features_.back().get(), "ROUTE");
+    log_.str("");
+    const std::vector<ParcelOutcome> outcomes = Run(pairs, true, true, true);
+    std::string bytes;
+    for (const char* suffix : {"_vec.mif", "_vec.mid", "_poly.mif", "_poly.mid"})
+      bytes += ReadFileBytes(Base() + suffix);
+    EXPECT_EQ(log_.str(), "");
+    EXPECT_EQ(outcomes.back().status, ParcelStatus::kPaired) << outcomes.back().reason;
+    return std::make_pair(bytes, outcomes.back().vector_lengths.size());
+  };
+  const auto as_given = run(moved);
+  EXPECT_GE(as_given.second, 2u * kSide);
+  Ring rotated(moved.begin() + 5, moved.end() - 1);
+  rotated.insert(rotated.end(), moved.begin(), moved.begin() + 5);
+  rotated.push_back(rotated.front());
+  EXPECT_EQ(run(rotated).first, as_given.first);
+  EXPECT_EQ(run(Reversed(rotated)).first, as_given.first);
+}
+
 TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
   const int k = 3 * kSide + 3;
   after_[k] = {Shifted(Cell(3, 3), 600, 600)};
