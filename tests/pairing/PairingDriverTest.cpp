@@ -654,10 +654,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 Shifted(AfterParcels(), 1000.0)));
                     },
                     kRun, "Les vecteurs de deformation ont une longueur mediane de ", true},
-        // Three of the four paired parcels of the sample are damaged or give
-        // no homologous point.
+        // Every paired parcel of the sample is damaged or gives no
+        // homologous point: parcels 1, 2 and 5 move by (1, 2), (0.3, -0.2)
+        // and (0.5, 0) or nothing, 10 m apart, and none agrees with the
+        // model of the others.
         MistakeCase{"MostlyDamagedPairs", [] { WriteSixParcels(); }, kRun,
-                    "La plupart des parcelles appariees sont ecartees : 3 sur 4 sont endommagees "
+                    "La plupart des parcelles appariees sont ecartees : 4 sur 4 sont endommagees "
                     "ou sans points homologues et ne deplaceront rien (le journal res.log en donne "
                     "les raisons). Les fichiers de sortie restent sur le disque pour examen.\n",
                     true},
