@@ -9,7 +9,8 @@ class DirectPairSearch : public PairSearch {
   void IndexParcels(const std::vector<XGeoVector*>& parcels) override { parcels_ = &parcels; }
   void IndexSheets(const std::vector<XGeoVector*>& /*sheets*/) override {}
   void SetUpField(XTrigField& field) const override;
-  std::vector<std::size_t> ParcelPairs(const XFrame& frame) override;
+  std::vector<std::size_t> ParcelPairs(const XFrame& frame,
+                                       std::vector<uint32_t>& candidates) const override;
   SheetIndex* Sheets() override { return nullptr; }
 
  private:

@@ -16,7 +16,8 @@ void IndexedPairSearch::SetUpField(XTrigField& field) const {
   field.SetDirect(false);
 }
 
-std::vector<std::size_t> IndexedPairSearch::ParcelPairs(const XFrame& frame) {
+std::vector<std::size_t> IndexedPairSearch::ParcelPairs(const XFrame& frame,
+                                                        std::vector<uint32_t>& candidates) const {
   if (parcels_ == nullptr) return {};
-  return SelectPairs(*parcels_, parcel_grid_, frame, candidates_);
+  return SelectPairs(*parcels_, parcel_grid_, frame, candidates);
 }

@@ -13,12 +13,12 @@ class IndexedPairSearch : public PairSearch {
   void IndexParcels(const std::vector<XGeoVector*>& parcels) override;
   void IndexSheets(const std::vector<XGeoVector*>& sheets) override;
   void SetUpField(XTrigField& field) const override;
-  std::vector<std::size_t> ParcelPairs(const XFrame& frame) override;
+  std::vector<std::size_t> ParcelPairs(const XFrame& frame,
+                                       std::vector<uint32_t>& candidates) const override;
   SheetIndex* Sheets() override { return &sheet_index_; }
 
  private:
   const std::vector<XGeoVector*>* parcels_ = nullptr;  // not owned
   FrameGrid parcel_grid_;                              // entry k: parcel pair k
   SheetIndex sheet_index_;                             // entry k: sheet pair k
-  std::vector<uint32_t> candidates_;
 };

@@ -16,8 +16,8 @@
 #include "mover/MoveWorker.h"
 #include "mover/MoverLog.h"
 #include "mover/MoverParts.h"
-#include "mover/PairCopies.h"
 #include "mover/PairFileCheck.h"
+#include "mover/PairStore.h"
 #include "mover/ParcelSelection.h"
 #include "mover/XTrigField.h"
 #include "xgeo/core/XText.h"
@@ -32,9 +32,6 @@ namespace {
 
 // Vertices closer than this to the previous one are logged as duplicates.
 constexpr double kDuplicateTolerance = 0.01;
-// Features read ahead per moving thread: enough to keep the threads busy
-// while the oldest is written, few enough to bound the memory.
-constexpr std::size_t kTasksPerThread = 8;
 // The outputs are pushed to their files, between whole features, once they
 // hold this much: a process killed outright loses at most about this much
 // of finished features per file, and never leaves half of one.
@@ -90,7 +87,7 @@ int MoverDriver::MoveFeatures() {
     return MOVER_EXIT_FAILURE;
   }
   field_ = MakeField();
-  copies_ = std::make_unique<PairCopyCache>(static_cast<const XTrigField&>(*field_).Features());
+  store_ = std::make_unique<PairStore>(static_cast<const XTrigField&>(*field_).Features());
 
   const std::vector<XGeoVector*>& features = input_class_->Features();
   const FeatureSlice slice = PartSlice(features.size(), settings_.part, settings_.part_count);
@@ -102,10 +99,9 @@ int MoverDriver::MoveFeatures() {
 
   const StopSignals stop;
   std::unique_ptr<MovePipeline> pipeline = MakePipeline();
-  const std::size_t window = kTasksPerThread * settings_.threads;
   std::size_t next = slice.begin;
   for (std::size_t h = slice.begin; h < slice.end; ++h) {
-    while (next < slice.end && pipeline->Pending() < window) {
+    while (next < slice.end && !pipeline->Full()) {
       pipeline->Submit(ReadFeature(static_cast<uint32_t>(next), features[next]));
       ++next;
     }
@@ -157,12 +153,13 @@ std::unique_ptr<XTrigField> MoverDriver::MakeField() const {
 std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
   const MoveRules& rules = profile_.move;
   // The direct field loads its pairs itself: it moves on this thread alone.
-  const bool copies = !settings_.direct;
-  const unsigned threads = copies ? std::max(settings_.threads, 1u) : 1u;
+  const bool shared = !settings_.direct;
+  const unsigned threads = shared ? std::max(settings_.threads, 1u) : 1u;
   std::vector<std::unique_ptr<MoveWorker>> workers;
   for (unsigned t = 0; t < threads; ++t) {
-    workers.push_back(
-        std::make_unique<MoveWorker>(MakeField(), copies, sheets_, search_->Sheets(), rules));
+    workers.push_back(std::make_unique<MoveWorker>(
+        shared ? std::make_unique<XTrigField>() : MakeField(), shared ? field_.get() : nullptr,
+        *store_, *search_, sheets_, search_->Sheets(), rules));
   }
   return std::make_unique<MovePipeline>(std::move(workers));
 }
@@ -311,41 +308,10 @@ std::unique_ptr<MoveTask> MoverDriver::ReadFeature(uint32_t index, XGeoVector* f
   if (!task->loaded) return task;
   const uint32_t nb_pt = feature->NbPt();
   task->points.resize(nb_pt);
-  XFrame extent;
-  bool any = false;
-  for (uint32_t i = 0; i < nb_pt; ++i) {
-    const XPt2D p = feature->Pt(i);
-    task->points[i] = p;
-    // A point that is not finite lies in no sheet and never reaches the
-    // field.
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    extent = any ? XFrame(std::min(extent.xmin, p.x), std::min(extent.ymin, p.y),
-                          std::max(extent.xmax, p.x), std::max(extent.ymax, p.y))
-                 : XFrame(p.x, p.y, p.x, p.y);
-    any = true;
-  }
-  SelectParcels(*task);
-  if (!any || settings_.direct) return task;
-  field_->PairsNear(extent, kFieldMargin, near_);
-  task->field_pairs.reserve(near_.size());
-  for (const uint32_t c : near_)
-    task->field_pairs.emplace_back(c, copies_->Get(c));
+  for (uint32_t i = 0; i < nb_pt; ++i)
+    task->points[i] = feature->Pt(i);
+  task->frame = feature->Frame();
   return task;
-}
-
-void MoverDriver::SelectParcels(MoveTask& task) {
-  const std::vector<std::size_t> pairs = search_->ParcelPairs(task.feature->Frame());
-  for (const std::size_t k : pairs) {
-    std::shared_ptr<const PairCopy> copy = copies_->Get(static_cast<uint32_t>(k));
-    if (!copy->loaded) {
-      task.parcels_loaded = false;
-      task.failed_pair = k;
-      return;
-    }
-    task.selection.push_back(copy->before.get());
-    task.selection.push_back(copy->after.get());
-    task.selected_pairs.push_back(std::move(copy));
-  }
 }
 
 bool MoverDriver::FinishFeature(MoveTask& task) {

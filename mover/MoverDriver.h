@@ -17,7 +17,7 @@
 
 class MovePipeline;
 class MoveWorker;
-class PairCopyCache;
+class PairStore;
 class XGeoBase;
 class XGeoClass;
 class XGeoVector;
@@ -34,12 +34,13 @@ inline constexpr int MOVER_EXIT_FAILURE = -1;
 // into one class), the log and the output pair, then moves every feature of
 // the file to transform (or of its slice, for a partitioned run).
 //
-// This thread reads each feature and copies the parcel pairs around it into
-// a task; the tasks are moved on settings.threads threads, this one
-// included, and finished here in input order (FinishFeature), so that the
-// outputs are the same bytes whatever the thread count. Only the sheets, a
-// bounded window of features and the copies of the pairs around them hold
-// vertices at any time.
+// The parcel and sheet pairs are read once into a store shared by every
+// moving thread. This thread then only reads each feature into a task; the
+// tasks are moved (parcels selected, field built, vertices moved) on
+// settings.threads threads, this one included, and finished here in input
+// order (FinishFeature), so that the outputs are the same bytes whatever the
+// thread count. Only the store, the sheets and a bounded window of features
+// hold vertices at any time.
 class MoverDriver {
  public:
   // The profile is MakeMoverProfile(settings).
@@ -76,9 +77,8 @@ class MoverDriver {
   [[nodiscard]] bool BuildSheetList();
   std::unique_ptr<XTrigField> MakeField() const;
   std::unique_ptr<MovePipeline> MakePipeline();
-  // Loads the feature and copies what moving it needs into a task.
+  // Loads the feature and copies its vertices and frame into a task.
   std::unique_ptr<MoveTask> ReadFeature(uint32_t index, XGeoVector* feature);
-  void SelectParcels(MoveTask& task);
   // The one place where a moved feature is logged and written, in input
   // order; false when the run must stop.
   [[nodiscard]] bool FinishFeature(MoveTask& task);
@@ -103,14 +103,13 @@ class MoverDriver {
   std::vector<XGeoVector*> parcels_;  // not owned: pairs (before, after)
   std::vector<XGeoVector*> sheets_;   // not owned: pairs (before, after), kept loaded
   // This thread's field: the list of the field's pairs (parcels, then
-  // sheets) and its grid, to find the pairs a task needs.
+  // sheets) and the grid the moving threads' fields share.
   std::unique_ptr<XTrigField> field_;
-  std::unique_ptr<PairCopyCache> copies_;  // of the field's pairs
-  std::unique_ptr<PairSearch> search_;     // finds the pairs near a feature
-  std::vector<uint32_t> near_;             // reused between features
-  std::vector<XPt2D> moved_;               // reused between features
-  std::vector<VertexMove> how_;            // per vertex of the feature being moved
-  std::vector<std::size_t> parts_;         // vertex counts of its parts
+  std::unique_ptr<PairStore> store_;    // the field's pairs, read once
+  std::unique_ptr<PairSearch> search_;  // finds the pairs near a feature
+  std::vector<XPt2D> moved_;            // reused between features
+  std::vector<VertexMove> how_;         // per vertex of the feature being moved
+  std::vector<std::size_t> parts_;      // vertex counts of its parts
   MoverSummary summary_;
   std::vector<std::string> warnings_;
 };

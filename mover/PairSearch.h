@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,11 @@ class PairSearch {
   // Gives the field the same kind of search among its known vertices.
   virtual void SetUpField(XTrigField& field) const = 0;
 
-  // Parcel pairs whose before frame overlaps the frame, in increasing order.
-  virtual std::vector<std::size_t> ParcelPairs(const XFrame& frame) = 0;
+  // Parcel pairs whose before frame overlaps the frame, in increasing order;
+  // candidates is the caller's working room, so that any number of threads
+  // search at once.
+  virtual std::vector<std::size_t> ParcelPairs(const XFrame& frame,
+                                               std::vector<uint32_t>& candidates) const = 0;
 
   // The index that narrows the sheet scan of MovePoint; null tries every pair.
   virtual SheetIndex* Sheets() = 0;

@@ -272,41 +272,56 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
 }
 
 void XTrigField::Invalidate() {
-  grid_valid_ = false;
+  grid_.reset();
+  shared_ = false;
   patches_.clear();
   pair_vertices_.clear();
 }
 
 void XTrigField::BuildGrid(double margin) {
   const std::size_t count = features_.size() / 2;
-  widened_.resize(count);
-  usable_.resize(count);
+  auto grid = std::make_shared<PairGrid>();
+  grid->widened.resize(count);
+  grid->usable.resize(count);
   for (std::size_t c = 0; c < count; ++c) {
     const XGeoVector* before = features_[2 * c];
-    widened_[c] = Widened(before->Frame(), margin);
-    usable_[c] = before->NbPt() == features_[2 * c + 1]->NbPt() ? 1 : 0;
+    grid->widened[c] = Widened(before->Frame(), margin);
+    grid->usable[c] = before->NbPt() == features_[2 * c + 1]->NbPt() ? 1 : 0;
   }
-  grid_.Build(widened_);
-  grid_margin_ = margin;
-  grid_valid_ = true;
+  grid->grid.Build(grid->widened);
+  grid->margin = margin;
+  grid_ = std::move(grid);
 }
 
 void XTrigField::Prepare(double margin) {
-  if (grid_valid_ && grid_margin_ == margin) return;
+  // A shared grid is the prepared field's, built for the margin its users ask.
+  if (grid_ != nullptr && (shared_ || grid_->margin == margin)) return;
   Invalidate();
   BuildGrid(margin);
 }
 
+void XTrigField::ShareGrid(const XTrigField& prepared, PairSource* source) {
+  Invalidate();
+  features_.clear();
+  grid_ = prepared.grid_;
+  shared_ = grid_ != nullptr;
+  source_ = source;
+}
+
+std::size_t XTrigField::PairCount() const {
+  return shared_ ? grid_->widened.size() : features_.size() / 2;
+}
+
 void XTrigField::PairsNear(const XFrame& extent, double margin, std::vector<uint32_t>& out) {
   out.clear();
-  if (features_.size() < 2) return;
+  if (PairCount() == 0) return;
   Prepare(margin);
-  grid_.Query(extent, candidates_);
+  grid_->grid.Query(extent, candidates_);
   for (const uint32_t c : candidates_) {
-    const XFrame& w = widened_[c];
+    const XFrame& w = grid_->widened[c];
     const bool apart = w.xmin > extent.xmax || extent.xmin > w.xmax || w.ymin > extent.ymax ||
                        extent.ymin > w.ymax;
-    if (usable_[c] != 0 && !apart) out.push_back(c);
+    if (grid_->usable[c] != 0 && !apart) out.push_back(c);
   }
 }
 
@@ -388,15 +403,17 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
 XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {
   if (direct_) return MoveDirect(q, margin, edges_hold, how);
   Tell(how, FieldMove::kNone);
-  if (features_.size() < 2) return q;
+  if (PairCount() == 0) return q;
   Prepare(margin);
 
   // The pairs of the direct scan, found among the grid's candidates and
   // kept in the same order.
-  grid_.Query(q, candidates_);
+  grid_->grid.Query(q, candidates_);
   pairs_.clear();
+  const std::vector<XFrame>& widened = grid_->widened;
+  const std::vector<uint8_t>& usable = grid_->usable;
   for (const uint32_t c : candidates_) {
-    if (usable_[c] != 0 && !Outside(q, widened_[c])) pairs_.push_back(c);
+    if (usable[c] != 0 && !Outside(q, widened[c])) pairs_.push_back(c);
   }
 
   Patch& patch = FindPatch(pairs_);

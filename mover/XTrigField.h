@@ -75,6 +75,12 @@ class XTrigField {
   // features again (with a pair source, it may then run on another thread).
   void Prepare(double margin);
 
+  // Makes this field, whose list stays empty, use the grid of a prepared
+  // field and read its pairs from source: the grid is only read, so that
+  // the fields of any number of threads share one. The prepared field
+  // outlives the sharing, and is not prepared again meanwhile.
+  void ShareGrid(const XTrigField& prepared, PairSource* source);
+
   // Pairs that Move may take for a point of the extent (pairs of equal
   // vertex counts whose before frame, widened by margin, overlaps it), in
   // increasing order, into out. Prepares the grid for margin.
@@ -97,19 +103,26 @@ class XTrigField {
     std::vector<XPt2D> after;
   };
 
+  // The grid over the pairs' widened before frames, and what it was built
+  // from: never changed once built.
+  struct PairGrid {
+    FrameGrid grid;               // widened before frames of the pairs
+    std::vector<XFrame> widened;  // per pair: its before frame widened
+    std::vector<uint8_t> usable;  // per pair: before and after have as many vertices
+    double margin = 0.0;
+  };
+
   void Invalidate();
   void BuildGrid(double margin);
+  std::size_t PairCount() const;
   Patch& FindPatch(const std::vector<uint32_t>& pairs);
   const PairVertices& VerticesOf(uint32_t pair);
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
-  PairSource* source_ = nullptr;  // not owned
-  FrameGrid grid_;                // widened before frames of the pairs
-  std::vector<XFrame> widened_;   // per pair: its before frame widened
-  std::vector<uint8_t> usable_;   // per pair: before and after have as many vertices
-  bool grid_valid_ = false;
-  double grid_margin_ = 0.0;
+  PairSource* source_ = nullptr;          // not owned
+  std::shared_ptr<const PairGrid> grid_;  // null until built
+  bool shared_ = false;                   // grid_ is another field's
   std::vector<uint32_t> candidates_;
   std::vector<uint32_t> pairs_;
   std::vector<std::unique_ptr<Patch>> patches_;  // most recently used first

@@ -42,8 +42,9 @@ TEST_P(PairSearchTest, BothSearchesGiveThePairsWhoseBeforeFrameOverlaps) {
   for (const bool direct : {true, false}) {
     std::unique_ptr<PairSearch> search = MakePairSearch(direct);
     search->IndexParcels(parcels.Flat());
-    (void)search->ParcelPairs(XFrame(-1000, -1000, 1000, 1000));
-    EXPECT_EQ(search->ParcelPairs(GetParam().frame), GetParam().pairs)
+    std::vector<uint32_t> candidates;
+    (void)search->ParcelPairs(XFrame(-1000, -1000, 1000, 1000), candidates);
+    EXPECT_EQ(search->ParcelPairs(GetParam().frame, candidates), GetParam().pairs)
         << (direct ? "direct" : "indexed");
   }
 }
@@ -79,8 +80,9 @@ TEST(PairSearchKindTest, OnlyTheIndexedSearchNarrowsTheSheetScan) {
 }
 
 TEST(PairSearchKindTest, ParcelPairsBeforeAnyListAreNone) {
+  std::vector<uint32_t> candidates;
   for (const bool direct : {true, false})
-    EXPECT_TRUE(MakePairSearch(direct)->ParcelPairs(XFrame(0, 0, 1, 1)).empty());
+    EXPECT_TRUE(MakePairSearch(direct)->ParcelPairs(XFrame(0, 0, 1, 1), candidates).empty());
 }
 
 }  // namespace

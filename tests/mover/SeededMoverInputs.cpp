@@ -170,9 +170,10 @@ XPt2D HardPoint(const std::vector<Ring>& parcels, Draw& draw) {
 
 }  // namespace
 
-void WriteObjects(const std::string& base, const std::vector<Ring>& parcels, Draw& draw) {
+void WriteObjects(const std::string& base, const std::vector<Ring>& parcels, Draw& draw,
+                  int count) {
   MifFile objects;
-  const int count = draw.Int(20, 40);
+  if (count == 0) count = draw.Int(20, 40);
   for (int k = 0; k < count; ++k) {
     const int kind = draw.Int(0, 2);
     if (kind == 0) {
@@ -199,7 +200,7 @@ void WriteScenario(const std::string& folder, const Scenario& scenario) {
   Draw draw(scenario.seed);
   WriteSheets(folder + "/feuilles", draw);
   const std::vector<Ring> parcels = WriteParcels(folder + "/parcelles_poly", scenario.layout, draw);
-  WriteObjects(folder + "/objets", parcels, draw);
+  WriteObjects(folder + "/objets", parcels, draw, scenario.objects);
 }
 
 std::vector<Scenario> Scenarios() {
@@ -215,6 +216,8 @@ std::vector<Scenario> Scenarios() {
     all.push_back({name, Layout::Grid, seed++});
   for (const char* name : kScattered)
     all.push_back({name, Layout::Scattered, seed++});
+  all.push_back({"crowd1", Layout::Grid, 20270104, 700});
+  all.push_back({"crowd2", Layout::Scattered, 20270105, 900});
   for (const char* name : kBorders)
     all.push_back({name, Layout::Borders, seed++});
   return all;

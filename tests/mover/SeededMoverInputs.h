@@ -26,6 +26,9 @@ struct Scenario {
   const char* name;
   Layout layout;
   uint32_t seed;
+  // Objects to move; 0: a drawn count of 20 to 40. Crowds of hundreds come
+  // to the moving threads in many batches, in many orders.
+  int objects = 0;
 };
 
 // Integer draws only: the same on every standard library.
@@ -58,15 +61,17 @@ void WriteSheets(const std::string& base, Draw& draw);
 // Parcel pairs as the pairing program writes them (before, after, ...);
 // returns the before rings.
 std::vector<Ring> WriteParcels(const std::string& base, Layout layout, Draw& draw);
-// Points, lines and regions with their vertices at hard places.
-void WriteObjects(const std::string& base, const std::vector<Ring>& parcels, Draw& draw);
+// Points, lines and regions with their vertices at hard places: count of
+// them, or 20 to 40 when count is 0.
+void WriteObjects(const std::string& base, const std::vector<Ring>& parcels, Draw& draw,
+                  int count = 0);
 
 // feuilles.mif, parcelles_poly.mif and objets.mif (with their .mid) of the
 // scenario in folder.
 void WriteScenario(const std::string& folder, const Scenario& scenario);
 
-// Grids, scattered parcels and parcels across sheet borders, each with seeds
-// of their own.
+// Grids, scattered parcels, crowds of objects and parcels across sheet
+// borders, each with seeds of their own.
 std::vector<Scenario> Scenarios();
 
 // What a mover run on a scenario gave: exit status, console, and the bytes
