@@ -1,11 +1,16 @@
 #include <iostream>
 
 #include "common/ConsoleText.h"
+#include "common/GuardedRun.h"
 #include "mover/MoverApp.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
-  // Console text in the terminal's encoding; the files keep their bytes.
-  const ConsoleStreams console(std::cout, std::cerr, DetectConsoleEncoding());
-  return RunMover(args, std::cin, std::cout, std::cerr);
+  return GuardedRun(
+      [&] {
+        const std::vector<std::string> args(argv, argv + argc);
+        // Console text in the terminal's encoding; the files keep their bytes.
+        const ConsoleStreams console(std::cout, std::cerr, DetectConsoleEncoding());
+        return RunMover(args, std::cin, std::cout, std::cerr);
+      },
+      std::cerr);
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "common/LargePages.h"
 #include "common/ParallelRanges.h"
 #include "xgeo/core/FrameGrid.h"
-#include "xgeo/core/XLargePages.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
                                                     const NeighbourRule& rule,
                                                     std::size_t threads) {
   std::vector<NeighbourVerdict> result;
-  XReserveLargePages(result, vectors.size());
+  ReserveLargePages(result, vectors.size());
   result.assign(vectors.size(), NeighbourVerdict());
   if (vectors.empty()) return result;
   std::size_t parcels = 0;
@@ -326,7 +326,7 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
   const double spacing = MeanSpacing(vectors);
   std::vector<XFrame> starts;
   std::vector<uint8_t> keep;
-  XReserveLargePages(starts, vectors.size());
+  ReserveLargePages(starts, vectors.size());
   keep.reserve(vectors.size());
   for (const ParcelVector& v : vectors) {
     starts.emplace_back(v.before.x, v.before.y, v.before.x, v.before.y);

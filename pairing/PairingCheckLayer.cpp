@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/FeatureParts.h"
+#include "common/LargePages.h"
 #include "common/ParallelRanges.h"
-#include "xgeo/core/XLargePages.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 
@@ -66,7 +66,7 @@ void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   std::vector<Drawn> all;
   const std::vector<XGeoVector*>& features = after.Features();
-  XReserveLargePages(all, features.size() + unpaired_.size());
+  ReserveLargePages(all, features.size() + unpaired_.size());
   for (std::size_t i = 0; i < features.size(); ++i)
     all.push_back(
         {features[i], i < shapes_.size() ? shapes_[i] : SvgShape::kUnpaired, false, false, {}});

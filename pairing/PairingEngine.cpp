@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "common/LargePages.h"
 #include "common/ParallelRanges.h"
 #include "xgeo/core/XFrame.h"
-#include "xgeo/core/XLargePages.h"
 #include "xgeo/core/XMath.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoVector.h"
@@ -172,8 +172,8 @@ std::unique_ptr<PairingEngine> PairingEngine::MakeWorker(XError* sink) const {
 }
 
 void PairingEngine::ReserveParcels(std::size_t count) {
-  XReserveLargePages(outcomes_, count);
-  if (HoldsParcels()) XReserveLargePages(pending_, count);
+  ReserveLargePages(outcomes_, count);
+  if (HoldsParcels()) ReserveLargePages(pending_, count);
 }
 
 void PairingEngine::TakeParcels(PairingEngine& worker) {
@@ -415,7 +415,7 @@ std::vector<NeighbourVerdict> PairingEngine::Disagreement(
   // Without the damage checks every vector agrees.
   if (!profile_.damage_checks) return std::vector<NeighbourVerdict>(first_vector.back());
   std::vector<ParcelVector> vectors;
-  XReserveLargePages(vectors, first_vector.back());
+  ReserveLargePages(vectors, first_vector.back());
   vectors.resize(first_vector.back());
   RunInRanges(threads_, pending_.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
     for (std::size_t p = begin; p < end; ++p) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "projections/GeodTestSystems.h"
 #include "xgeo/projections/XWebMercator.h"
@@ -75,6 +77,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
       return std::string(param_info.param.name);
     });
+
+// Threads converting at the same time, each through every routed pair in
+// its own order (so that they keep changing the shared converters' pairs),
+// get what one thread gets.
+TEST(ConvertCoordinatesTest, ThreadsConvertingTogetherGetTheSameResults) {
+  struct Job {
+    int32_t from, to;
+    double x, y;
+    double xo = 0.0, yo = 0.0;
+  };
+  std::vector<Job> jobs;
+  for (const geod_test::System& f : Systems()) {
+    for (const geod_test::System& t : Systems()) {
+      geod_test::Family family = geod_test::Family::Mainland;
+      if (f.index == t.index || !geod_test::ExpectedFamily(f.index, t.index, family)) continue;
+      Job job{f.index, t.index, 0.0, 0.0};
+      ASSERT_TRUE(geod_test::SourcePoint(f.index, (f.area.lon_min + f.area.lon_max) / 2.0,
+                                         (f.area.lat_min + f.area.lat_max) / 2.0, job.x, job.y));
+      ASSERT_TRUE(ConvertCoordinates(job.from, job.to, job.x, job.y, job.xo, job.yo));
+      jobs.push_back(job);
+    }
+  }
+  ASSERT_GT(jobs.size(), 20u);
+  constexpr std::size_t kThreads = 4;
+  constexpr int kRounds = 20;
+  std::vector<std::size_t> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+          const Job& job = jobs[(k * (2 * t + 1) + t) % jobs.size()];
+          double xo = 0.0, yo = 0.0;
+          const bool ok = ConvertCoordinates(job.from, job.to, job.x, job.y, xo, yo);
+          wrong[t] += ok && xo == job.xo && yo == job.yo ? 0 : 1;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (std::size_t t = 0; t < kThreads; ++t)
+    EXPECT_EQ(wrong[t], 0u) << "thread " << t;
+}
 
 TEST(ConvertCoordinatesTest, RefusesIgn72Nea74BeforeAskingNewCaledonia) {
   ASSERT_TRUE(NCConverter().SetSystems(0, 112));

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "xgeo/core/XLargePages.h"
-
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -47,16 +45,21 @@ void XFileMapping::TakeCopy(Copy copy, std::size_t size) {
 
 namespace {
 
-// Room for size bytes, in large pages where the system gives them: reading
-// a file is then as quick as mapping it. Null when the system has none.
+// Room for size bytes, in large pages where the system gives them on
+// request (transparent huge pages in "madvise" mode): reading a file is then
+// as quick as mapping it. The advice concerns this block only, whole pages
+// of its own. Null when the system has no memory to give.
 XFileMapping::Copy Allocate(std::size_t size) {
-  const std::size_t page = XLargePageSize();
-  if (page == 0) return XFileMapping::Copy(static_cast<char*>(std::malloc(size)));
-  const std::size_t room = (size + page - 1) / page * page;
+#if defined(MADV_HUGEPAGE)
+  constexpr std::size_t kLargePage = std::size_t{2} * 1024 * 1024;
+  const std::size_t room = (size + kLargePage - 1) / kLargePage * kLargePage;
   void* bytes = nullptr;
-  if (::posix_memalign(&bytes, page, room) != 0) return XFileMapping::Copy();
-  XAdviseLargePages(bytes, room);
+  if (::posix_memalign(&bytes, kLargePage, room) != 0) return XFileMapping::Copy();
+  (void)::madvise(bytes, room, MADV_HUGEPAGE);
   return XFileMapping::Copy(static_cast<char*>(bytes));
+#else
+  return XFileMapping::Copy(static_cast<char*>(std::malloc(size)));
+#endif
 }
 
 // The size bytes of the open file, from its start; null when it holds fewer

@@ -1,5 +1,7 @@
 #include "xgeo/projections/XGeodDispatcher.h"
 
+#include <mutex>
+
 #include "xgeo/projections/XProjectionCatalog.h"
 #include "xgeo/projections/XWebMercator.h"
 
@@ -10,6 +12,10 @@ namespace {
 XLambert g_lambert;
 XDomGeod g_dom;
 XNCGeod g_nc;
+// Held during a conversion: SetSystems then Convert change a converter.
+// Recursive, since a Web Mercator pair converts through geographic
+// coordinates with ConvertCoordinates again.
+std::recursive_mutex g_converting;
 
 }  // namespace
 
@@ -25,6 +31,7 @@ XNCGeod& NCConverter() {
 
 bool ConvertCoordinates(int32_t from, int32_t to, double x, double y, double& xout, double& yout,
                         double h) {
+  const std::lock_guard<std::recursive_mutex> lock(g_converting);
   if (from <= PROJECTION_MAINLAND_LAST && to <= PROJECTION_MAINLAND_LAST) {
     return g_lambert.SetSystems(from, to) && g_lambert.Convert(x, y, xout, yout, h);
   }
