@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moved vertices per second and peak memory of TarvoMover on generated data
 // of two sizes, ten times apart: a grid of square parcels under a smooth
 // survey correction, one sheet around it, and per parcel a building (moved by

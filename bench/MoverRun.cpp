@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TarvoMover with a choice of algorithm, for the scale benchmark:
 //   bench_mover_run direct|indexed TarvoMover-options...
 // "direct" runs the reference algorithm (every sheet and every parcel pair

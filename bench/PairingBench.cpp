@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parcel pairs per second and peak memory of a whole TarvoPairing run on
 // generated shapefiles of two sizes, ten times apart: a grid of parcels with
 // six vertices each (two of them in the middle of an edge), and their after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of a whole TarvoPairing run (reading, pairing, writing vectors and
 // polygons) on one parcel of N vertices, for N from a thousand to a million:
 // forest and river parcels reach such sizes, and the cost per parcel must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One timed in-process TarvoPairing run for the pairing benchmarks.

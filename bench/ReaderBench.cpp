@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Features per second and peak memory of the shapefile and MIF/MID readers:
 // a generated layer of polygons (with a dBASE table or MID rows) is opened,
 // then every geometry is loaded and unloaded and every attribute row read.

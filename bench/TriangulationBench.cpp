@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the mover's Delaunay triangulation, alone and through TarvoMover:
 // seconds to triangulate generated point sets (a cloud, the outline of a
 // sheet with a vertex every few decimetres, the outline of a long winding

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Accuracy of the move against a known deformation (bench/make_accuracy_data.py):
 # for each size, TarvoPairing on the before/after parcels, then TarvoMover on
 # buildings, lines and points with the checks on, and both programs again with

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Errors of the moved layers of one accuracy dataset (see accuracy_bench.sh).
 
 Reads the mover's outputs in FOLDER/controles and FOLDER/compat, warps the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the inputs and the truth of the accuracy benchmark (standard library only).
 
 A block of about N parcels in cells of 25 m with 2 m streets, corners shared

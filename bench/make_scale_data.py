@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the inputs of the scale benchmark into a folder (standard library only).
 
 A square block of parcels of about N parcels, in cells of 25 m separated by

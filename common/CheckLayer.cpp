@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/CheckLayer.h"
 
 #include "xgeo/projections/XProjectionCatalog.h"

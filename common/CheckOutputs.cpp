@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/CheckOutputs.h"
 
 #include "xgeo/core/XPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/MifMidOutput.h"
 
 bool MifMidOutput::Open(const std::string& base_path, const MifOutputOptions& options) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/OpenGeoFile.h"
 
 #include "xgeo/core/XPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // While an instance lives, SIGINT (Ctrl+C) and SIGTERM (kill, a batch

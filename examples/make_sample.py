@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the sample of the quick start (MIF/MID, Lambert 93 coordinates).
 
 - parcelles_avant / parcelles_apres: a 4 x 3 grid of 40 m x 30 m parcels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain main for the fuzz harnesses when libFuzzer is not linked: replays
 // every file given (or every file of every folder given), so that CTest keeps
 // running the seeds and every past crash.

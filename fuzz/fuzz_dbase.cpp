@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dBASE table reader: open, read every record the header announces (bounded)
 // and a few beyond, look fields up.
 

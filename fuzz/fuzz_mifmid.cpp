@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MIF/MID reader: the input is the .mif, optionally followed by a marker
 // line and the .mid. Imports it, loads every feature, reads rows forward,
 // backward and by column.

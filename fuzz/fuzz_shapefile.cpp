@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shapefile reader: the input is the .shp, optionally followed by a marker
 // line and the .dbf. Imports it, loads every feature both ways, walks the
 // parts and vertices, reads the attributes.

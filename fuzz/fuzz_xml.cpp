@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML loading and the model readers: load the text, read every element kind
 // from it, and write what was read back: the writers' output must always load
 // again (escaping of names and values).

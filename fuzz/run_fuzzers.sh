@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs each reader's libFuzzer target for the given number of seconds, one
 # after the other, at low priority.
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS [harness ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/DelaunayLocator.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/DelaunayMesh.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/IndexedPairSearch.h"
 
 #include "mover/ParcelSelection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/MovePipeline.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/MoveWorker.h"
 
 #include "mover/PairSearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/MoverApp.h"
 
 #include "common/CommandLine.h"

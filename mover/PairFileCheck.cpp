@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/PairFileCheck.h"
 
 #include "mover/ParcelSelection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/PairSearch.h"
 
 #include "mover/DirectPairSearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/ParcelSelection.h"
 
 #include "xgeo/model/XGeoClass.h"

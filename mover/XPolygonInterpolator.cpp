@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/XPolygonInterpolator.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/CapturedLines.h"
 
 void CapturedLines::Error(const char* message, int) {

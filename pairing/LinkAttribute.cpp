@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/LinkAttribute.h"
 
 #include "xgeo/core/XText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/PairBatch.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/PairingApp.h"
 
 #include "common/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files of the pairing engine: deformation vectors and paired
 // polygons as MapInfo MIF/MID.
 #include <algorithm>

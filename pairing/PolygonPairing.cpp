@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/PolygonPairing.h"
 
 #include <algorithm>

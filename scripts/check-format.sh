@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lists the C++ files that clang-format, with the project's .clang-format,
 # would change, and fails when there is one.
 #   scripts/check-format.sh          every tracked C++ file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Quick start: builds both programs and runs them on the sample of examples/.
 #   1. TarvoPairing pairs the "before" and "after" parcels (link attribute IDU)
 #      and writes the deformation vectors and the paired parcel polygons;

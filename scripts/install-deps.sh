@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages of the given groups that are missing.
 # Usage: scripts/install-deps.sh GROUP...
 #   build    compiler, CMake and pugixml: enough for the library and both programs

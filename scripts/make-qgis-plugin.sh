@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the installable zip of the QGIS plugin (qgis/tarvo), for QGIS's
 # "Extensions > Installer depuis un ZIP".
 # Usage: scripts/make-qgis-plugin.sh [zip]   (default: build/tarvo-qgis.zip)

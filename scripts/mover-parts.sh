@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs TarvoMover in N parts with GNU parallel, on this machine's cores or on
 # the hosts of an --sshloginfile that share this file system, then joins the
 # parts into the files of a single run (TarvoMover --fusion), byte for byte.

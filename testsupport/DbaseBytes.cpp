@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/DbaseBytes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // dBASE III tables built byte by byte, the attribute part of the shapefiles

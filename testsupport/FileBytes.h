@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Little- and big-endian fields appended to (or patched into) a byte string,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/ShapefileBytes.h"
 
 #include "testsupport/FileBytes.h"

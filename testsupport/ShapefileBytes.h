@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Shapefiles (.shp) built byte by byte: a header, then records of any shape

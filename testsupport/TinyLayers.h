@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small polygon layers (a shapefile with its dBASE table, or a MIF/MID pair)

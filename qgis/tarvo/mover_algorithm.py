@@ -1,5 +1,5 @@
-# Tarvo for QGIS: "Deplacer une couche", TarvoMover on QGIS layers.
 # SPDX-License-Identifier: GPL-2.0-or-later
+# Tarvo for QGIS: "Deplacer une couche", TarvoMover on QGIS layers.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software

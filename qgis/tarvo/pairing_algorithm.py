@@ -1,5 +1,5 @@
-# Tarvo for QGIS: "Apparier les parcelles", TarvoPairing on two QGIS layers.
 # SPDX-License-Identifier: GPL-2.0-or-later
+# Tarvo for QGIS: "Apparier les parcelles", TarvoPairing on two QGIS layers.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software

@@ -1,5 +1,5 @@
-# Tarvo for QGIS: where the two console programs are.
 # SPDX-License-Identifier: GPL-2.0-or-later
+# Tarvo for QGIS: where the two console programs are.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software

@@ -1,5 +1,5 @@
-# Tarvo for QGIS: the Processing provider holding the two algorithms.
 # SPDX-License-Identifier: GPL-2.0-or-later
+# Tarvo for QGIS: the Processing provider holding the two algorithms.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software

@@ -1,5 +1,5 @@
-# Tarvo for QGIS: the plugin entry, which only registers the Processing provider.
 # SPDX-License-Identifier: GPL-2.0-or-later
+# Tarvo for QGIS: the plugin entry, which only registers the Processing provider.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check layer's GeoJSON: what it writes for lines, texts and numbers,
 // and that GDAL reads it in the projection it names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/OutputGuard.h"
 
 #include <gtest/gtest.h>

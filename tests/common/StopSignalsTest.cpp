@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/StopSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's picture: the exaggeration factor and scale bar, the thinning of
 // the vectors, and the picture drawn by a real renderer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/TextStream.h"
 
 #include <gtest/gtest.h>

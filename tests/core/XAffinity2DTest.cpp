@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XAffinity2D.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XError.h"
 
 #include <gtest/gtest.h>

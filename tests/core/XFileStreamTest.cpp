@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XFileStream.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XFrame.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character sets of attribute text: how the names GIS tools write in code
 // page files, dBASE language drivers and MIF headers are recognised, and the
 // conversion to UTF-8 against iconv.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accented attribute values and column names through both programs: the
 // charset of the input table (code page file, else language driver byte, or
 // the MIF Charset clause) is declared by every MIF output written from it,

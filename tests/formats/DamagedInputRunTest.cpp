@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged and unusual inputs through both programs, run in process: the exit
 // status, what is said on the console, and which features reach the output,
 // compared with what GDAL reads of the same input.

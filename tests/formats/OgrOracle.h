@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // GDAL as an oracle: runs ogrinfo on a file and parses its features (FID,

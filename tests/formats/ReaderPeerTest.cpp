@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers checked against GDAL: files written by ogr2ogr, hand-made
 // files read by both, and GDAL's own MapInfo samples, compared feature by
 // feature with what ogrinfo reports.

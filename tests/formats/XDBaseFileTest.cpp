@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/formats/XDBaseFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadMifNumber against the stream's own `>> value`, text by text: the same
 // value bit for bit, the same state and the same characters left behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/formats/XMifMid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CTest (cmake -P): installs BUILD_DIR into WORK_DIR/prefix, checks
 # what the package holds, then builds CLIENT_DIR against it and runs it.
 # Any failure stops with FATAL_ERROR, which fails the test.

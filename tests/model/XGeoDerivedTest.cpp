@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Label, centroid, mean and inner points; densified and simplified vertices.
 
 #include <gtest/gtest.h>

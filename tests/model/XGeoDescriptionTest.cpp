@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type names and HTML pages of features.
 
 #include "xgeo/model/XGeoDescription.h"

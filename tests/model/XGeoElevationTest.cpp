@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Elevation checks, filling, slopes, climbs, samples and statistics.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoLine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loading discipline across the whole feature interface: every query
 // gives the same answer on a loaded and on an unloaded feature, leaves a
 // loaded feature loaded, unloads what it loaded, and gives its negative

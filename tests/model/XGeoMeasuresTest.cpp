@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame, segment and disc tests, repeated vertices, lengths and area.
 
 #include <gtest/gtest.h>

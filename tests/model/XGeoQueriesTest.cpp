@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point queries: FrameIntersects, IsNear, Contains, FindPoint, IsEndPoint,
 // and the name and importance of point features.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What makes a triangulation a Delaunay one, checked on the result alone.

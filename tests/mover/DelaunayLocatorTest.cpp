@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The locator against the triangulation itself: whatever it says it knows
 // must be what the triangulation gives (the same triangle, corners in the
 // same order, and no other triangle holding the point; no triangle at all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangulation by rounds against the insertion in increasing x: the same
 // triangles with their corners in the same order, on sets where the rounds
 // must be used (winding outlines, clouds to the millimetre at projected

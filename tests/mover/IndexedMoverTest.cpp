@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The indexed mover (grids over the pairs, reused triangulations) against the
 // direct scans on seeded random inputs (SeededMoverInputs.h): every output
 // file and the console text must be the same bytes.

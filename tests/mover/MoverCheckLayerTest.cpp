@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mover's check layer: one line per moved feature, from the vertex that
 // moved most to where it went, with how its vertices were placed.
 

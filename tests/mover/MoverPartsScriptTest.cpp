@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/mover-parts.sh: the parts run by GNU parallel and merged give the
 // bytes of a one-thread run.
 

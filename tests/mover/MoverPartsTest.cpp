@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/MoverParts.h"
 
 #include <gtest/gtest.h>

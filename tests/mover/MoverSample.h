@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The sample inputs of the mover's end-to-end tests and the files a complete

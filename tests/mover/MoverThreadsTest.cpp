@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads and partitioned runs against the one-thread run on the seeded
 // inputs (SeededMoverInputs.h): the MIF, the MID and the log must be the
 // same bytes whatever the thread count, and the parts of a partitioned run,

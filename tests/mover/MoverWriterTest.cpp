@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mover/MoverWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SeededMoverInputs.h"
 
 #include <cstdio>

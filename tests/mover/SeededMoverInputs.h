@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Seeded random inputs of the mover (sheets, parcel pairs, features to move)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XDelaunay (both of its triangulations) against the slow textbook insertion,
 // written again here without any of XDelaunay's shortcuts (every triangle
 // tested against every point with its circle computed afresh, every two edges

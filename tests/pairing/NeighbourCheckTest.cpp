@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pairing/NeighbourCheck.h"
 
 #include <gtest/gtest.h>

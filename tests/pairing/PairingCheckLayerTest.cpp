@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pairing's check layer: each vector with its parcel's status, an
 // outline for each parcel that did not pair cleanly, and a run that writes
 // it beside the vectors.

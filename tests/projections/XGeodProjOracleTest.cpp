@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions compared with PROJ (cs2cs) on a grid of points of every pair of
 // systems the dispatcher accepts. Each system is written as an explicit PROJ
 // string with the same ellipsoid, projection and datum shift (+towgs84) as

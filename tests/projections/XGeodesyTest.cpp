@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XGeodesy.h"
 
 #include <gtest/gtest.h>

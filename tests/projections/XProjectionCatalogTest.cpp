@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XProjectionCatalog.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared by the tests of the QGIS plugin: a headless QGIS with Processing
 and the plugin of qgis/ loaded, in user folders of its own, and a feedback
 that keeps what the algorithms sent to the Processing log.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Python test of the QGIS plugin under an interpreter that has the QGIS
 # bindings, without a display. Debian's python3-qgis serves /usr/bin/python3,
 # which need not be the first python3 on PATH (pyenv, virtualenvs).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How the plugin writes a QGIS layer for the programs: a UTF-8 shapefile
 with its .cpg when it holds one kind of geometry, a Windows-1252 MIF/MID
 when it mixes kinds; names that the format keeps, values and order kept,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The zip of scripts/make-qgis-plugin.sh holds the whole plugin under its
 folder; installed from it, the plugin registers both algorithms and finds
 the programs in a build tree beside it, else on PATH."""

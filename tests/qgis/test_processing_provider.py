@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Both Tarvo algorithms run headless in QGIS on the sample of examples/,
 given as GeoPackage layers, against the console programs run on the sample's
 own MIF/MID files: same counts, same vectors and polygon pairs, the same moved

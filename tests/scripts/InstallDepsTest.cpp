@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/install-deps.sh run with stand-ins for dpkg-query, id, apt-get and
 // sudo that record their calls: which packages it asks for, how, and what it
 // does without the rights to install.

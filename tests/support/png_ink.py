@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the number of inked pixels of a PNG (8-bit RGB or RGBA, not
 interlaced): pixels neither transparent nor near white. The picture tests
 use it to tell a drawn picture from a blank one; standard library only."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML elements of the core value types.
 
 #include <gtest/gtest.h>

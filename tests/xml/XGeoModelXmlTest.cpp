@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML persistence of attributes, schemas, representations, classes, layers
 // and maps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/xml/XNodeXML.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/xml/XParserXML.h"
 
 #include <gtest/gtest.h>

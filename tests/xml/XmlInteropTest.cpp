@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files produced by another XML tool (xmllint) from our output, with other
 // whitespace, other line ends, another encoding, read back into the same
 // objects.

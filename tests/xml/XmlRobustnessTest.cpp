@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged XML texts: every truncation and random byte changes of a written
 // layer either fail to load cleanly or load into a tree that the readers
 // walk without harm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XEndian.h"
 
 #include <cstring>

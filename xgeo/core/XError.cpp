@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XError.h"
 
 void XError::Error(const char* /*message*/, int /*code*/) {

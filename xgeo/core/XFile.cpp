@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XFile.h"
 
 #include "xgeo/core/XFileManager.h"

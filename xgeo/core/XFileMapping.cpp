@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XFileMapping.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/core/XWait.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XGeoBase::OpenShapefile and XGeoBase::OpenMifMid: how a file map becomes a
 // class of the base.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Number, word and line reading shared by the MIF object walk, LoadGeom and

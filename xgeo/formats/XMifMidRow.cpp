@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // .mid rows: read front to back on demand, with a one-row cache.
 
 #include <string>

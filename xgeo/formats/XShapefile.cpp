@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/formats/XShapefile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points derived from a feature (label, centroid, inner points) and vertex
 // lists derived from it (densified, simplified). All planimetric.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Human-readable descriptions of a feature: the French name of its type and
 // an HTML page for the information window of a viewer. Names and values are
 // escaped so that an attribute holding markup neither breaks the page nor

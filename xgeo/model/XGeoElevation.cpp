@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Elevation checks, repairs and statistics of 3-D features. Producers store a
 // missing elevation as a value at or below 0.1 (usually 0), hence the
 // thresholds below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GeoJSON and XML texts of a feature.
 
 #include <algorithm>

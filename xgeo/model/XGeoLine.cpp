@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoLine.h"
 
 int XGeoLine2D::Type() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoMLine.h"
 
 int XGeoMLine2D::Type() const {

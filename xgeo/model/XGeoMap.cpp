@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoMap.h"
 
 #include <utility>

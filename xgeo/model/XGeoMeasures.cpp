@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometric tests against frames, segments and discs; repeated vertices;
 // lengths and area.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML persistence of the model's containers, schema, attributes and
 // representation. A layer element carries its classes, a class its frame,
 // representation and schema, a schema its attributes; features are written

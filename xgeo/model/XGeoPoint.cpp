@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoPoint.h"
 
 XGeoPoint2D::XGeoPoint2D(double x, double y) {

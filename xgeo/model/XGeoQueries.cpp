@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point queries on features: frame tests, nearness, point in polygon, vertex
 // search, and the name and importance of point features.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/model/XGeoRepres.h"
 
 XGeoRepres::~XGeoRepres() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Walks over the vertices of a loaded feature, shared by the geometric

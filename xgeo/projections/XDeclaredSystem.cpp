@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XDeclaredSystem.h"
 
 #include <cctype>

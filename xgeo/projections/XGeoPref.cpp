@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XGeoPref.h"
 
 #include "xgeo/projections/XProjectionCatalog.h"

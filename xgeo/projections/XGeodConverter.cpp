@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XGeodConverter.h"
 
 #include "xgeo/projections/XGeodesy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/projections/XLambert.h"
 
 #include <array>

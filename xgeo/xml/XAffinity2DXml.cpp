@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML element of the affine transformation: affinity2d.
 
 #include <cstdint>

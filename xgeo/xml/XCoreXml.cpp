@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML elements of the core value types: pt2d, pt3d, frame and polygon2d.
 
 #include <cstddef>

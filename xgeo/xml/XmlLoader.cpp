@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xgeo/xml/XmlLoader.h"
 
 #include <pugixml.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a point from XML (pugixml underneath) and names its projection from
 // the catalogue: enough to need the umbrella header, the library and its
 // dependency.
