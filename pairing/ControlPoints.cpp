@@ -134,48 +134,66 @@ uint64_t EdgeKey(int32_t a, int32_t b) {
   return low << 32 | high;
 }
 
+// Across each side of each triangle (3t + s: side s of triangle t, from
+// corner s to the next), the triangle that shares it; -1 on the hull.
+std::vector<int32_t> Neighbours(const std::vector<ControlTriangle>& triangles) {
+  struct Side {
+    uint64_t key;
+    uint32_t slot;
+  };
+  std::vector<Side> sides;
+  sides.reserve(3 * triangles.size());
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    const ControlTriangle& c = triangles[t];
+    const auto slot = static_cast<uint32_t>(3 * t);
+    sides.push_back({EdgeKey(c.a, c.b), slot});
+    sides.push_back({EdgeKey(c.b, c.c), slot + 1});
+    sides.push_back({EdgeKey(c.c, c.a), slot + 2});
+  }
+  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) { return l.key < r.key; });
+  std::vector<int32_t> across(sides.size(), -1);
+  for (std::size_t i = 0; i + 1 < sides.size(); ++i) {
+    if (sides[i].key != sides[i + 1].key) continue;
+    across[sides[i].slot] = static_cast<int32_t>(sides[i + 1].slot / 3);
+    across[sides[i + 1].slot] = static_cast<int32_t>(sides[i].slot / 3);
+    ++i;
+  }
+  return across;
+}
+
 // Removes, from the outside in, the slivers of the hull: a triangle with a
 // side no other triangle shares, flatter than kHullSliverShape. Each removal
-// may bare the triangles behind it, which are judged in turn.
+// bares the triangles behind it, which are judged in turn.
 void PeelHullSlivers(const std::vector<ControlPoint>& points,
                      std::vector<ControlTriangle>& triangles) {
-  std::unordered_map<uint64_t, std::vector<uint32_t>> sharing;
-  const auto sides = [](const ControlTriangle& t) {
-    return std::array<uint64_t, 3>{EdgeKey(t.a, t.b), EdgeKey(t.b, t.c), EdgeKey(t.c, t.a)};
-  };
-  for (std::size_t t = 0; t < triangles.size(); ++t) {
-    for (const uint64_t side : sides(triangles[t]))
-      sharing[side].push_back(static_cast<uint32_t>(t));
-  }
+  const std::vector<int32_t> across = Neighbours(triangles);
   std::vector<char> removed(triangles.size(), 0);
-  const auto on_hull = [&](uint32_t t) {
-    for (const uint64_t side : sides(triangles[t])) {
-      std::size_t alive = 0;
-      for (const uint32_t other : sharing[side])
-        alive += removed[other] ? 0u : 1u;
-      if (alive == 1) return true;
+  const auto on_hull = [&](std::size_t t) {
+    for (std::size_t s = 0; s < 3; ++s) {
+      const int32_t other = across[3 * t + s];
+      if (other < 0 || removed[static_cast<std::size_t>(other)]) return true;
     }
     return false;
   };
-  const auto flat = [&](uint32_t t) {
+  const auto flat = [&](std::size_t t) {
     const ControlTriangle& c = triangles[t];
     return Shape(points[static_cast<std::size_t>(c.a)].before,
                  points[static_cast<std::size_t>(c.b)].before,
                  points[static_cast<std::size_t>(c.c)].before) < kHullSliverShape;
   };
-  std::vector<uint32_t> waiting;
-  for (uint32_t t = 0; t < triangles.size(); ++t) {
+  std::vector<std::size_t> waiting;
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
     if (on_hull(t)) waiting.push_back(t);
   }
   while (!waiting.empty()) {
-    const uint32_t t = waiting.back();
+    const std::size_t t = waiting.back();
     waiting.pop_back();
     if (removed[t] || !flat(t) || !on_hull(t)) continue;
     removed[t] = 1;
-    for (const uint64_t side : sides(triangles[t])) {
-      for (const uint32_t other : sharing[side]) {
-        if (!removed[other]) waiting.push_back(other);
-      }
+    for (std::size_t s = 0; s < 3; ++s) {
+      const int32_t other = across[3 * t + s];
+      if (other >= 0 && !removed[static_cast<std::size_t>(other)])
+        waiting.push_back(static_cast<std::size_t>(other));
     }
   }
   std::size_t kept = 0;

@@ -396,10 +396,16 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   for (const std::string& line : warnings)
     out << line << "\n";
   WritePairingSummary(summary, out);
-  if (deformation.IsOpen())
+  if (deformation.IsOpen() && deformation.TileCount() <= 1)
     out << "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : "
         << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()
         << " triangles\n";
+  // PROJ refuses a triangulation file over 10 Mo.
+  if (deformation.IsOpen() && deformation.TileCount() > 1)
+    out << "Deformation pour PROJ, QGIS et GDAL (_tinshift_<n>.json, _tinshift_tuiles.geojson, "
+           ".points, _gcp.txt) : "
+        << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()
+        << " triangles en " << deformation.TileCount() << " tuiles de 10 Mo au plus\n";
   // A layer without a parcel pairs nothing, which the summary says.
   if (profile.coverage_warning && !before->Features().empty() && !after->Features().empty()) {
     const std::size_t after_count = after->Features().size();

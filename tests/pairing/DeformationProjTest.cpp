@@ -15,14 +15,19 @@
 #include <vector>
 
 #include "common/OpenGeoFile.h"
+#include "common/OutputFile.h"
+#include "formats/OgrOracle.h"
 #include "mover/MoverApp.h"
+#include "pairing/DeformationOutputs.h"
 #include "pairing/PairingApp.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
+#include "testsupport/TinyLayers.h"
 #include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
@@ -265,6 +270,113 @@ TEST_F(DeformationProjTest, GdalWarpCarriesARasterDrawnOnTheOldMap) {
   EXPECT_LT(std::fabs(landed.x - corner->after.x), 1.5 * MarkedGrid::kCell);
   EXPECT_LT(std::fabs(landed.y - corner->after.y), 1.5 * MarkedGrid::kCell);
   EXPECT_GT(Distance(landed, corner->before), 2 * MarkedGrid::kCell);
+}
+
+// A 12 x 12 block of 10 m parcels under a smooth shift: 169 corners, whose
+// triangulation passes a small limit.
+std::vector<xgeo_test::TinyFeature> BlockPairs() {
+  constexpr double kX = 652000, kY = 6862000;
+  const auto moved = [](double x, double y) {
+    return XPt2D(x + 1.0 + 1e-3 * (y - kY), y + 0.5 + 2e-3 * (x - kX));
+  };
+  std::vector<xgeo_test::TinyFeature> features;
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) {
+      const double x = kX + 10 * i, y = kY + 10 * j;
+      const xgeo_test::Ring before = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
+      xgeo_test::Ring after;
+      for (const XPt2D& p : before)
+        after.push_back(moved(p.x, p.y));
+      features.push_back({"p", {before}});
+      features.push_back({"p", {after}});
+    }
+  }
+  return features;
+}
+
+// A triangulation over the limit is cut into tiles of at most the limit,
+// and every corner, moved by the tile whose square holds it (the rule of
+// scripts/apply-tinshift-tiles.sh), lands on its after position.
+TEST(DeformationTilesTest, LargeTriangulationsAreCutIntoTilesProjReads) {
+  XGEO_REQUIRE_TOOL("cct");
+  XGEO_REQUIRE_TOOL("ogr2ogr");
+  TempDir dir;
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid(dir.File("pairs.mif"), "ID", BlockPairs()));
+  constexpr std::size_t kLimit = 6000;
+  DeformationOutputs outputs;
+  ASSERT_TRUE(outputs.Open(dir.File("res")));
+  ASSERT_TRUE(outputs.Write(dir.File("pairs.mif"), FindProjection("L93"), "essai", kLimit));
+  std::vector<OutputFile*> files;
+  outputs.AddFilesTo(files);
+  ASSERT_EQ(CommitOutputs(files), "");
+  EXPECT_EQ(outputs.PointCount(), 169u);
+  ASSERT_GT(outputs.TileCount(), 1u);
+  EXPECT_FALSE(std::ifstream(dir.File("res_tinshift.json")).good());
+
+  const auto index = xgeo_test::OgrInfoFeatures(dir.File("res_tinshift_tuiles.geojson"));
+  ASSERT_EQ(index.size(), outputs.TileCount());
+  const std::vector<std::vector<XPt2D>> pairs = FeatureVertices(dir.File("pairs.mif"));
+  std::size_t checked = 0;
+  for (std::size_t k = 1; k <= outputs.TileCount(); ++k) {
+    const std::string tile = DeformationOutputs::TilePath(dir.File("res"), k);
+    EXPECT_LE(ReadFileBytes(tile).size(), kLimit) << tile;
+    // The tile's square, from its row of the index.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const auto& [fid, feature] : index) {
+      if (feature.fields.at(0).value != "res_tinshift_" + std::to_string(k) + ".json") continue;
+      ASSERT_EQ(std::sscanf(feature.wkt.c_str(), "POLYGON ((%lf %lf,%lf %*f,%lf %lf", &x0, &y0, &x1,
+                            &x1, &y1),
+                5);
+    }
+    std::vector<XPt2D> corners, expected;
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+      for (std::size_t i = 0; i < pairs[p].size(); ++i) {
+        const XPt2D& c = pairs[p][i];
+        if (c.x < x0 || c.x >= x1 || c.y < y0 || c.y >= y1) continue;
+        corners.push_back(c);
+        expected.push_back(pairs[p + 1][i]);
+      }
+    }
+    const std::vector<XPt2D> moved = ThroughProj(tile, corners, dir);
+    ASSERT_EQ(moved.size(), corners.size()) << tile;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+      EXPECT_LT(Distance(moved[i], expected[i]), kCornerTolerance) << tile;
+    checked += corners.size();
+  }
+  EXPECT_GT(checked, 0u);
+
+  // The script moves the before squares onto the after ones, wherever they
+  // lie (features come out tile by tile).
+  std::vector<xgeo_test::TinyFeature> before_only;
+  const std::vector<xgeo_test::TinyFeature> all = BlockPairs();
+  for (std::size_t k = 0; k < all.size(); k += 2)
+    before_only.push_back(all[k]);
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid(dir.File("squares.mif"), "ID", before_only));
+  const std::string script = std::string(XGEO_TESTS_DIR) + "/../scripts/apply-tinshift-tiles.sh";
+  ASSERT_EQ(RunCommand("'" + script + "' '" + dir.File("res_tinshift_tuiles.geojson") + "' '" +
+                       dir.File("squares.mif") + "' '" + dir.File("moved.gpkg") + "' 2>&1"),
+            0);
+  const auto moved = xgeo_test::OgrInfoFeatures(dir.File("moved.gpkg"));
+  ASSERT_EQ(moved.size(), before_only.size());
+  std::size_t matched = 0;
+  for (const auto& [fid, feature] : moved) {
+    std::istringstream numbers(feature.wkt.substr(feature.wkt.find("((") + 2));
+    std::vector<XPt2D> ring;
+    XPt2D v;
+    char separator = 0;
+    while (numbers >> v.x >> v.y) {
+      ring.push_back(v);
+      numbers >> separator;
+    }
+    for (std::size_t p = 1; p < pairs.size(); p += 2) {
+      if (ring.size() != pairs[p].size() || Distance(ring[0], pairs[p][0]) > kCornerTolerance)
+        continue;
+      ++matched;
+      for (std::size_t i = 0; i < ring.size(); ++i)
+        EXPECT_LT(Distance(ring[i], pairs[p][i]), kCornerTolerance) << feature.wkt;
+    }
+  }
+  EXPECT_EQ(matched, before_only.size());
 }
 
 // The files come with the polygon pairs they are made from, in the default
