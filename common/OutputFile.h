@@ -20,8 +20,16 @@ struct OutputCapacity {
 // final name and renamed over it by Commit, once the whole run has
 // succeeded: a failed or interrupted run leaves the previous results whole
 // and never a partial file under a final name. What a stopped run had
-// written stays under the temporary name, "<stem>.partiel<extension>", which
-// GIS tools still open (a MIF finds its MID under the same stem).
+// written stays under the temporary name,
+// "<stem>.partiel.<run tag><extension>", which GIS tools still open (a MIF
+// finds its MID under the same stem, both carry the same tag).
+//
+// The run tag (process id and random digits) gives every run names no other
+// run takes; the temporary file is created new (O_CREAT | O_EXCL |
+// O_NOFOLLOW), so that a file or a link planted at its name is never written
+// to or through, and a final name is only ever replaced by a rename.
+// Before the rename the file is pushed to the disk (fsync), and the folder
+// after it, so that a power cut leaves either the previous or the new file.
 //
 // What is written is held in memory until Flush (or until it passes
 // kAutoFlushBytes), then handed to the system in one write: a writer that
@@ -34,9 +42,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates (truncates) the temporary file of final_path. With a capacity,
-  // every write is charged to it and fails once it is spent. False when the
-  // file cannot be created, or when a folder holds the final name.
+  // Creates the temporary file of final_path, which must not exist yet.
+  // With a capacity, every write is charged to it and fails once it is
+  // spent. False when the file cannot be created (something, a link
+  // included, already holds its name), or when a folder holds the final
+  // name.
   [[nodiscard]] bool Open(const std::string& final_path, OutputCapacity* capacity = nullptr);
 
   // The stream to write to: binary, classic locale.
@@ -57,22 +67,38 @@ class OutputFile {
   const std::string& FinalPath() const { return final_path_; }
   const std::string& TemporaryPath() const { return temporary_path_; }
 
-  // "<stem>.partiel<extension>" in the folder of final_path.
+  // Temporary files of earlier runs beside final_path, found by Open:
+  // never reused, named for the user to remove.
+  const std::vector<std::string>& Leftovers() const { return leftovers_; }
+
+  // "<stem>.partiel.<run tag><extension>" in the folder of final_path.
   static std::string TemporaryPathOf(const std::string& final_path);
+
+  // The tag of the current run: "<process id>-<8 hex digits>".
+  static std::string RunTag();
+  // Gives the next files a new tag; a program calls it once per run, before
+  // any output is named.
+  static void StartRun();
+  // Keeps the tag tag for every later run (empty: new tags again), so that
+  // a test knows the temporary names in advance.
+  static void PinRunTag(const std::string& tag);
 
  private:
   class LimitedBuffer;
   class HeldBuffer;
+  class FileBuffer;
 
-  std::filebuf file_;
+  std::unique_ptr<FileBuffer> file_;        // owned; the temporary file
   std::unique_ptr<HeldBuffer> held_;        // owned; in front of file_
   std::unique_ptr<LimitedBuffer> limited_;  // owned; between the stream and held_
   std::ostream stream_;
   std::string final_path_;
   std::string temporary_path_;
+  std::vector<std::string> leftovers_;
 };
 
-// Closes every file, then renames each temporary file over its final name.
+// Closes every file (its bytes pushed to the disk), then renames each
+// temporary file over its final name and pushes the folders' new entries.
 // Returns the final path of the first file that could not be written or
 // renamed, empty when all are in place. Nothing is renamed when a write or a
 // close failed, so that a run never mixes old and new results because of a

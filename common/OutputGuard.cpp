@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "common/OutputGuard.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "common/OutputFile.h"
 #include "xgeo/core/XText.h"
 
 namespace fs = std::filesystem;
@@ -46,8 +48,14 @@ std::vector<std::string> InputFiles(const std::string& path) {
   return files;
 }
 
-bool OutputsSpareInputs(const std::vector<std::string>& outputs,
+bool OutputsSpareInputs(const std::vector<std::string>& finals,
                         const std::vector<std::string>& inputs, std::ostream& err) {
+  std::vector<std::string> outputs;
+  for (const std::string& output : finals) {
+    outputs.push_back(output);
+    outputs.push_back(OutputFile::TemporaryPathOf(output));
+    outputs.push_back(OutputFile::TemporaryPathOf(output) + ".ancien");
+  }
   for (const std::string& output : outputs) {
     std::error_code ec;
     if (!fs::exists(output, ec)) continue;
@@ -61,6 +69,30 @@ bool OutputsSpareInputs(const std::vector<std::string>& outputs,
     }
   }
   return true;
+}
+
+std::string LeftoverFilesMessage(const std::vector<OutputFile*>& files,
+                                 const std::vector<std::string>& inputs) {
+  std::vector<std::string> input_files;
+  for (const std::string& input : inputs) {
+    for (const std::string& file : InputFiles(input))
+      input_files.push_back(file);
+  }
+  std::string names;
+  for (const OutputFile* file : files) {
+    for (const std::string& leftover : file->Leftovers()) {
+      std::error_code ec;
+      const bool is_input = std::any_of(
+          input_files.begin(), input_files.end(),
+          [&](const std::string& input) { return fs::equivalent(leftover, input, ec) && !ec; });
+      if (is_input) continue;
+      if (!names.empty()) names += ", ";
+      names += leftover;
+    }
+  }
+  return names.empty()
+             ? names
+             : "Attention : fichiers incomplets d'une execution precedente, a supprimer : " + names;
 }
 
 bool EnsureOutputFolder(const std::string& folder, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class OutputFile;
+
 // An output written over one of the run's inputs destroys it while it is
 // being read. Outputs are checked against the inputs before anything is
 // opened for writing.
@@ -15,11 +17,20 @@
 // another layer, which a run on the shapefile may write.
 std::vector<std::string> InputFiles(const std::string& path);
 
-// False, naming both on err, when one of the outputs is one of the inputs'
-// files as the file system sees it (same file through another case, link or
-// relative path). Outputs that do not exist yet are none of them.
+// False, naming both on err, when one of the outputs, or a name the run may
+// give it on the way (its temporary name, the name the old file steps aside
+// to), is one of the inputs' files as the file system sees it (same file
+// through another case, link or relative path). Outputs that do not exist
+// yet are none of them.
 [[nodiscard]] bool OutputsSpareInputs(const std::vector<std::string>& outputs,
                                       const std::vector<std::string>& inputs, std::ostream& err);
+
+// Temporary files that earlier runs left beside the outputs (never reused,
+// never removed by a run): "Attention : fichiers incomplets d'une execution
+// precedente, a supprimer : " and their names separated by ", "; empty when
+// there is none. A file of the inputs is never named, whatever its name.
+std::string LeftoverFilesMessage(const std::vector<OutputFile*>& files,
+                                 const std::vector<std::string>& inputs);
 
 // Creates the output folder when it is missing (said on out). False, with
 // the reason on err, when it cannot be created or is not a folder.

@@ -65,6 +65,8 @@ MoverDriver::MoverDriver(const MoverSettings& settings, const MoverProfile& prof
 MoverDriver::~MoverDriver() = default;
 
 int MoverDriver::Run() {
+  // This run's temporary names, which no other run takes.
+  OutputFile::StartRun();
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
   if (!CheckInputs()) return MOVER_EXIT_FAILURE;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
@@ -234,6 +236,9 @@ bool MoverDriver::OpenOutputs() {
     err_ << "Creation impossible de " << check_.FailedPath() << "\n";
     return false;
   }
+  const std::string leftovers = LeftoverFilesMessage(
+      OutputFiles(), {settings_.parcel_file, settings_.sheet_file, settings_.input_file});
+  if (!leftovers.empty()) err_ << leftovers << "\n";
   return true;
 }
 

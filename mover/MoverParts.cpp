@@ -259,6 +259,7 @@ bool ParsePartCount(const std::string& text, unsigned& count) {
 
 int MergeParts(const std::string& output_directory, unsigned count, std::ostream& out,
                std::ostream& err) {
+  OutputFile::StartRun();
   std::vector<fs::path> parts;
   for (unsigned k = 1; k <= count; ++k) {
     const fs::path folder = OutputFolder(output_directory, k, count);

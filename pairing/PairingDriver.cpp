@@ -264,6 +264,8 @@ int RunPairingDriver(const PairingSettings& settings, std::ostream& out, std::os
 
 int RunPairingDriver(const PairingSettings& settings, const PairingProfile& profile,
                      std::ostream& out, std::ostream& err) {
+  // This run's temporary names, which no other run takes.
+  OutputFile::StartRun();
   // One base per input: two files with the same folder and base name would
   // otherwise be registered as one class and see each other's features.
   XGeoBase before_base;
@@ -339,6 +341,9 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     err << "Creation impossible de " << deformation.FailedPath() << "\n";
     return kFailure;
   }
+  const std::string leftovers =
+      LeftoverFilesMessage(RunFiles(engine, check, deformation, log), inputs);
+  if (!leftovers.empty()) err << leftovers << "\n";
   PairingSummary summary;
   CountingLog sink(&log.Stream(), &summary);
   engine.SetSink(&sink);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "support/RunTagSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+using xgeo_test::PinnedRunTag;
 using xgeo_test::ReadFileBytes;
 using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
@@ -22,29 +26,44 @@ struct NameCase {
 
 class TemporaryNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(TemporaryNameTest, PartialTagGoesBeforeTheExtension) {
+TEST_P(TemporaryNameTest, PartialTagAndRunTagGoBeforeTheExtension) {
+  const PinnedRunTag tag("77-0123abcd");
   EXPECT_EQ(OutputFile::TemporaryPathOf(GetParam().final_path), GetParam().temporary_path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TemporaryNameTest,
-    ::testing::Values(NameCase{"Mif", "out/res_vec.mif", "out/res_vec.partiel.mif"},
+    ::testing::Values(NameCase{"Mif", "out/res_vec.mif", "out/res_vec.partiel.77-0123abcd.mif"},
                       NameCase{"WindowsFolder", "C:\\sortie\\TavroMover_log.csv",
-                               "C:\\sortie\\TavroMover_log.partiel.csv"},
-                      NameCase{"DotInFolderOnly", "v1.2/res", "v1.2/res.partiel"},
-                      NameCase{"DotInWindowsFolderOnly", "a.b\\res", "a.b\\res.partiel"},
-                      NameCase{"HiddenFile", "dir/.res", "dir/.res.partiel"},
-                      NameCase{"BareName", "res", "res.partiel"},
-                      NameCase{"TwoDots", "res.v2.mid", "res.v2.partiel.mid"}),
+                               "C:\\sortie\\TavroMover_log.partiel.77-0123abcd.csv"},
+                      NameCase{"DotInFolderOnly", "v1.2/res", "v1.2/res.partiel.77-0123abcd"},
+                      NameCase{"DotInWindowsFolderOnly", "a.b\\res",
+                               "a.b\\res.partiel.77-0123abcd"},
+                      NameCase{"HiddenFile", "dir/.res", "dir/.res.partiel.77-0123abcd"},
+                      NameCase{"BareName", "res", "res.partiel.77-0123abcd"},
+                      NameCase{"TwoDots", "res.v2.mid", "res.v2.partiel.77-0123abcd.mid"}),
     [](const ::testing::TestParamInfo<NameCase>& param_info) { return param_info.param.name; });
 
+// Each run has a tag of its own: the process id, then random digits, so
+// that two runs of one process or of two never share a temporary name.
+TEST(RunTagTest, ProcessIdAndRandomDigitsNewForEachRun) {
+  const std::string first = OutputFile::RunTag();
+  EXPECT_TRUE(std::regex_match(first, std::regex("[0-9]+-[0-9a-f]{8}"))) << first;
+  EXPECT_EQ(OutputFile::RunTag(), first);
+  OutputFile::StartRun();
+  const std::string second = OutputFile::RunTag();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.substr(0, second.find('-')), first.substr(0, first.find('-')));
+}
+
 TEST(OutputFileTest, FinalNameChangesOnlyAtTheCommit) {
+  const PinnedRunTag tag;
   TempDir dir;
   const std::string path = dir.File("r.mif");
   WriteFileBytes(path, "previous run");
   OutputFile file;
   ASSERT_TRUE(file.Open(path));
-  EXPECT_EQ(file.TemporaryPath(), dir.File("r.partiel.mif"));
+  EXPECT_EQ(file.TemporaryPath(), dir.File("r.partiel.4242-0badf00d.mif"));
   file.Stream() << "new " << 12 << "\r\n";
   ASSERT_TRUE(file.Flush());
   EXPECT_EQ(ReadFileBytes(path), "previous run");
@@ -56,6 +75,7 @@ TEST(OutputFileTest, FinalNameChangesOnlyAtTheCommit) {
 }
 
 TEST(OutputFileTest, StoppedRunKeepsItsWorkUnderTheTemporaryName) {
+  const PinnedRunTag tag;
   TempDir dir;
   const std::string path = dir.File("r.mid");
   WriteFileBytes(path, "previous run");
@@ -65,7 +85,33 @@ TEST(OutputFileTest, StoppedRunKeepsItsWorkUnderTheTemporaryName) {
     file.Stream() << "first feature\r\n";
   }
   EXPECT_EQ(ReadFileBytes(path), "previous run");
-  EXPECT_EQ(ReadFileBytes(dir.File("r.partiel.mid")), "first feature\r\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("r.partiel.4242-0badf00d.mid")), "first feature\r\n");
+}
+
+// A stopped run's files are never reused: the next run writes under its own
+// names and finds the earlier ones, for the user to remove.
+TEST(OutputFileTest, NextRunLeavesTheEarlierTemporaryFilesAndNamesThem) {
+  TempDir dir;
+  const std::string path = dir.File("r.mif");
+  const std::vector<std::string> present = {
+      "r.partiel.mif",              // an earlier version's name
+      "r.partiel.12-00000001.mif",  // an earlier run's
+      "r.partiel.12-00000001.mid",  // another output's
+      "r_vec.partiel.mif",          // another layer's
+      "r.partiel.12-1.svg.mif",     // not one of ours
+  };
+  for (const std::string& name : present)
+    WriteFileBytes(dir.File(name), name);
+  OutputFile::StartRun();
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  EXPECT_EQ(file.Leftovers(), (std::vector<std::string>{dir.File("r.partiel.12-00000001.mif"),
+                                                        dir.File("r.partiel.mif")}));
+  file.Stream() << "new";
+  EXPECT_EQ(CommitOutputs({&file}), "");
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  for (const std::string& name : present)
+    EXPECT_EQ(ReadFileBytes(dir.File(name)), name);
 }
 
 // Records reach the file together at Flush, never one by one: a writer
@@ -154,9 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CapacityCase>& param_info) { return param_info.param.name; });
 
 TEST(OutputFileTest, FolderInTheWayOfEitherNameCannotBeOpened) {
+  const PinnedRunTag tag;
   TempDir dir;
   std::filesystem::create_directory(dir.File("final.mif"));
-  std::filesystem::create_directory(dir.File("temp.partiel.mif"));
+  std::filesystem::create_directory(dir.File("temp.partiel.4242-0badf00d.mif"));
   OutputFile blocked_final;
   EXPECT_FALSE(blocked_final.Open(dir.File("final.mif")));
   OutputFile blocked_temporary;
@@ -165,18 +212,66 @@ TEST(OutputFileTest, FolderInTheWayOfEitherNameCannotBeOpened) {
   EXPECT_FALSE(missing_folder.Open(dir.File("none/r.mif")));
 }
 
-TEST(OutputFileTest, FullDeviceFailsTheWrite) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  // /dev/full as the temporary file: every write fails with "no space".
+struct PlantCase {
+  std::string name;
+  std::string planted;  // "link", "dangling", "file"
+};
+
+class PlantedTemporaryTest : public ::testing::TestWithParam<PlantCase> {};
+
+// Whatever holds the temporary name before the run (a link to a file, a
+// link to nowhere, a file), the run creates nothing through it and changes
+// nothing it points to; the previous result stays.
+TEST_P(PlantedTemporaryTest, NothingIsWrittenThroughAPlantedName) {
+  const PinnedRunTag tag;
   TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.File("r.partiel.mif"));
+  const std::string victim = dir.File("victim.txt");
+  const std::string temporary = dir.File("r.partiel.4242-0badf00d.mif");
   WriteFileBytes(dir.File("r.mif"), "previous");
+  if (GetParam().planted == "file") {
+    WriteFileBytes(temporary, "planted");
+  } else {
+    if (GetParam().planted == "link") WriteFileBytes(victim, "victim");
+    std::filesystem::create_symlink(victim, temporary);
+  }
   OutputFile file;
-  ASSERT_TRUE(file.Open(dir.File("r.mif")));
+  EXPECT_FALSE(file.Open(dir.File("r.mif")));
   file.Stream() << "VERSION 300\r\n";
   EXPECT_FALSE(file.Flush());
   EXPECT_EQ(CommitOutputs({&file}), dir.File("r.mif"));
   EXPECT_EQ(ReadFileBytes(dir.File("r.mif")), "previous");
+  if (GetParam().planted == "file") {
+    EXPECT_EQ(ReadFileBytes(temporary), "planted");
+  } else {
+    EXPECT_TRUE(std::filesystem::is_symlink(temporary));
+    EXPECT_EQ(std::filesystem::exists(victim), GetParam().planted == "link");
+    if (GetParam().planted == "link") {
+      EXPECT_EQ(ReadFileBytes(victim), "victim");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PlantedTemporaryTest,
+                         ::testing::Values(PlantCase{"LinkToAFile", "link"},
+                                           PlantCase{"DanglingLink", "dangling"},
+                                           PlantCase{"File", "file"}),
+                         [](const ::testing::TestParamInfo<PlantCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+// The final name is replaced by a rename, never opened: a link there is
+// replaced, and the file it pointed to keeps its bytes.
+TEST(OutputFileTest, LinkAtTheFinalNameIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  WriteFileBytes(dir.File("victim.txt"), "victim");
+  std::filesystem::create_symlink(dir.File("victim.txt"), dir.File("r.mif"));
+  OutputFile file;
+  ASSERT_TRUE(file.Open(dir.File("r.mif")));
+  file.Stream() << "new";
+  EXPECT_EQ(CommitOutputs({&file}), "");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("r.mif")));
+  EXPECT_EQ(ReadFileBytes(dir.File("r.mif")), "new");
+  EXPECT_EQ(ReadFileBytes(dir.File("victim.txt")), "victim");
 }
 
 TEST(ReplaceFileTest, ReplacesAnExistingFileAndNeedsASource) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MoverSample.h"
+#include "common/OutputFile.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
@@ -333,16 +334,17 @@ TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(r.err, "Creation impossible de " + out.Path().string() + "/objets.mif\n");
   EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
   // The log stays under its temporary name: a failed run replaces nothing.
-  EXPECT_EQ(Out("TavroMover_log.partiel.csv"), kLogHeader);
+  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")), kLogHeader);
   EXPECT_FALSE(Exists("TavroMover_log.csv"));
 }
 
 // Where a stopped run says it left its files.
 std::string PartialFiles(const TempDir& dir) {
-  return "Fichiers incomplets conserves : " + dir.File("objets.partiel.mif") + ", " +
-         dir.File("objets.partiel.mid") + ", " + dir.File("objets_controle.partiel.geojson") +
-         ", " + dir.File("objets_deformation.partiel.svg") + ", " +
-         dir.File("TavroMover_log.partiel.csv") + "\n";
+  return "Fichiers incomplets conserves : " + OutputFile::TemporaryPathOf(dir.File("objets.mif")) +
+         ", " + OutputFile::TemporaryPathOf(dir.File("objets.mid")) + ", " +
+         OutputFile::TemporaryPathOf(dir.File("objets_controle.geojson")) + ", " +
+         OutputFile::TemporaryPathOf(dir.File("objets_deformation.svg")) + ", " +
+         OutputFile::TemporaryPathOf(dir.File("TavroMover_log.csv")) + "\n";
 }
 
 const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";
@@ -397,9 +399,9 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n" + PartialFiles(out));
-  EXPECT_EQ(Out("TavroMover_log.partiel.csv"), kLogHeader);
-  EXPECT_EQ(Out("objets.partiel.mif").find("POINT"), std::string::npos);
-  EXPECT_NE(Out("objets.partiel.mif").find("DATA\r\n"), std::string::npos);
+  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")), kLogHeader);
+  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("objets.mif")).find("POINT"), std::string::npos);
+  EXPECT_NE(Out(OutputFile::TemporaryPathOf("objets.mif")).find("DATA\r\n"), std::string::npos);
   EXPECT_FALSE(Exists("objets.mif"));
 }
 
@@ -417,7 +419,7 @@ TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
             "Impossible de charger les objets parcelles pour l'objet 0\n0objets parcelles "
             "charges\n" +
                 PartialFiles(out));
-  EXPECT_EQ(Out("TavroMover_log.partiel.csv"),
+  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")),
             std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n");
   EXPECT_FALSE(Exists("TavroMover_log.csv"));
 }

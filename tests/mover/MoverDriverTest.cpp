@@ -11,6 +11,7 @@
 
 #include "MoverSample.h"
 #include "formats/OgrOracle.h"
+#include "support/RunTagSupport.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
@@ -153,12 +154,68 @@ TEST_F(MoverDriverTest, BrokenSheetFileStopsBeforeAnyOutput) {
 }
 
 TEST_F(MoverDriverTest, FolderAtATemporaryNameStopsBeforeAnyWork) {
+  const xgeo_test::PinnedRunTag tag;
   WritePreviousResults();
   // A folder at the temporary name of the log: it cannot even be created.
   std::filesystem::create_directory(Partial("TavroMover_log.csv"));
   EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
   EXPECT_EQ(err.str(), "Creation impossible de " + dir.File("TavroMover_log.csv") + "\n");
   EXPECT_TRUE(PreviousResultsWhole());
+}
+
+struct PlantCase {
+  std::string name;
+  std::string output;  // final name whose temporary name is taken
+  bool dangling;       // a link to nowhere instead of one to a file
+};
+
+class MoverPlantTest : public MoverDriverTest, public ::testing::WithParamInterface<PlantCase> {};
+
+// A link planted at a temporary name of the run stops it before any work:
+// nothing written through it, nothing created where it points.
+TEST_P(MoverPlantTest, LinkAtATemporaryNameIsNeverWrittenThrough) {
+  const PlantCase& c = GetParam();
+  const xgeo_test::PinnedRunTag tag;
+  WritePreviousResults();
+  const std::string victim = dir.File("victim.txt");
+  if (!c.dangling) WriteFileBytes(victim, "victim");
+  std::filesystem::create_symlink(victim, Partial(c.output));
+  EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
+  EXPECT_EQ(err.str().rfind("Creation impossible de " + dir.File(c.output) + "\n", 0), 0u)
+      << err.str();
+  EXPECT_TRUE(PreviousResultsWhole());
+  EXPECT_TRUE(std::filesystem::is_symlink(Partial(c.output)));
+  EXPECT_EQ(std::filesystem::exists(victim), !c.dangling);
+  if (!c.dangling) {
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, MoverPlantTest,
+    ::testing::Values(PlantCase{"Mif", "objets.mif", false}, PlantCase{"Mid", "objets.mid", false},
+                      PlantCase{"Log", "TavroMover_log.csv", false},
+                      PlantCase{"CheckLayer", "objets_controle.geojson", false},
+                      PlantCase{"Picture", "objets_deformation.svg", false},
+                      PlantCase{"DanglingAtTheMid", "objets.mid", true},
+                      PlantCase{"DanglingAtTheLog", "TavroMover_log.csv", true}),
+    [](const ::testing::TestParamInfo<PlantCase>& param_info) { return param_info.param.name; });
+
+// A parcel file named as an earlier version named the moved layer's
+// temporary file, in the output folder: an input, never touched nor named
+// for removal.
+TEST_F(MoverDriverTest, InputNamedLikeATemporaryFileIsLeftAlone) {
+  for (const char* ext : {".mif", ".mid"}) {
+    std::filesystem::copy_file(Data(std::string("parcelles_poly") + ext),
+                               dir.File(std::string("objets.partiel") + ext));
+  }
+  const std::string bytes = ReadFileBytes(dir.File("objets.partiel.mid"));
+  settings.parcel_file = dir.File("objets.partiel.mif");
+  settings.compat = true;
+  EXPECT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(ReadFileBytes(dir.File("objets.partiel.mid")), bytes);
+  EXPECT_EQ(ReadFileBytes(dir.File("objets.mid")), Expected("objets.mid"));
 }
 
 struct TextCase {

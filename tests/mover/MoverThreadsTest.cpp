@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SeededMoverInputs.h"
+#include "common/OutputFile.h"
 #include "mover/MoverApp.h"
 #include "mover/MoverParts.h"
 #include "support/TestSupport.h"
@@ -130,9 +131,10 @@ TEST(MoverStopSignalTest, ARunStopsAfterTheFeatureItIsWriting) {
     // temporary ones.
     EXPECT_EQ(stopped.mif, "");
     const std::string folder = p + "/" + out_name + "/";
-    const std::string mid = ReadFileBytes(folder + "objets.partiel.mid");
-    const std::string log = ReadFileBytes(folder + "TavroMover_log.partiel.csv");
-    const std::string mif = ReadFileBytes(folder + "objets.partiel.mif");
+    const std::string mid = ReadFileBytes(OutputFile::TemporaryPathOf(folder + "objets.mid"));
+    const std::string log =
+        ReadFileBytes(OutputFile::TemporaryPathOf(folder + "TavroMover_log.csv"));
+    const std::string mif = ReadFileBytes(OutputFile::TemporaryPathOf(folder + "objets.mif"));
     std::size_t rows_end = 0;
     for (uint32_t k = 0; k <= kLast; ++k)
       rows_end = whole.mid.find("\r\n", rows_end) + 2;

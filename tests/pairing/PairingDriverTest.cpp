@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/OutputFile.h"
 #include "formats/OgrOracle.h"
 #include "pairing/PairingApp.h"
 #include "support/CliTestSupport.h"
+#include "support/RunTagSupport.h"
 #include "support/TestSupport.h"
 #include "testsupport/TinyLayers.h"
 #include "xgeo/projections/XGeoPref.h"
@@ -313,9 +315,9 @@ TEST_F(PairingRunTest, LogThatCannotBeCreatedStopsBeforeAnyPair) {
   EXPECT_EQ(err_.str(), "Creation impossible de res.log\n");
   // The outputs were created with their headers only, under their
   // temporary names: no pair reached them.
-  ASSERT_TRUE(std::filesystem::exists("res_vec.partiel.mid"));
-  EXPECT_EQ(ReadFileBytes("res_vec.partiel.mid"), "");
-  EXPECT_EQ(ReadFileBytes("res_poly.partiel.mid"), "");
+  ASSERT_TRUE(std::filesystem::exists(OutputFile::TemporaryPathOf("res_vec.mid")));
+  EXPECT_EQ(ReadFileBytes(OutputFile::TemporaryPathOf("res_vec.mid")), "");
+  EXPECT_EQ(ReadFileBytes(OutputFile::TemporaryPathOf("res_poly.mid")), "");
   EXPECT_FALSE(std::filesystem::exists("res_vec.mid"));
 }
 
@@ -355,6 +357,88 @@ TEST_F(PairingRunTest, CompleteRunReplacesThePreviousResultsAndLeavesNoPartialFi
   ExpectSixParcelRun("avant.shp", "apres.shp", "shp/res.log");
   for (const char* name : kResults)
     EXPECT_FALSE(std::filesystem::exists(OutputFile::TemporaryPathOf(name))) << name;
+}
+
+struct PlantCase {
+  std::string name;
+  std::string output;  // final name whose temporary name is taken
+  bool dangling;       // a link to nowhere instead of one to a file
+};
+
+class PairingPlantTest : public PairingRunTest, public ::testing::WithParamInterface<PlantCase> {};
+
+// Something planted at a temporary name of the run (a link to a file of the
+// user, a link to nowhere) stops it before any work: nothing written through
+// the link, nothing created where it points, the previous results whole.
+TEST_P(PairingPlantTest, LinkAtATemporaryNameIsNeverWrittenThrough) {
+  const PlantCase& c = GetParam();
+  const xgeo_test::PinnedRunTag tag;
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
+  WritePreviousResults();
+  const std::string victim = (dir_.Path() / "victim.txt").string();
+  if (!c.dangling) xgeo_test::WriteFileBytes(victim, "victim");
+  std::filesystem::create_symlink(victim, OutputFile::TemporaryPathOf(c.output));
+  XGeoPref::Projection = FindProjection("L93");
+  EXPECT_EQ(RunPairingDriver(SixParcelSettings(), out_, err_), -1);
+  EXPECT_EQ(err_.str().rfind("Creation impossible de " + c.output + "\n", 0), 0u) << err_.str();
+  EXPECT_TRUE(PreviousResultsWhole());
+  EXPECT_TRUE(std::filesystem::is_symlink(OutputFile::TemporaryPathOf(c.output)));
+  EXPECT_EQ(std::filesystem::exists(victim), !c.dangling);
+  if (!c.dangling) {
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PairingPlantTest,
+    ::testing::Values(PlantCase{"VectorMif", "res_vec.mif", false},
+                      PlantCase{"VectorMid", "res_vec.mid", false},
+                      PlantCase{"PolygonMif", "res_poly.mif", false},
+                      PlantCase{"PolygonMid", "res_poly.mid", false},
+                      PlantCase{"Log", "res.log", false},
+                      PlantCase{"CheckLayer", "res_controle.geojson", false},
+                      PlantCase{"Picture", "res_deformation.svg", false},
+                      PlantCase{"DanglingAtTheVectorMif", "res_vec.mif", true},
+                      PlantCase{"DanglingAtThePicture", "res_deformation.svg", true}),
+    [](const ::testing::TestParamInfo<PlantCase>& param_info) { return param_info.param.name; });
+
+// A run's own names are new to the folder: a file at an earlier version's
+// temporary name, or at a stopped run's, is left as it is and named for the
+// user to remove, unless it is one of the inputs (the after layer here).
+TEST_F(PairingRunTest, EarlierTemporaryFilesAreLeftAndInputsNeverNamed) {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid("res_vec.partiel.mif", "ID", AfterParcels()));
+  const std::string after_mif = ReadFileBytes("res_vec.partiel.mif");
+  const std::string after_mid = ReadFileBytes("res_vec.partiel.mid");
+  xgeo_test::WriteFileBytes("res.partiel.12-00000001.log", "stopped run");
+  PairingSettings settings = SixParcelSettings();
+  settings.after_file = "res_vec.partiel.mif";
+  XGeoPref::Projection = FindProjection("L93");
+  EXPECT_EQ(RunPairingDriver(settings, out_, err_), 0) << err_.str();
+  EXPECT_EQ(err_.str(),
+            "Attention : fichiers incomplets d'une execution precedente, a supprimer : "
+            "res.partiel.12-00000001.log\n");
+  EXPECT_EQ(ReadFileBytes("res.partiel.12-00000001.log"), "stopped run");
+  EXPECT_EQ(ReadFileBytes("res_vec.partiel.mif"), after_mif);
+  EXPECT_EQ(ReadFileBytes("res_vec.partiel.mid"), after_mid);
+  EXPECT_NE(ReadFileBytes("res_vec.mif"), after_mif);
+}
+
+// An input at this run's own temporary name is refused before any work.
+TEST_F(PairingRunTest, InputAtATemporaryNameIsRefused) {
+  const xgeo_test::PinnedRunTag tag;
+  const std::string input = OutputFile::TemporaryPathOf("res_vec.mif");
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid(input, "ID", AfterParcels()));
+  const std::string bytes = ReadFileBytes(input);
+  PairingSettings settings = SixParcelSettings();
+  settings.after_file = input;
+  XGeoPref::Projection = FindProjection("L93");
+  EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
+  EXPECT_EQ(err_.str(), "Le fichier de sortie " + input + " remplacerait le fichier d'entree " +
+                            input + " : choisissez un autre nom ou repertoire de sortie\n");
+  EXPECT_EQ(ReadFileBytes(input), bytes);
 }
 
 struct DiskCase {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OutputFile.h"
 #include "pairing/PairingEngine.h"
 #include "support/TestSupport.h"
 #include "xgeo/core/XError.h"
@@ -140,8 +141,8 @@ TEST(PairingOutputTest, OutputThatCannotBeCreatedIsNamed) {
     EXPECT_FALSE(blocked.OpenOutputs(base, true, Options(kL93)));
     EXPECT_EQ(blocked.FailedOutput(), base + "_poly.mif");
   }
-  EXPECT_TRUE(std::filesystem::exists(base + "_vec.partiel.mif"));
-  EXPECT_EQ(ReadFileBytes(base + "_vec.partiel.mif"), "");
+  EXPECT_TRUE(std::filesystem::exists(base + OutputFile::TemporaryPathOf("_vec.mif")));
+  EXPECT_EQ(ReadFileBytes(base + OutputFile::TemporaryPathOf("_vec.mif")), "");
   EXPECT_FALSE(std::filesystem::exists(base + "_vec.mif"));
 }
 
