@@ -211,7 +211,7 @@ TEST_F(MoverDriverTest, InputNamedLikeATemporaryFileIsLeftAlone) {
   }
   const std::string bytes = ReadFileBytes(dir.File("objets.partiel.mid"));
   settings.parcel_file = dir.File("objets.partiel.mif");
-  settings.compat = true;
+  settings.compat_answer = "o";
   EXPECT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(ReadFileBytes(dir.File("objets.partiel.mid")), bytes);

@@ -414,6 +414,8 @@ TEST_F(PairingRunTest, EarlierTemporaryFilesAreLeftAndInputsNeverNamed) {
   xgeo_test::WriteFileBytes("res.partiel.12-00000001.log", "stopped run");
   PairingSettings settings = SixParcelSettings();
   settings.after_file = "res_vec.partiel.mif";
+  // The six parcels are too few for the damage checks.
+  settings.compat_answer = "o";
   XGeoPref::Projection = FindProjection("L93");
   EXPECT_EQ(RunPairingDriver(settings, out_, err_), 0) << err_.str();
   EXPECT_EQ(err_.str(),
