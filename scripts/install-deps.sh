@@ -6,7 +6,8 @@
 #   tests    GoogleTest and python3, used by the test suite
 #   oracles  tools the tests compare with (GDAL, PROJ, xmllint, QGIS, rsvg),
 #            Xvfb for the QGIS dialogs, lrelease and lintian for the package,
-#            clang for the fuzzers and the sanitizers, clang-format, parallel
+#            clang for the fuzzers and the sanitizers, clang-format, parallel,
+#            a one-node Slurm (slurm-wlm, munge)
 # As root it runs apt-get update then apt-get install; otherwise through sudo
 # when there is one; otherwise it prints the command to run and fails.
 set -euo pipefail
@@ -17,7 +18,7 @@ packages_of() {
     tests) echo libgtest-dev python3 ;;
     oracles)
       echo gdal-bin proj-bin libxml2-utils clang libclang-rt-dev clang-format parallel \
-        librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian
+        librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm munge
       ;;
     *) return 1 ;;
   esac

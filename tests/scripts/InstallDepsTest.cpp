@@ -53,7 +53,8 @@ const DepsCase kCases[] = {
     {"OraclesAreTheCiTools", "oracles", "clang\nparallel\n", 0, false, 0, 0,
      "apt-get update\n"
      "apt-get install -y --no-install-recommends gdal-bin proj-bin libxml2-utils libclang-rt-dev "
-     "clang-format librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian\n",
+     "clang-format librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm "
+     "munge\n",
      ""},
     {"UnknownGroupFailsBeforeAnyCall", "build bogus", "", 0, true, 0, 2, "", "inconnu : bogus"},
     {"NoGroupFails", "", "", 0, true, 0, 2, "", "usage"},
