@@ -199,7 +199,9 @@ bool MoverDriver::CheckInputs() {
     return false;
   WarnIfNoTable(settings_.input_file, err_);
   const std::vector<std::string> outputs = {
-      MoverLogPath(output_folder_), MoverWriter::MifPath(input_class_, output_folder_),
+      RunLock::PathFor(MoverLockBase(output_folder_)),
+      MoverLogPath(output_folder_),
+      MoverWriter::MifPath(input_class_, output_folder_),
       MoverWriter::MidPath(input_class_, output_folder_),
       CheckLayer::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_)),
       SvgPicture::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_))};
@@ -213,6 +215,9 @@ bool MoverDriver::OpenOutputs() {
   // Both are written under temporary names and renamed by CommitResults at
   // the end of a complete run, so that a failed run leaves the previous
   // results whole.
+  // One run at a time into this folder: two would rename each other's files
+  // over their results, and share the log.
+  if (!lock_.Take(RunLock::PathFor(MoverLockBase(output_folder_)), err_)) return false;
   const std::string log_path = MoverLogPath(output_folder_);
   if (!OpenMoverLog(log_, log_path, settings_.output_capacity)) {
     err_ << "Creation impossible de " << log_path << "\n";

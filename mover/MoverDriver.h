@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/OutputFile.h"
+#include "common/RunLock.h"
 #include "mover/MoverCheckLayer.h"
 #include "mover/MoverProfile.h"
 #include "mover/MoverSettings.h"
@@ -98,6 +99,7 @@ class MoverDriver {
   XGeoClass* sheet_class_ = nullptr;   // not owned: belongs to sheet_base_
   XGeoClass* input_class_ = nullptr;   // not owned: belongs to input_base_
   std::string output_folder_;          // the output directory, or the part's folder in it
+  RunLock lock_;                       // held from the first output created to the end
   OutputFile log_;
   MoverWriter writer_;
   MoverCheckLayer check_;

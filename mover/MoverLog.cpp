@@ -11,6 +11,10 @@ std::string MoverLogPath(const std::string& output_directory) {
   return output_directory + "/" + kMoverLogName;
 }
 
+std::string MoverLockBase(const std::string& output_directory) {
+  return output_directory + "/TarvoMover";
+}
+
 bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capacity) {
   if (!log.Open(path, capacity)) return false;
   log.Stream() << std::fixed << std::setprecision(3);

@@ -25,6 +25,11 @@ inline constexpr const char* kMoverVersion = "1.3";
 // Path of the log for an output directory.
 std::string MoverLogPath(const std::string& output_directory);
 
+// The base of the lock of an output directory ("<folder>/TarvoMover", see
+// RunLock): the mover's outputs in one folder share the log, so that the
+// folder is the set one run holds.
+std::string MoverLockBase(const std::string& output_directory);
+
 // Creates (truncates) the log under its temporary name, sets its 3-decimal
 // number format and writes its two header lines. False when the file cannot
 // be created.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/OutputFile.h"
+#include "common/RunLock.h"
 #include "common/SvgPicture.h"
+#include "mover/MoverLog.h"
 #include "xgeo/core/XText.h"
 
 namespace fs = std::filesystem;
@@ -288,6 +290,9 @@ int MergeParts(const std::string& output_directory, unsigned count, std::ostream
     err << "Fusion impossible : aucun fichier dans " << parts.front().string() << "\n";
     return kMergeFailure;
   }
+  // The merged files are the folder's outputs, as a whole run's are.
+  RunLock lock;
+  if (!lock.Take(RunLock::PathFor(MoverLockBase(output_directory)), err)) return kMergeFailure;
   std::vector<std::unique_ptr<OutputFile>> outputs;
   for (const fs::path& name : names) {
     if (KindOf(name) == FileKind::kUnknown) {

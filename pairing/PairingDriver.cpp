@@ -12,6 +12,7 @@
 #include "common/OpenGeoFile.h"
 #include "common/OutputFile.h"
 #include "common/OutputGuard.h"
+#include "common/RunLock.h"
 #include "pairing/DeformationOutputs.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairBatch.h"
@@ -298,6 +299,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
                                       SvgPicture::PathFor(r)};
   for (const std::string& path : DeformationOutputs::PathsFor(r))
     outputs.push_back(path);
+  outputs.push_back(RunLock::PathFor(r));
   if (!OutputsSpareInputs(outputs, inputs, err)) return kFailure;
 
   // A result name in a folder that does not exist yet: the folder is made,
@@ -305,6 +307,14 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   const std::string result_folder = std::filesystem::path(r).parent_path().string();
   if (profile.result_folder_made && !result_folder.empty() &&
       !EnsureOutputFolder(result_folder, out, err))
+    return kFailure;
+  // One run at a time into these outputs: two would rename each other's
+  // files over their results. Without the folder nothing can be written,
+  // which opening the outputs says.
+  RunLock lock;
+  std::error_code folder_error;
+  if (std::filesystem::is_directory(result_folder.empty() ? "." : result_folder, folder_error) &&
+      !lock.Take(RunLock::PathFor(r), err))
     return kFailure;
 
   // Results that could not be written would be lost: stop before any work.

@@ -2,7 +2,9 @@
 #include "mover/MoverDriver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -216,6 +218,49 @@ TEST_F(MoverDriverTest, InputNamedLikeATemporaryFileIsLeftAlone) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(ReadFileBytes(dir.File("objets.partiel.mid")), bytes);
   EXPECT_EQ(ReadFileBytes(dir.File("objets.mid")), Expected("objets.mid"));
+}
+
+// A second run into the folder while the first is moving stops at once,
+// creating nothing; the first ends as if alone.
+TEST_F(MoverDriverTest, SecondRunIntoTheSameFolderStopsAtOnce) {
+  settings.compat_answer = "o";
+  MoverSettings second_settings = settings;
+  int second_status = 0;
+  std::ostringstream second_out;
+  std::ostringstream second_err;
+  std::vector<std::string> seen;
+  std::vector<std::string> expected_seen;
+  settings.after_feature = [&](uint32_t index) {
+    if (index != 2) return;
+    expected_seen = {OutputFile::TemporaryPathOf("TavroMover_log.csv"), "TarvoMover.verrou",
+                     OutputFile::TemporaryPathOf("objets.mid"),
+                     OutputFile::TemporaryPathOf("objets.mif")};
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      seen.push_back(entry.path().filename().string());
+    MoverDriver second(second_settings, second_out, second_err);
+    second_status = second.Run();
+  };
+  ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+  EXPECT_EQ(second_status, MOVER_EXIT_FAILURE);
+  const std::string lock = dir.File("TarvoMover.verrou");
+  EXPECT_EQ(second_err.str(), "Une autre execution (processus " + std::to_string(getpid()) +
+                                  ") ecrit deja ces fichiers de sortie (verrou " + lock +
+                                  ") : attendez sa fin ou choisissez une autre sortie\n");
+  EXPECT_EQ(err.str(), "");
+  for (const char* name : kOutputs)
+    EXPECT_EQ(ReadFileBytes(dir.File(name)), Expected(name)) << name;
+  // Only the first run's files, then its results alone, the lock gone.
+  // While it ran: its three temporary files and the lock.
+  std::sort(seen.begin(), seen.end());
+  std::sort(expected_seen.begin(), expected_seen.end());
+  EXPECT_EQ(seen, expected_seen);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".partiel"), std::string::npos);
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);
+  EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
 struct TextCase {

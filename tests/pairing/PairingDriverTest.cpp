@@ -2,6 +2,7 @@
 #include "pairing/PairingDriver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/OutputFile.h"
+#include "common/RunLock.h"
 #include "formats/OgrOracle.h"
 #include "pairing/PairingApp.h"
 #include "support/CliTestSupport.h"
@@ -441,6 +443,35 @@ TEST_F(PairingRunTest, InputAtATemporaryNameIsRefused) {
   EXPECT_EQ(err_.str(), "Le fichier de sortie " + input + " remplacerait le fichier d'entree " +
                             input + " : choisissez un autre nom ou repertoire de sortie\n");
   EXPECT_EQ(ReadFileBytes(input), bytes);
+}
+
+// Another run holding the result's lock: this one stops at once and
+// creates nothing; a lock file whose process has ended is taken over.
+TEST_F(PairingRunTest, RunIntoOutputsAnotherRunHoldsStopsAtOnce) {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
+  WritePreviousResults();
+  PairingSettings settings = SixParcelSettings();
+  settings.compat_answer = "o";
+  XGeoPref::Projection = FindProjection("L93");
+  {
+    std::ostringstream lock_err;
+    RunLock other;
+    ASSERT_TRUE(other.Take("res.verrou", lock_err));
+    EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
+    EXPECT_EQ(err_.str(), "Une autre execution (processus " + std::to_string(getpid()) +
+                              ") ecrit deja ces fichiers de sortie (verrou res.verrou) : "
+                              "attendez sa fin ou choisissez une autre sortie\n");
+    EXPECT_TRUE(PreviousResultsWhole());
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      EXPECT_EQ(entry.path().filename().string().find(".partiel"), std::string::npos);
+  }
+  xgeo_test::WriteFileBytes("res.verrou", "999999\n");
+  err_.str("");
+  EXPECT_EQ(RunPairingDriver(settings, out_, err_), 0);
+  EXPECT_EQ(err_.str(), "Attention : verrou res.verrou du processus 999999, termine, repris\n");
+  EXPECT_FALSE(PreviousResultsWhole());
+  EXPECT_FALSE(std::filesystem::exists("res.verrou"));
 }
 
 struct DiskCase {
