@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 #include "mover/XDelaunay.h"
@@ -37,32 +38,51 @@ struct Vote {
 };
 
 // Corners found so far, by cell of the snap distance, so that a vertex is
-// compared with the few corners around it only.
+// compared with the few corners around it only. Each cell keeps its first
+// corner, and each corner the next one of its cell.
 class CornerTable {
  public:
+  explicit CornerTable(std::size_t vertices) {
+    positions_.reserve(vertices);
+    next_.reserve(vertices);
+    first_.reserve(vertices);
+  }
+
   // The corner within the snap distance of p in x and in y, or a new one.
+  // The vertex's own cell first: a corner shared by parcels is most often
+  // the very same position in each.
   uint32_t Find(const XPt2D& p) {
     const int64_t cx = Cell(p.x);
     const int64_t cy = Cell(p.y);
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(Key(cx + dx, cy + dy));
-        if (found == cells_.end()) continue;
-        for (const uint32_t c : found->second) {
-          if (std::fabs(positions_[c].x - p.x) <= kControlPointSnap &&
-              std::fabs(positions_[c].y - p.y) <= kControlPointSnap)
-            return c;
-        }
+    uint32_t found = InCell(cx, cy, p);
+    for (int64_t dx = -1; dx <= 1 && found == kNone; ++dx) {
+      for (int64_t dy = -1; dy <= 1 && found == kNone; ++dy) {
+        if (dx != 0 || dy != 0) found = InCell(cx + dx, cy + dy, p);
       }
     }
+    if (found != kNone) return found;
     const auto c = static_cast<uint32_t>(positions_.size());
     positions_.push_back(p);
-    cells_[Key(cx, cy)].push_back(c);
+    const auto [slot, inserted] = first_.try_emplace(Key(cx, cy), c);
+    next_.push_back(inserted ? kNone : slot->second);
+    slot->second = c;
     return c;
   }
   const std::vector<XPt2D>& Positions() const { return positions_; }
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  uint32_t InCell(int64_t cx, int64_t cy, const XPt2D& p) const {
+    const auto cell = first_.find(Key(cx, cy));
+    if (cell == first_.end()) return kNone;
+    for (uint32_t c = cell->second; c != kNone; c = next_[c]) {
+      if (std::fabs(positions_[c].x - p.x) <= kControlPointSnap &&
+          std::fabs(positions_[c].y - p.y) <= kControlPointSnap)
+        return c;
+    }
+    return kNone;
+  }
   static int64_t Cell(double v) { return static_cast<int64_t>(std::floor(v / kControlPointSnap)); }
   // Cells of one map sheet or one commune differ in their low bits: the two
   // indices folded into one key by a multiplier that keeps them apart.
@@ -72,7 +92,8 @@ class CornerTable {
   }
 
   std::vector<XPt2D> positions_;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+  std::vector<uint32_t> next_;
+  std::unordered_map<uint64_t, uint32_t> first_;
 };
 
 bool Agree(const XPt2D& a, const XPt2D& b) {
@@ -213,8 +234,12 @@ std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs) {
     const int32_t r = features[k]->RecordIndex();
     return r >= 0 ? r : static_cast<int64_t>(k);
   };
-  CornerTable corners;
+  std::size_t vertices = 0;
+  for (const XGeoVector* f : features)
+    vertices += f->NbPt();
+  CornerTable corners(vertices / 2);
   std::vector<Vote> votes;
+  votes.reserve(vertices / 2);
   uint32_t pair = 0;
   for (std::size_t k = 0; k + 1 < features.size();) {
     const int64_t r = record(k);

@@ -53,7 +53,8 @@ bool DeformationOutputs::WriteTriangulation(const std::string& path, const std::
 }
 
 bool DeformationOutputs::Write(const std::string& polygon_mif, int32_t projection,
-                               const std::string& version, std::size_t max_bytes) {
+                               const std::string& version, std::size_t threads,
+                               std::size_t max_bytes) {
   XGeoBase base;
   XGeoClass* pairs = OpenGeoFile(base, polygon_mif);
   if (pairs == nullptr) {
@@ -69,7 +70,7 @@ bool DeformationOutputs::Write(const std::string& polygon_mif, int32_t projectio
   header.epsg = ProjectionEpsgCode(projection);
   header.decimals = projection == PROJECTION_GEOGRAPHIC ? kGeographicDecimals : kProjectedDecimals;
 
-  const std::vector<TinShiftTile> tiles = TinShiftTiles(points, header, max_bytes);
+  const std::vector<TinShiftTile> tiles = TinShiftTiles(points, header, max_bytes, threads);
   point_count_ = points.size();
   tile_count_ = tiles.size();
   triangle_count_ = 0;

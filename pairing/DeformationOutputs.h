@@ -39,8 +39,10 @@ class DeformationOutputs {
   // flushed) and writes the files in the system of catalogue index
   // projection, the triangulation in tiles when it passes max_bytes. False
   // when the pairs cannot be read or a file cannot be created or written.
+  // The tiles are triangulated on up to threads threads.
   [[nodiscard]] bool Write(const std::string& polygon_mif, int32_t projection,
-                           const std::string& version, std::size_t max_bytes = kProjTinShiftBytes);
+                           const std::string& version, std::size_t threads = 1,
+                           std::size_t max_bytes = kProjTinShiftBytes);
 
   // How many points, triangles (over every tile) and tiles the last Write
   // gave; one tile is the whole triangulation in one file.

@@ -171,11 +171,11 @@ std::string FlushedPolygonFile(PairingEngine& engine, const std::string& result_
 // The deformation in the forms other tools apply, from the polygon pairs.
 // Returns the file that failed, empty on success.
 std::string WriteDeformation(PairingEngine& engine, const std::string& result_name,
-                             DeformationOutputs& deformation) {
+                             std::size_t threads, DeformationOutputs& deformation) {
   if (!deformation.IsOpen()) return std::string();
   const std::string polygons = FlushedPolygonFile(engine, result_name);
   if (polygons.empty()) return result_name + "_poly.mif";
-  if (!deformation.Write(polygons, XGeoPref::Projection, PAIRING_VERSION))
+  if (!deformation.Write(polygons, XGeoPref::Projection, PAIRING_VERSION, threads))
     return deformation.FailedPath();
   return std::string();
 }
@@ -394,7 +394,9 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }
-  if (failed.empty()) failed = WriteDeformation(engine, settings.result_name, deformation);
+  if (failed.empty())
+    failed = WriteDeformation(engine, settings.result_name,
+                              static_cast<std::size_t>(settings.threads), deformation);
   const std::vector<std::string> warnings = engine.OutputWarnings();
   if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, check, deformation, log);
   if (!failed.empty()) {

@@ -2,9 +2,11 @@
 #include "pairing/TinShiftTiles.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "common/FixedNumber.h"
+#include "common/ParallelRanges.h"
 
 namespace {
 
@@ -35,9 +37,7 @@ bool Holds(const XFrame& f, const XPt2D& p) {
   return p.x >= f.xmin && p.x <= f.xmax && p.y >= f.ymin && p.y <= f.ymax;
 }
 
-void Split(const std::vector<ControlPoint>& points, const XFrame& area,
-           const DeformationHeader& header, std::size_t max_bytes,
-           std::vector<TinShiftTile>& tiles) {
+std::vector<ControlPoint> PointsNear(const std::vector<ControlPoint>& points, const XFrame& area) {
   const double margin = kOverlap * std::max(area.xmax - area.xmin, area.ymax - area.ymin);
   const XFrame widened(area.xmin - margin, area.ymin - margin, area.xmax + margin,
                        area.ymax + margin);
@@ -45,28 +45,55 @@ void Split(const std::vector<ControlPoint>& points, const XFrame& area,
   for (const ControlPoint& p : points) {
     if (Holds(widened, p.before)) near.push_back(p);
   }
-  const bool surely_over = near.size() > max_bytes / kLeastBytesPerPoint;
-  if (!surely_over || near.size() < kSmallestTile) {
-    TinShiftTile tile;
-    tile.area = area;
-    Render(near, header, tile);
-    if (tile.text.size() <= max_bytes || near.size() < kSmallestTile) {
-      tiles.push_back(std::move(tile));
-      return;
-    }
-  }
+  return near;
+}
+
+std::array<XFrame, 4> Quarters(const XFrame& area) {
   const double xm = 0.5 * (area.xmin + area.xmax);
   const double ym = 0.5 * (area.ymin + area.ymax);
-  for (const XFrame& quarter :
-       {XFrame(area.xmin, area.ymin, xm, ym), XFrame(xm, area.ymin, area.xmax, ym),
-        XFrame(area.xmin, ym, xm, area.ymax), XFrame(xm, ym, area.xmax, area.ymax)})
-    Split(near, quarter, header, max_bytes, tiles);
+  return {XFrame(area.xmin, area.ymin, xm, ym), XFrame(xm, area.ymin, area.xmax, ym),
+          XFrame(area.xmin, ym, xm, area.ymax), XFrame(xm, ym, area.xmax, area.ymax)};
+}
+
+// A square to write, with the points its file holds.
+struct Candidate {
+  XFrame area;
+  std::vector<ControlPoint> points;
+};
+
+// The squares, in order, cut while their points surely make too large a
+// file: what is left to write and measure.
+void Cut(std::vector<ControlPoint> near, const XFrame& area, std::size_t max_bytes,
+         std::vector<Candidate>& out) {
+  if (near.size() <= max_bytes / kLeastBytesPerPoint || near.size() < kSmallestTile) {
+    out.push_back({area, std::move(near)});
+    return;
+  }
+  for (const XFrame& quarter : Quarters(area))
+    Cut(PointsNear(near, quarter), quarter, max_bytes, out);
+}
+
+// A square written, and quartered again while its file passes max_bytes.
+void Settle(Candidate candidate, TinShiftTile tile, const DeformationHeader& header,
+            std::size_t max_bytes, std::vector<TinShiftTile>& tiles) {
+  if (tile.text.size() <= max_bytes || candidate.points.size() < kSmallestTile) {
+    tiles.push_back(std::move(tile));
+    return;
+  }
+  for (const XFrame& quarter : Quarters(candidate.area)) {
+    Candidate part{quarter, PointsNear(candidate.points, quarter)};
+    TinShiftTile written;
+    written.area = quarter;
+    Render(part.points, header, written);
+    Settle(std::move(part), std::move(written), header, max_bytes, tiles);
+  }
 }
 
 }  // namespace
 
 std::vector<TinShiftTile> TinShiftTiles(const std::vector<ControlPoint>& points,
-                                        const DeformationHeader& header, std::size_t max_bytes) {
+                                        const DeformationHeader& header, std::size_t max_bytes,
+                                        std::size_t threads) {
   std::vector<TinShiftTile> tiles;
   if (points.empty()) {
     TinShiftTile empty;
@@ -80,8 +107,20 @@ std::vector<TinShiftTile> TinShiftTiles(const std::vector<ControlPoint>& points,
     extent += XFrame(p.before.x, p.before.y, p.before.x, p.before.y);
   // A square, so that quarters stay square.
   const double side = std::max(extent.xmax - extent.xmin, extent.ymax - extent.ymin);
-  Split(points, XFrame(extent.xmin, extent.ymin, extent.xmin + side, extent.ymin + side), header,
-        max_bytes, tiles);
+  std::vector<Candidate> candidates;
+  Cut(points, XFrame(extent.xmin, extent.ymin, extent.xmin + side, extent.ymin + side), max_bytes,
+      candidates);
+  // Each square's triangulation on its own: the squares share the threads,
+  // the tiles keep the squares' order.
+  std::vector<TinShiftTile> written(candidates.size());
+  RunInRanges(threads, candidates.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t k = begin; k < end; ++k) {
+      written[k].area = candidates[k].area;
+      Render(candidates[k].points, header, written[k]);
+    }
+  });
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    Settle(std::move(candidates[k]), std::move(written[k]), header, max_bytes, tiles);
   return tiles;
 }
 

@@ -25,9 +25,11 @@ struct TinShiftTile {
 
 // The deformation cut into squares, quartered until every file is at most
 // max_bytes long (a square of fewer than a few dozen points is not cut
-// again). One tile when the whole file fits.
+// again). One tile when the whole file fits. The squares are triangulated on
+// up to threads threads; the tiles are the same whatever the count.
 std::vector<TinShiftTile> TinShiftTiles(const std::vector<ControlPoint>& points,
-                                        const DeformationHeader& header, std::size_t max_bytes);
+                                        const DeformationHeader& header, std::size_t max_bytes,
+                                        std::size_t threads = 1);
 
 // The index of the tiles as GeoJSON: one square per tile, with its file name
 // (name_of(k) for tile k from 1) and point count.

@@ -305,7 +305,7 @@ TEST(DeformationTilesTest, LargeTriangulationsAreCutIntoTilesProjReads) {
   constexpr std::size_t kLimit = 6000;
   DeformationOutputs outputs;
   ASSERT_TRUE(outputs.Open(dir.File("res")));
-  ASSERT_TRUE(outputs.Write(dir.File("pairs.mif"), FindProjection("L93"), "essai", kLimit));
+  ASSERT_TRUE(outputs.Write(dir.File("pairs.mif"), FindProjection("L93"), "essai", 3, kLimit));
   std::vector<OutputFile*> files;
   outputs.AddFilesTo(files);
   ASSERT_EQ(CommitOutputs(files), "");
