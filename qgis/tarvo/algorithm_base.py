@@ -8,6 +8,7 @@
 # version. It is distributed WITHOUT ANY WARRANTY; see the GNU General Public
 # License for more details.
 
+import configparser
 import os
 import shutil
 import tempfile
@@ -21,14 +22,29 @@ from qgis.core import (
     QgsProcessingException,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterFeatureSource,
+    QgsProcessingParameterField,
     QgsProcessingParameterFolderDestination,
     QgsProcessingParameterNumber,
     QgsProcessingParameterString,
+    QgsProcessingParameterVectorLayer,
     QgsProcessingUtils,
     QgsProviderRegistry,
 )
+from qgis.PyQt.QtCore import QUrl
+from qgis.PyQt.QtGui import QIcon
 
+from .i18n import tr
 from .layer_export import export_layer, file_stem
+from .styles import CHECK, post_processor
+
+PLUGIN_FOLDER = os.path.dirname(os.path.abspath(__file__))
+ICON = os.path.join(PLUGIN_FOLDER, "icon.svg")
+# Where the reference pages are: beside the plugin in a clone of the
+# repository, or installed by the Debian package.
+DOCUMENTATION_FOLDERS = (
+    os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__)))), "docs"),
+    "/usr/share/doc/tarvo",
+)
 
 PROJECTION = "PROJECTION"
 FORCE = "FORCER"
@@ -54,32 +70,64 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
     """Base of the algorithms: each writes its input layers to a temporary
     folder, runs its program there, and loads what the program wrote."""
 
+    # The reference page of the algorithm, under docs/.
+    HELP_PAGE = "qgis.md"
+
     def createInstance(self):  # noqa: N802
         return type(self)()
 
-    def add_layer_parameter(self, name, description, geometry_types):
-        self.addParameter(QgsProcessingParameterFeatureSource(name, description, geometry_types))
+    def icon(self):
+        return QIcon(ICON)
+
+    def svgIconPath(self):  # noqa: N802
+        return ICON
+
+    def group(self):
+        return tr("Mise à jour géométrique")
+
+    def groupId(self):  # noqa: N802
+        return "miseajour"
+
+    def helpUrl(self):  # noqa: N802
+        return help_url(self.HELP_PAGE)
+
+    def add_layer_parameter(self, name, description, geometry_types, pairs=False):
+        """A layer input; pairs (polygons given before then after, matched by
+        their order) takes the whole layer: no "selected features only",
+        which would break the pairs."""
+        if pairs:
+            self.addParameter(QgsProcessingParameterVectorLayer(name, description, geometry_types))
+        else:
+            self.addParameter(QgsProcessingParameterFeatureSource(name, description, geometry_types))
+
+    def add_link_parameter(self, name, description, parent):
+        """The link attribute of a parcel layer: a text field, the layer's
+        first one by default (never the GeoPackage's fid, which is no
+        attribute of the data)."""
+        self.addParameter(
+            QgsProcessingParameterField(name, description, None, parent, QgsProcessingParameterField.String)
+        )
 
     def add_common_parameters(self):
         self.addParameter(
             QgsProcessingParameterString(
                 PROJECTION,
-                "Projection (nom court ou code EPSG ; vide : celle de la couche)",
+                tr("Projection (nom court ou code EPSG ; vide : celle de la couche)"),
                 optional=True,
             )
         )
         self.addParameter(
-            QgsProcessingParameterBoolean(FORCE, "Accepter des systemes de coordonnees differents", False)
+            QgsProcessingParameterBoolean(FORCE, tr("Accepter des systèmes de coordonnées différents"), False)
         )
         self.addParameter(
-            QgsProcessingParameterBoolean(COMPAT, "Fichiers ecrits comme par les versions precedentes", False)
+            QgsProcessingParameterBoolean(COMPAT, tr("Fichiers écrits comme par les versions précédentes"), False)
         )
 
     def add_threads_parameter(self):
         self.addParameter(
             QgsProcessingParameterNumber(
                 THREADS,
-                "Nombre de fils de calcul (0 : tous les coeurs)",
+                tr("Nombre de fils de calcul (0 : tous les cœurs)"),
                 QgsProcessingParameterNumber.Integer,
                 0,
                 minValue=0,
@@ -90,18 +138,18 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         return ["--threads", str(self.parameterAsInt(parameters, THREADS, context))]
 
     def add_folder_parameter(self):
-        self.addParameter(QgsProcessingParameterFolderDestination(FOLDER, "Dossier des resultats"))
+        self.addParameter(QgsProcessingParameterFolderDestination(FOLDER, tr("Dossier des résultats")))
 
     def add_check_outputs(self, what):
-        self.addOutput(QgsProcessingOutputVectorLayer(CHECK_LAYER, "Controle " + what))
-        self.addOutput(QgsProcessingOutputFile(PICTURE, "Image " + what))
+        self.addOutput(QgsProcessingOutputVectorLayer(CHECK_LAYER, tr("Contrôle {}").format(what)))
+        self.addOutput(QgsProcessingOutputFile(PICTURE, tr("Image {}").format(what)))
 
     def check_results(self, context, result, name):
         """The check layer and picture written beside result (a path
         without extension), the layer loaded as name_controle."""
         check_layer = result + CHECK_LAYER_SUFFIX + ".geojson"
         return {
-            CHECK_LAYER: self.load_result(context, check_layer, name + CHECK_LAYER_SUFFIX, CHECK_LAYER),
+            CHECK_LAYER: self.load_result(context, check_layer, name + CHECK_LAYER_SUFFIX, CHECK_LAYER, CHECK),
             PICTURE: existing_file(result + PICTURE_SUFFIX),
         }
 
@@ -124,7 +172,7 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         try:
             os.makedirs(folder, exist_ok=True)
         except OSError as error:
-            raise QgsProcessingException("Creation impossible du dossier {} : {}".format(folder, error))
+            raise QgsProcessingException(tr("Création impossible du dossier {} : {}").format(folder, error))
         return folder
 
     def source(self, parameters, name, context):
@@ -159,18 +207,45 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
             for path in _with_companions(output):
                 if path in inputs:
                     raise QgsProcessingException(
-                        "Le resultat {} remplacerait une couche d'entree : choisissez un autre dossier "
-                        "ou un autre nom".format(path)
+                        tr(
+                            "Le résultat {} remplacerait une couche d'entrée : choisissez un autre dossier "
+                            "ou un autre nom"
+                        ).format(path)
                     )
 
-    def load_result(self, context, path, name, output):
+    def load_result(self, context, path, name, output, style=None):
         """Loads path into the project at the end of the run when the
-        program wrote it; returns the path, or None."""
+        program wrote it, drawn as style (styles.VECTORS, styles.CHECK);
+        returns the path, or None."""
         if not os.path.isfile(path):
             return None
         details = QgsProcessingContext.LayerDetails(name, context.project(), output)
+        if style:
+            details.setPostProcessor(post_processor(style))
         context.addLayerToLoadOnCompletion(path, details)
         return path
+
+
+def help_url(page):
+    """The reference page as a local file when there is one, else on the
+    project's repository (metadata.txt's repository, from
+    packaging/project.ini)."""
+    for folder in DOCUMENTATION_FOLDERS:
+        path = os.path.join(folder, page)
+        if os.path.isfile(path):
+            return QUrl.fromLocalFile(path).toString()
+    metadata = configparser.ConfigParser(interpolation=None)
+    metadata.read(os.path.join(PLUGIN_FOLDER, "metadata.txt"), encoding="utf-8")
+    repository = metadata.get("general", "repository", fallback="")
+    return "{}/blob/main/docs/{}".format(repository.rstrip("/"), page) if repository else ""
+
+
+def summary_text(lines):
+    """The program's summary: its standard output from "Bilan :" on."""
+    for index, line in enumerate(lines):
+        if line.strip() == "Bilan :":
+            return "\n".join(lines[index:])
+    return ""
 
 
 def existing_file(path):

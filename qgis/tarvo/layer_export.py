@@ -28,6 +28,8 @@ from qgis.core import (
 )
 from qgis.PyQt.QtCore import QDate, QDateTime, Qt, QTime, QVariant
 
+from .i18n import tr
+
 # Driver, extension, encoding of the file. A shapefile holds one kind of
 # geometry; MIF/MID holds any mix. GDAL cannot declare UTF-8 in a MIF header,
 # so MIF goes in Windows-1252, which it names "WindowsLatin1".
@@ -212,7 +214,7 @@ def _write_layer(source, folder, stem, context, feedback, skipped_fields):
         path, fields, geometry_type, source.sourceCrs(), context.transformContext(), options
     )
     if writer.hasError() != QgsVectorFileWriter.NoError:
-        raise QgsProcessingException("Ecriture impossible de {} : {}".format(path, writer.errorMessage()))
+        raise QgsProcessingException(tr("Écriture impossible de {} : {}").format(path, writer.errorMessage()))
     multi = QgsWkbTypes.isMultiType(geometry_type)
     unencodable = 0
     for feature in source.getFeatures():
@@ -228,11 +230,11 @@ def _write_layer(source, folder, stem, context, feedback, skipped_fields):
         if not (geometry.isNull() or geometry.isEmpty()):
             out.setGeometry(_flat_geometry(geometry, multi))
         if not writer.addFeature(out):
-            raise QgsProcessingException("Ecriture impossible de {} : {}".format(path, writer.errorMessage()))
+            raise QgsProcessingException(tr("Écriture impossible de {} : {}").format(path, writer.errorMessage()))
     del writer  # closes the file
     if unencodable:
         feedback.pushWarning(
-            "{} valeurs de {} ont des caracteres absents de Windows-1252, remplaces".format(unencodable, stem)
+            tr("{} valeurs de {} ont des caractères absents de Windows-1252, remplacés").format(unencodable, stem)
         )
     return ExportedLayer(path, names)
 

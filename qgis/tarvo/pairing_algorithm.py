@@ -11,21 +11,23 @@ import os
 
 from qgis.core import (
     QgsProcessingOutputFile,
+    QgsProcessingOutputString,
     QgsProcessingOutputVectorLayer,
     QgsProcessingParameterBoolean,
-    QgsProcessingParameterField,
     QgsProcessingParameterNumber,
     QgsProcessingParameterString,
 )
 
-from . import programs
+from . import programs, styles
 from .algorithm_base import (
     CHECK_LAYER_SUFFIX,
     PICTURE_SUFFIX,
     POLYGONS,
     TarvoAlgorithm,
     TemporaryFolder,
+    summary_text,
 )
+from .i18n import tr
 from .program_run import run_program
 
 BEFORE = "AVANT"
@@ -38,41 +40,55 @@ NAME = "NOM"
 VECTORS = "VECTEURS"
 POLYGON_PAIRS = "POLYGONES_APPARIES"
 LOG = "JOURNAL"
+SUMMARY = "BILAN"
 
 # The program's numeric options: parameter, option, label, default, minimum.
-NUMERIC_OPTIONS = (
-    ("ALIGNEMENT", "--alig", "Angle maximum d'alignement (degres)", 10.0, 0.0),
-    ("DIFFERENCE", "--diff", "Difference angulaire maximale (degres)", 10.0, 0.0),
-    ("TAILLE", "--size", "Taille minimale des vecteurs de deformation (m)", 0.1, 0.0),
-    ("LONGUEUR_MAX", "--maxvec", "Longueur mediane maximale des vecteurs (m)", 100.0, 0.0),
-    ("ECART", "--ecart", "Ecart maximal des polygones apparies (m)", 0.5, 0.0),
-)
+
+def numeric_options():
+    """(parameter, program option, label, default, minimum) of the numbers."""
+    return (
+        ("ALIGNEMENT", "--alig", tr("Angle maximal d'alignement (degrés)"), 10.0, 0.0),
+        ("DIFFERENCE", "--diff", tr("Différence angulaire maximale (degrés)"), 10.0, 0.0),
+        ("TAILLE", "--size", tr("Taille minimale des vecteurs de déformation (m)"), 0.1, 0.0),
+        ("LONGUEUR_MAX", "--maxvec", tr("Longueur médiane maximale des vecteurs (m)"), 100.0, 0.0),
+        ("ECART", "--ecart", tr("Écart maximal des polygones appariés (m)"), 0.5, 0.0),
+    )
+
+
+def link_help():
+    return tr(
+        "<p>Les parcelles avant et après sont des couches de polygones dont les objets partagent un "
+        "attribut de lien (texte), par exemple l'identifiant cadastral IDU : le champ proposé est le "
+        "premier champ texte de la couche.</p>"
+    )
 
 
 class PairingAlgorithm(TarvoAlgorithm):
+    HELP_PAGE = "programs/TarvoPairing.md"
+
     def name(self):
         return "apparier"
 
     def displayName(self):  # noqa: N802
-        return "Apparier les parcelles"
+        return tr("Apparier les parcelles")
 
     def shortHelpString(self):  # noqa: N802
-        return (
-            "Compare une couche de parcelles avant et une couche apres dont les objets partagent un "
-            "attribut de lien, trouve les sommets homologues et ecrit les vecteurs de deformation "
-            "(NOM_vec.mif) et les polygones apparies (NOM_poly.mif, a donner a \"Deplacer une couche\"), "
-            "avec le journal NOM.log, dans le dossier des resultats. Les couches sont passees au "
-            "programme TarvoPairing en shapefiles UTF-8 temporaires ; son bilan s'affiche dans le journal."
+        return link_help() + tr(
+            "<p>L'algorithme trouve les sommets homologues des parcelles de même lien et écrit dans le "
+            "dossier des résultats les vecteurs de déformation (NOM_vec.mif), les polygones appariés "
+            "(NOM_poly.mif : chaque parcelle avant suivie de son après, à donner à « Déplacer une "
+            "couche »), le journal NOM.log et la couche de contrôle. Le bilan du programme TarvoPairing "
+            "s'affiche dans le journal.</p>"
         )
 
     def initAlgorithm(self, config=None):  # noqa: N802
-        self.add_layer_parameter(BEFORE, "Parcelles avant", POLYGONS)
-        self.addParameter(QgsProcessingParameterField(BEFORE_LINK, "Attribut de lien (avant)", None, BEFORE))
-        self.add_layer_parameter(AFTER, "Parcelles apres", POLYGONS)
-        self.addParameter(QgsProcessingParameterField(AFTER_LINK, "Attribut de lien (apres)", None, AFTER))
-        self.addParameter(QgsProcessingParameterString(NAME, "Nom des resultats", "resultat"))
-        self.addParameter(QgsProcessingParameterBoolean(WRITE_POLYGONS, "Ecrire les polygones apparies", True))
-        for name, _option, label, default, minimum in NUMERIC_OPTIONS:
+        self.add_layer_parameter(BEFORE, tr("Parcelles avant"), POLYGONS)
+        self.add_link_parameter(BEFORE_LINK, tr("Attribut de lien (avant)"), BEFORE)
+        self.add_layer_parameter(AFTER, tr("Parcelles après"), POLYGONS)
+        self.add_link_parameter(AFTER_LINK, tr("Attribut de lien (après)"), AFTER)
+        self.addParameter(QgsProcessingParameterString(NAME, tr("Nom des résultats"), "resultat"))
+        self.addParameter(QgsProcessingParameterBoolean(WRITE_POLYGONS, tr("Écrire les polygones appariés"), True))
+        for name, _option, label, default, minimum in numeric_options():
             self.addParameter(
                 QgsProcessingParameterNumber(
                     name, label, QgsProcessingParameterNumber.Double, default, minValue=minimum
@@ -81,10 +97,11 @@ class PairingAlgorithm(TarvoAlgorithm):
         self.add_threads_parameter()
         self.add_common_parameters()
         self.add_folder_parameter()
-        self.addOutput(QgsProcessingOutputVectorLayer(VECTORS, "Vecteurs de deformation"))
-        self.addOutput(QgsProcessingOutputVectorLayer(POLYGON_PAIRS, "Polygones apparies"))
-        self.addOutput(QgsProcessingOutputFile(LOG, "Journal"))
-        self.add_check_outputs("de l'appariement")
+        self.addOutput(QgsProcessingOutputVectorLayer(VECTORS, tr("Vecteurs de déformation")))
+        self.addOutput(QgsProcessingOutputVectorLayer(POLYGON_PAIRS, tr("Polygones appariés")))
+        self.addOutput(QgsProcessingOutputFile(LOG, tr("Journal")))
+        self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
+        self.add_check_outputs(tr("de l'appariement"))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         program = programs.program_path(programs.PAIRING)
@@ -106,16 +123,17 @@ class PairingAlgorithm(TarvoAlgorithm):
                 "--b", after.written_name(self.parameterAsString(parameters, AFTER_LINK, context)),
                 "--w", "o" if write_polygons else "n",
             ]  # fmt: skip
-            for parameter, option, _label, _default, _minimum in NUMERIC_OPTIONS:
+            for parameter, option, _label, _default, _minimum in numeric_options():
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
-            run_program(command, feedback)
+            lines = run_program(command, feedback)
         return {
-            VECTORS: self.load_result(context, result + "_vec.mif", name + "_vec", VECTORS),
+            VECTORS: self.load_result(context, result + "_vec.mif", name + "_vec", VECTORS, styles.VECTORS),
             POLYGON_PAIRS: self.load_result(context, result + "_poly.mif", name + "_poly", POLYGON_PAIRS)
             if write_polygons
             else None,
             LOG: result + ".log",
+            SUMMARY: summary_text(lines),
             **self.check_results(context, result, name),
         }

@@ -15,6 +15,8 @@ import threading
 
 from qgis.core import QgsProcessingException
 
+from .i18n import tr
+
 # The programs print their progress as "8%16%25%..." without line ends.
 _PROGRESS = re.compile(rb"\s*(\d{1,3})%")
 # How often a silent program is checked for a cancel request, in seconds.
@@ -83,16 +85,16 @@ def run_program(command, feedback):
     try:
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except OSError as error:
-        raise QgsProcessingException("Lancement impossible de {} : {}".format(program, error))
+        raise QgsProcessingException(tr("Lancement impossible de {} : {}").format(program, error))
     with process:
         relays = _relay_until_exit(process, feedback)
         status = process.wait()
     if feedback.isCanceled():
-        raise QgsProcessingException("{} interrompu".format(program))
+        raise QgsProcessingException(tr("{} interrompu").format(program))
     if status != 0:
         quoted = "\n".join(relays["err"].lines[-_QUOTED_ERROR_LINES:])
         raise QgsProcessingException(
-            "{} s'est arrete en erreur (code {}){}".format(program, status, " :\n" + quoted if quoted else "")
+            tr("{} s'est arrêté en erreur (code {}){}").format(program, status, " :\n" + quoted if quoted else "")
         )
     return relays["out"].lines
 

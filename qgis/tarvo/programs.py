@@ -13,6 +13,8 @@ from dataclasses import dataclass
 
 from qgis.core import QgsProcessingException
 
+from .i18n import tr
+
 try:
     from processing.core.ProcessingConfig import ProcessingConfig, Setting
 except ImportError:  # Processing plugin absent: only the defaults are known
@@ -28,8 +30,8 @@ class Program:
     description: str  # label of that setting
 
 
-PAIRING = Program("TarvoPairing", "pairing", "TARVO_PAIRING", "Programme TarvoPairing")
-MOVER = Program("TarvoMover", "mover", "TARVO_MOVER", "Programme TarvoMover")
+PAIRING = Program("TarvoPairing", "pairing", "TARVO_PAIRING", "TarvoPairing")
+MOVER = Program("TarvoMover", "mover", "TARVO_MOVER", "TarvoMover")
 PROGRAMS = (PAIRING, MOVER)
 
 # Build trees of the repository, looked up when the plugin is used from it (a
@@ -66,7 +68,8 @@ def register_settings(group):
         return
     for program in PROGRAMS:
         ProcessingConfig.addSetting(
-            Setting(group, program.setting, program.description, default_path(program), valuetype=Setting.FILE)
+            Setting(group, program.setting, tr("Programme {}").format(program.description), default_path(program),
+                    valuetype=Setting.FILE)
         )
     ProcessingConfig.readSettings()
 
@@ -85,7 +88,9 @@ def program_path(program):
     path = configured or default_path(program)
     if not path or not _is_executable(path):
         raise QgsProcessingException(
-            "Programme {} introuvable{} : construisez-le ou indiquez son chemin dans "
-            "Options > Traitements > Fournisseurs > Tarvo".format(program.name, " ({})".format(path) if path else "")
+            tr(
+                "Programme {} introuvable{} : installez le paquet tarvo, construisez-le ou indiquez son "
+                "chemin dans Options > Traitements > Fournisseurs > Tarvo"
+            ).format(program.name, " ({})".format(path) if path else "")
         )
     return path

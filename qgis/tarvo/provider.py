@@ -7,11 +7,18 @@
 # version. It is distributed WITHOUT ANY WARRANTY; see the GNU General Public
 # License for more details.
 
+import os
+
 from qgis.core import QgsProcessingProvider
+from qgis.PyQt.QtGui import QIcon
 
 from . import programs
+from .i18n import tr
 from .mover_algorithm import MoverAlgorithm
 from .pairing_algorithm import PairingAlgorithm
+from .update_algorithm import UpdateAlgorithm
+
+ICON = os.path.join(os.path.dirname(__file__), "icon.svg")
 
 
 class TarvoProvider(QgsProcessingProvider):
@@ -22,7 +29,13 @@ class TarvoProvider(QgsProcessingProvider):
         return "Tarvo"
 
     def longName(self):  # noqa: N802
-        return "Tarvo : mise a jour geometrique des plans parcellaires"
+        return tr("Tarvo : mise à jour géométrique des plans parcellaires")
+
+    def icon(self):
+        return QIcon(ICON)
+
+    def svgIconPath(self):  # noqa: N802
+        return ICON
 
     def load(self):
         programs.register_settings(self.name())
@@ -35,3 +48,4 @@ class TarvoProvider(QgsProcessingProvider):
     def loadAlgorithms(self):  # noqa: N802
         self.addAlgorithm(PairingAlgorithm())
         self.addAlgorithm(MoverAlgorithm())
+        self.addAlgorithm(UpdateAlgorithm())

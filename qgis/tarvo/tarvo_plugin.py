@@ -9,6 +9,7 @@
 
 from qgis.core import QgsApplication
 
+from .i18n import install_translator, remove_translator
 from .provider import TarvoProvider
 
 
@@ -21,6 +22,7 @@ class TarvoPlugin:
     # (qgis_process), so that the algorithms exist there too.
     def initProcessing(self):  # noqa: N802
         if self.provider is None:
+            install_translator()
             self.provider = TarvoProvider()
             QgsApplication.processingRegistry().addProvider(self.provider)
 
@@ -31,3 +33,4 @@ class TarvoPlugin:
         if self.provider is not None:
             QgsApplication.processingRegistry().removeProvider(self.provider)
             self.provider = None
+        remove_translator()

@@ -52,7 +52,7 @@ case "$mode" in
       grep -qx "$path" "$work/contents" || fail "$path not in the package"
     done
     for pattern in '/usr/lib/.*libxgeo\.a' '/usr/lib/.*cmake/xgeo/xgeoConfig\.cmake' \
-; do
+      '/usr/share/qgis/python/plugins/tarvo/i18n/tarvo_en\.qm' '/usr/share/doc/tarvo/qgis\.md'; do
       grep -qx "$pattern" "$work/contents" || fail "nothing like $pattern in the package"
     done
     if ls "$source"/docs/programs/*.md > /dev/null 2>&1; then

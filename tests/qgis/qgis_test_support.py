@@ -104,6 +104,23 @@ def vector_layer(path, name=None):
     return layer
 
 
+SAMPLE_LAYERS = ("parcelles_avant", "parcelles_apres", "feuilles", "objets")
+
+
+def sample_geopackage(args, path):
+    """The sample's layers in one GeoPackage, as a user's project holds them."""
+    from osgeo import gdal
+
+    for name in SAMPLE_LAYERS:
+        options = gdal.VectorTranslateOptions(format="GPKG", layerName=name, accessMode="update" if os.path.exists(path) else None)
+        if gdal.VectorTranslate(path, os.path.join(args.examples, name + ".mif"), options=options) is None:
+            raise AssertionError("GDAL could not convert " + name)
+
+
+def gpkg_layer(path, name):
+    return vector_layer("{}|layername={}".format(path, name), name)
+
+
 def read_bytes(path):
     with open(path, "rb") as data:
         return data.read()

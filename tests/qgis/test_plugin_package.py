@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The zip of scripts/make-qgis-plugin.sh holds the whole plugin under its
-folder; installed from it, the plugin registers both algorithms and finds
+folder; installed from it, the plugin registers its algorithms and finds
 the programs in a build tree beside it, else on PATH."""
 import os
 import shutil
@@ -21,6 +21,8 @@ def plugin_files():
     for folder, subfolders, names in os.walk(PLUGIN):
         subfolders[:] = [d for d in subfolders if d != "__pycache__"]
         for name in names:
+            if name.endswith(".ts"):  # the zip holds the compiled translation
+                name = name[:-3] + ".qm"
             if not name.endswith(".pyc"):
                 files.add(os.path.relpath(os.path.join(folder, name), os.path.dirname(PLUGIN)))
     return files
@@ -51,7 +53,8 @@ class PluginPackageTest(unittest.TestCase):
     def test_zip_holds_every_plugin_file(self):
         with zipfile.ZipFile(self.zip) as archive:
             self.assertEqual(set(archive.namelist()), plugin_files())
-        self.assertIn("tarvo/metadata.txt", plugin_files())
+        for needed in ("tarvo/metadata.txt", "tarvo/LICENSE", "tarvo/icon.svg", "tarvo/i18n/tarvo_en.qm"):
+            self.assertIn(needed, plugin_files())
 
     def test_installed_plugin_registers_both_algorithms(self):
         import tarvo
@@ -60,7 +63,8 @@ class PluginPackageTest(unittest.TestCase):
         provider = QgsApplication.processingRegistry().providerById("tarvo")
         self.assertIsNotNone(provider)
         names = {a.id(): a.displayName() for a in provider.algorithms()}
-        self.assertEqual(names, {"tarvo:apparier": "Apparier les parcelles", "tarvo:deplacer": "Deplacer une couche"})
+        self.assertEqual(names, {"tarvo:apparier": "Apparier les parcelles", "tarvo:deplacer": "Déplacer une couche",
+                                 "tarvo:mettre_a_jour": "Mettre à jour une couche"})
 
     def test_programs_default_to_the_build_tree_then_to_path(self):
         for program, built in ((self.programs.PAIRING, ARGS.pairing), (self.programs.MOVER, ARGS.mover)):

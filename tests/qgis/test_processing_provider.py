@@ -14,11 +14,9 @@ import tempfile
 import unittest
 
 import qgis_test_support as support
-from osgeo import gdal
 from qgis.core import QgsFeatureRequest, QgsProcessingContext, QgsWkbTypes, QgsProcessingException, QgsProject
 
 ARGS = support.arguments()
-SAMPLE_LAYERS = ("parcelles_avant", "parcelles_apres", "feuilles", "objets")
 LINK = "IDU"
 RESULT = "parcelles"
 # The sample's system, for GeoJSON written in the tests.
@@ -29,15 +27,10 @@ TOO_SHORT_MEDIAN = 0.01
 
 
 def sample_geopackage(path):
-    """The sample's layers in one GeoPackage, as a user's project holds them."""
-    for name in SAMPLE_LAYERS:
-        options = gdal.VectorTranslateOptions(format="GPKG", layerName=name, accessMode="update" if os.path.exists(path) else None)
-        if gdal.VectorTranslate(path, os.path.join(ARGS.examples, name + ".mif"), options=options) is None:
-            raise AssertionError("GDAL could not convert " + name)
+    support.sample_geopackage(ARGS, path)
 
 
-def gpkg_layer(path, name):
-    return support.vector_layer("{}|layername={}".format(path, name), name)
+gpkg_layer = support.gpkg_layer
 
 
 def run_console(command):
@@ -294,7 +287,7 @@ class ProcessingProviderTest(unittest.TestCase):
                 with self.assertRaises(QgsProcessingException) as raised:
                     self.processing.run(algorithm, dict(parameters, DOSSIER=folder), context=QgsProcessingContext(),
                                         feedback=support.RecordingFeedback())
-                self.assertIn("remplacerait une couche d'entree", str(raised.exception))
+                self.assertIn("remplacerait une couche d'entrée", str(raised.exception))
                 self.assertEqual({n: support.read_bytes(os.path.join(folder, n)) for n in sorted(os.listdir(folder))},
                                  before)
 

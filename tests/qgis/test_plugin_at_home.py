@@ -1,0 +1,223 @@
+# SPDX-License-Identifier: MIT
+"""The plugin as a QGIS user meets it, headless: each algorithm with its
+icon, group, help saying what each input holds and link to its reference
+page; text link fields with no default (the combo box then offers the first
+text field, never the GeoPackage's fid); pair layers taken whole; the
+one-step "Mettre à jour une couche" on GeoPackage layers giving what the
+console programs give; results drawn by status and as arrows; the English
+translation when QGIS speaks English, French otherwise."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import qgis_test_support as support
+from qgis.core import (
+    QgsApplication,
+    QgsProcessingContext,
+    QgsProcessingException,
+    QgsProcessingFeatureSourceDefinition,
+    QgsProcessingParameterField,
+    QgsProcessingParameterVectorLayer,
+    QgsProject,
+    QgsSettings,
+)
+from qgis.PyQt.QtCore import QUrl
+
+ARGS = support.arguments()
+LINK = "IDU"
+ALGORITHMS = ("tarvo:apparier", "tarvo:deplacer", "tarvo:mettre_a_jour")
+# algorithm -> (its reference page under docs/, words its help must hold)
+HELP = {
+    "tarvo:apparier": ("programs/TarvoPairing.md", ("attribut de lien", "premier champ texte")),
+    "tarvo:deplacer": ("programs/TarvoMover.md", ("son contour avant puis son contour après", "prises entières")),
+    "tarvo:mettre_a_jour": ("qgis.md", ("attribut de lien", "son contour avant puis son contour après")),
+}
+LINK_FIELDS = {"tarvo:apparier": ("LIEN_AVANT", "LIEN_APRES"), "tarvo:mettre_a_jour": ("LIEN_AVANT", "LIEN_APRES")}
+PAIR_LAYERS = {"tarvo:deplacer": ("PARCELLES", "FEUILLES"), "tarvo:mettre_a_jour": ("FEUILLES",)}
+
+
+def run_console(command):
+    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.decode("cp1252")
+
+
+class PluginAtHomeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        support.start_qgis(ARGS)
+        import processing
+
+        cls.processing = processing
+        cls.registry = QgsApplication.processingRegistry()
+        cls.folder = tempfile.mkdtemp(prefix="tarvo-qgis-home-")
+        cls.gpkg = os.path.join(cls.folder, "echantillon.gpkg")
+        support.sample_geopackage(ARGS, cls.gpkg)
+        cls.console = os.path.join(cls.folder, "console")
+        os.makedirs(cls.console)
+        sample = ARGS.examples
+        cls.console_pairing = run_console([
+            ARGS.pairing, "--i", os.path.join(sample, "parcelles_avant.mif"),
+            "--o", os.path.join(sample, "parcelles_apres.mif"), "--r", os.path.join(cls.console, "parcelles"),
+            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93"])  # fmt: skip
+        cls.console_mover = run_console([
+            ARGS.mover, "--p", os.path.join(cls.console, "parcelles_poly.mif"),
+            "--f", os.path.join(sample, "feuilles.mif"), "--i", os.path.join(sample, "objets.mif"),
+            "--o", cls.console, "--proj", "L93"])  # fmt: skip
+        cls.context = QgsProcessingContext()
+        cls.context.setProject(QgsProject.instance())
+        cls.feedback = support.RecordingFeedback()
+        cls.update = cls.processing.run("tarvo:mettre_a_jour", {
+            "AVANT": support.gpkg_layer(cls.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
+            "APRES": support.gpkg_layer(cls.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
+            "FEUILLES": support.gpkg_layer(cls.gpkg, "feuilles"),
+            "COUCHES": [support.gpkg_layer(cls.gpkg, "objets")],
+            "DOSSIER": os.path.join(cls.folder, "mise_a_jour")}, context=cls.context, feedback=cls.feedback)  # fmt: skip
+
+    @classmethod
+    def tearDownClass(cls):
+        QgsProject.instance().removeAllMapLayers()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def algorithm(self, name):
+        algorithm = self.registry.createAlgorithmById(name)
+        self.assertIsNotNone(algorithm, name)
+        return algorithm
+
+    def test_every_algorithm_has_icon_group_help_and_reference_page(self):
+        from tarvo import algorithm_base
+
+        for name in ALGORITHMS:
+            with self.subTest(name):
+                algorithm = self.algorithm(name)
+                self.assertFalse(algorithm.icon().isNull())
+                self.assertTrue(os.path.isfile(algorithm.svgIconPath()))
+                self.assertEqual((algorithm.group(), algorithm.groupId()), ("Mise à jour géométrique", "miseajour"))
+                page, words = HELP[name]
+                for word in words:
+                    self.assertIn(word, algorithm.shortHelpString())
+                local = os.path.join(ARGS.repository, "docs", page)
+                expected = QUrl.fromLocalFile(local).toString() if os.path.isfile(local) else ""
+                self.assertEqual(algorithm.helpUrl(), expected)
+        # Installed without the repository around it, the page is looked for
+        # on the project's repository (packaging/project.ini).
+        saved = algorithm_base.DOCUMENTATION_FOLDERS
+        try:
+            algorithm_base.DOCUMENTATION_FOLDERS = (self.folder,)
+            self.assertEqual(algorithm_base.help_url("qgis.md"), "")  # the repository copy has no address
+        finally:
+            algorithm_base.DOCUMENTATION_FOLDERS = saved
+        self.assertTrue(os.path.isfile(os.path.join(ARGS.repository, "docs", "qgis.md")))
+
+    def test_link_fields_are_text_fields_without_a_default(self):
+        # QGIS's field box shows the layer's first field of the type asked:
+        # with text fields only, the GeoPackage's fid (an integer) is never it.
+        parcels = support.gpkg_layer(self.gpkg, "parcelles_avant")
+        self.assertEqual(parcels.fields().names()[0], "fid")
+        first_text = next(f.name() for f in parcels.fields() if f.type() == 10)  # QVariant.String
+        self.assertEqual(first_text, LINK)
+        for name, fields in LINK_FIELDS.items():
+            for field in fields:
+                with self.subTest(name=name, field=field):
+                    algorithm = self.algorithm(name)
+                    parameter = algorithm.parameterDefinition(field)
+                    self.assertIsInstance(parameter, QgsProcessingParameterField)
+                    self.assertEqual(parameter.dataType(), QgsProcessingParameterField.String)
+                    self.assertIsNone(parameter.defaultValue())
+
+    def test_pair_layers_are_taken_whole(self):
+        layer = support.gpkg_layer(self.gpkg, "feuilles")
+        for name, fields in PAIR_LAYERS.items():
+            for field in fields:
+                with self.subTest(name=name, field=field):
+                    algorithm = self.algorithm(name)
+                    self.assertIsInstance(algorithm.parameterDefinition(field), QgsProcessingParameterVectorLayer)
+        # Asked through a script, a selection of the sheet pairs is refused
+        # by QGIS itself, before the run.
+        parameters = {"PARCELLES": self.update["POLYGONES_APPARIES"],
+                      "FEUILLES": QgsProcessingFeatureSourceDefinition(layer.source(), True),
+                      "COUCHE": support.gpkg_layer(self.gpkg, "objets"),
+                      "DOSSIER": os.path.join(self.folder, "selection")}  # fmt: skip
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.processing.run("tarvo:deplacer", parameters, context=QgsProcessingContext(),
+                                feedback=support.RecordingFeedback())
+        self.assertIn("FEUILLES", str(raised.exception))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "selection", "objets.mif")))
+
+    def test_one_step_update_gives_what_the_console_programs_give(self):
+        moved = self.update["COUCHES_DEPLACEES"]
+        self.assertEqual([os.path.basename(p) for p in moved], ["objets.mif"])
+        for got, wanted in ((moved[0], os.path.join(self.console, "objets.mif")),
+                            (self.update["VECTEURS"], os.path.join(self.console, "parcelles_vec.mif")),
+                            (self.update["POLYGONES_APPARIES"], os.path.join(self.console, "parcelles_poly.mif"))):
+            with self.subTest(os.path.basename(wanted)):
+                self.assertEqual(support.layer_rows(got), support.layer_rows(wanted))
+                self.assertGreater(len(support.layer_rows(got)), 0)
+        summary = self.update["BILAN"]
+        for stdout in (self.console_pairing, self.console_mover):
+            block = stdout[stdout.index("Bilan :"):].replace("\r", "")
+            for line in block.splitlines():
+                if line.strip():
+                    self.assertIn(line.strip(), summary)
+        self.assertEqual(len(self.update["CONTROLES"]), 2)
+        loaded = set(self.context.layersToLoadOnCompletion())
+        self.assertTrue(set(moved + self.update["CONTROLES"] + [self.update["VECTEURS"]]) <= loaded, loaded)
+
+    def test_results_are_drawn_by_status_and_as_arrows(self):
+        details = self.context.layersToLoadOnCompletion()
+        cases = [(self.update["VECTEURS"], "singleSymbol", "ArrowLine")]
+        cases += [(path, "categorizedSymbol", None) for path in self.update["CONTROLES"]]
+        for path, renderer_type, symbol_layer in cases:
+            with self.subTest(os.path.basename(path)):
+                processor = details[path].postProcessor()
+                self.assertIsNotNone(processor)
+                layer = support.vector_layer(path)
+                processor.postProcessLayer(layer, self.context, self.feedback)
+                renderer = layer.renderer()
+                self.assertEqual(renderer.type(), renderer_type)
+                if symbol_layer:
+                    self.assertEqual(renderer.symbol().symbolLayer(0).layerType(), symbol_layer)
+                else:
+                    statuses = {str(v) for v in layer.uniqueValues(layer.fields().indexOf("statut"))}
+                    self.assertEqual({c.value() for c in renderer.categories()}, statuses)
+                    self.assertGreater(len(statuses), 0)
+
+    def test_texts_follow_the_language_of_qgis(self):
+        from tarvo import i18n
+
+        lrelease = shutil.which("lrelease")
+        if lrelease is None:
+            if os.environ.get("XGEO_REQUIRE_ORACLES") == "1":
+                self.fail("lrelease missing (qttools5-dev-tools)")
+            self.skipTest("lrelease missing (qttools5-dev-tools)")
+        compiled = os.path.join(self.folder, "i18n")
+        os.makedirs(compiled)
+        subprocess.run([lrelease, "-silent", os.path.join(ARGS.repository, "qgis", "tarvo", "i18n", "tarvo_en.ts"),
+                        "-qm", os.path.join(compiled, "tarvo_en.qm")], check=True)  # fmt: skip
+        saved_folder = i18n.FOLDER
+        settings = QgsSettings()
+        # (QGIS's language, displayName, a parameter's label, the group)
+        cases = (("en_GB", "Move a layer", "Paired sheets (before then after)", "Geometric update"),
+                 ("fr_FR", "Déplacer une couche", "Feuilles appariées (avant puis après)", "Mise à jour géométrique"))
+        try:
+            i18n.FOLDER = compiled
+            settings.setValue("locale/overrideFlag", True)
+            for locale, title, label, group in cases:
+                with self.subTest(locale):
+                    settings.setValue("locale/userLocale", locale)
+                    self.assertEqual(i18n.qgis_language(), locale[:2])
+                    i18n.install_translator()
+                    algorithm = self.algorithm("tarvo:deplacer")
+                    self.assertEqual(algorithm.displayName(), title)
+                    self.assertEqual(algorithm.parameterDefinition("FEUILLES").description(), label)
+                    self.assertEqual(algorithm.group(), group)
+        finally:
+            i18n.FOLDER = saved_folder
+            i18n.remove_translator()
+            settings.setValue("locale/overrideFlag", False)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__], verbosity=2)
