@@ -230,6 +230,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedCornerTest,
                                               true,
                                               VertexMove::kParcelVertex,
                                               XPt2D(51.3, 52)},
+                             // The agreement distance, 0.5 m, from both sides.
+                             SharedCornerCase{"JustWithinTheAgreement",
+                                              3,
+                                              {XPt2D(0.49, 0), XPt2D(), XPt2D()},
+                                              true,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(51.49, 52)},
+                             SharedCornerCase{"JustBeyondTheAgreement",
+                                              3,
+                                              {XPt2D(0.51, 0), XPt2D(), XPt2D()},
+                                              true,
+                                              VertexMove::kParcelVertex,
+                                              XPt2D(51, 52)},
                              SharedCornerCase{"WithoutChecksTheFirstWins",
                                               3,
                                               {XPt2D(5.3, 0), XPt2D(), XPt2D()},
@@ -318,18 +331,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The sheet snap is 1 cm: a point 0.99 cm from a sheet corner takes the
-// after corner, one at 1.01 cm is moved as any point inside the sheet.
-TEST_F(MovePointTest, SheetSnapToleranceIsOneCentimetre) {
-  EXPECT_EQ(
-      MovePoint(XPt2D(99.9901, 99.995), sheets.Flat(), parcels.Flat(), interpolator, field, rules)
-          .how,
-      VertexMove::kSheetVertex);
-  EXPECT_NE(
-      MovePoint(XPt2D(99.9899, 99.995), sheets.Flat(), parcels.Flat(), interpolator, field, rules)
-          .how,
-      VertexMove::kSheetVertex);
+// The distances of the rules, each pinned from both sides: just within it
+// the rule applies, just beyond it the next one does. The sheet snap and the
+// known-vertex snap are 1 cm, the parcel snap 1 mm (sheet and parcel snaps
+// per coordinate, within the polygon's frame; the known-vertex snap by
+// distance).
+struct ToleranceCase {
+  const char* name;
+  XPt2D q;
+  VertexMove how;
+};
+
+class PinnedToleranceTest : public MovePointTest,
+                            public ::testing::WithParamInterface<ToleranceCase> {};
+
+TEST_P(PinnedToleranceTest, RuleChangesAtTheTolerance) {
+  EXPECT_EQ(MovePoint(GetParam().q, sheets.Flat(), parcels.Flat(), interpolator, field, rules).how,
+            GetParam().how);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolerances, PinnedToleranceTest,
+    ::testing::Values(
+        ToleranceCase{"SheetSnapWithin", XPt2D(99.9901, 99.995), VertexMove::kSheetVertex},
+        ToleranceCase{"SheetSnapBeyond", XPt2D(99.9899, 99.995), VertexMove::kTriangulated},
+        ToleranceCase{"ParcelSnapWithin", XPt2D(19.99901, 10.0005), VertexMove::kParcelVertex},
+        ToleranceCase{"ParcelSnapBeyond", XPt2D(19.99899, 10.0005),
+                      VertexMove::kParcelInterpolated},
+        ToleranceCase{"KnownVertexWithin", XPt2D(20.0099, 10), VertexMove::kFieldVertex},
+        ToleranceCase{"KnownVertexBeyond", XPt2D(20.0101, 10), VertexMove::kTriangulated}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Closed triangle edges alone flipped: a point on the sheet's lower side,
 // an edge of the triangulation, is interpolated in its triangle, or stays

@@ -66,6 +66,18 @@ TEST(CleanRingTest, DropsPointsNearTheLastKeptOne) {
     EXPECT_EQ(ring[i], want[i]) << "point " << i;
 }
 
+// The tolerance is 1 cm, pinned from both sides in each coordinate.
+TEST(CleanRingTest, ToleranceIsOneCentimetre) {
+  std::vector<XPt2D> ring = {{0, 0},        {0.0099, 0.0099},   {10, 0},      {10.0101, 0},
+                             {10.0101, 10}, {10.0101, 10.0099}, {0, 10.0101}, {0, 0}};
+  ASSERT_TRUE(PairingEngine::CleanRing(ring));
+  const std::vector<XPt2D> want = {{0, 0},        {10, 0},      {10.0101, 0},
+                                   {10.0101, 10}, {0, 10.0101}, {0, 0}};
+  ASSERT_EQ(ring.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(ring[i], want[i]) << "point " << i;
+}
+
 TEST(CleanRingTest, RingCollapsingBelowThreePointsFails) {
   std::vector<XPt2D> ring = {{0, 0}, {0.001, 0}, {5, 5}, {5.001, 5}};
   EXPECT_FALSE(PairingEngine::CleanRing(ring));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pairing/PairingApp.h"
 #include "pairing/PairingDriver.h"
 #include "pairing/PairingSettings.h"
 #include "support/TestSupport.h"
@@ -77,6 +78,27 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
   EXPECT_EQ(ProfileFor("o").polygon_bend, 0.002);
   const NeighbourRule rule;
   EXPECT_EQ(ProfileFor("").neighbours.tolerance, rule.tolerance);
+}
+
+// The thresholds of a run that names none: 10 degrees of alignment and of
+// angle difference, vectors from 0.1 m, a median vector of 100 m at most,
+// polygon pairs within 0.5 m and 2 mm per metre of stretch.
+TEST(PairingDefaultsTest, ThresholdsOfARunThatNamesNone) {
+  PairingSettings s;
+  std::istringstream in;
+  std::ostringstream out, err;
+  ASSERT_TRUE(ReadPairingSettings({"TarvoPairing", "--i", "a.shp", "--o", "b.shp", "--r", "r",
+                                   "--a", "IDU", "--b", "IDU", "--proj", "L93"},
+                                  in, out, err, &s))
+      << err.str();
+  EXPECT_EQ(s.max_alignment_angle, 10.0);
+  EXPECT_EQ(s.max_angle_difference, 10.0);
+  EXPECT_EQ(s.min_vector_size, 0.1);
+  EXPECT_EQ(s.max_median_vector, 100.0);
+  EXPECT_EQ(s.polygon_tolerance, 0.5);
+  const PairingProfile p = MakePairingProfile(s);
+  EXPECT_EQ(p.polygon_tolerance, 0.5);
+  EXPECT_EQ(p.polygon_bend, 0.002);
 }
 
 // A 10 m square parcel with its south-west corner at (x, 6862000).

@@ -7,12 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "xgeo/core/XMath.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+constexpr double kRadiansPerDegree = XGEO_PI / 180.0;
 // Parameters are printed with 7 to 15 digits by the tools that write them.
 constexpr double kAngleTolerance = 1e-6;   // degrees
 constexpr double kLengthTolerance = 0.01;  // metres
