@@ -25,6 +25,9 @@ struct Layout {
   int wide_every;      // every n-th frame spans the whole area (0: none)
   int infinite_every;  // every n-th frame has an infinite bound (0: none)
   int skipped_every;   // every n-th frame is left out by the keep flags (0: none)
+  // Every n-th frame is a sheet: a tenth of the area wide, far wider than the
+  // cells of the others (0: none).
+  int sheet_every = 0;
 };
 
 class FrameGridTest : public ::testing::TestWithParam<Layout> {
@@ -39,6 +42,8 @@ class FrameGridTest : public ::testing::TestWithParam<Layout> {
       const double x = at(rng), y = at(rng);
       XFrame f(x, y, x + side(rng), y + side(rng));
       if (l.wide_every > 0 && i % l.wide_every == 0) f = XFrame(-1, -1, l.area + 1, l.area + 1);
+      if (l.sheet_every > 0 && i % l.sheet_every == 3)
+        f = XFrame(x, y, x + l.area / 10, y + l.area / 10);
       if (l.infinite_every > 0 && i % l.infinite_every == 1) f.xmax = inf;
       frames.push_back(f);
       keep.push_back(l.skipped_every > 0 && i % l.skipped_every == 2 ? 0 : 1);
@@ -106,16 +111,46 @@ TEST_P(FrameGridTest, QueriesHoldEveryOverlappingFrameInIncreasingOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, FrameGridTest,
-                         ::testing::Values(Layout{"Scattered", 500, 1000.0, 20.0, 0, 0, 0},
-                                           Layout{"Crowded", 300, 10.0, 20.0, 0, 0, 0},
-                                           Layout{"WithWideFrames", 400, 1000.0, 10.0, 37, 0, 0},
-                                           Layout{"WithInfiniteBounds", 200, 1000.0, 10.0, 0, 13,
-                                                  0},
-                                           Layout{"WithFramesLeftOut", 400, 1000.0, 30.0, 41, 0, 3},
-                                           Layout{"Points", 300, 100.0, 0.0, 0, 0, 0},
-                                           Layout{"One", 1, 100.0, 5.0, 0, 0, 0}),
-                         [](const auto& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FrameGridTest,
+    ::testing::Values(Layout{"Scattered", 500, 1000.0, 20.0, 0, 0, 0},
+                      Layout{"Crowded", 300, 10.0, 20.0, 0, 0, 0},
+                      Layout{"WithWideFrames", 400, 1000.0, 10.0, 37, 0, 0},
+                      Layout{"WithInfiniteBounds", 200, 1000.0, 10.0, 0, 13, 0},
+                      Layout{"WithFramesLeftOut", 400, 1000.0, 30.0, 41, 0, 3},
+                      Layout{"WithSheets", 600, 1000.0, 10.0, 0, 0, 0, 4},
+                      Layout{"WithSheetsAndWideFrames", 600, 1000.0, 10.0, 97, 0, 5, 3},
+                      Layout{"Points", 300, 100.0, 0.0, 0, 0, 0},
+                      Layout{"One", 1, 100.0, 5.0, 0, 0, 0}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+// Sheets among parcels (frames a hundred times as wide): a point meets the
+// few sheets around it, not all of them.
+TEST(FrameGridWideTest, APointMeetsTheWideFramesNearItOnly) {
+  std::vector<XFrame> frames;
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 100; ++j)
+      frames.emplace_back(i * 10.0, j * 10.0, i * 10.0 + 9.0, j * 10.0 + 9.0);
+  std::vector<uint32_t> sheets;
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      sheets.push_back(static_cast<uint32_t>(frames.size()));
+      frames.emplace_back(i * 100.0, j * 100.0, i * 100.0 + 100.0, j * 100.0 + 100.0);
+    }
+  }
+  FrameGrid grid;
+  grid.Build(frames);
+  std::vector<uint32_t> out;
+  grid.Query(XPt2D(455, 455), out);
+  // The parcel and the sheet holding the point, among few others.
+  EXPECT_NE(std::find(out.begin(), out.end(), 4545u), out.end());
+  EXPECT_NE(std::find(out.begin(), out.end(), sheets[44]), out.end());
+  const auto sheet_count = std::count_if(out.begin(), out.end(), [&](uint32_t k) {
+    return std::find(sheets.begin(), sheets.end(), k) != sheets.end();
+  });
+  EXPECT_LE(sheet_count, 9);
+  EXPECT_LT(out.size(), 30u);
+}
 
 TEST(FrameGridEmptyTest, NoFrameNoCandidate) {
   FrameGrid grid;

@@ -12,6 +12,9 @@ constexpr int64_t kWideCells = 64;
 // Cells per listed frame at most, so that the grid stays in proportion to the
 // frames it holds.
 constexpr double kCellsPerFrame = 4.0;
+// Levels of wide frames at most; the wide frames of the last are tried by
+// every query.
+constexpr int kWideLevels = 8;
 
 bool Finite(const XFrame& f) {
   return std::isfinite(f.xmin) && std::isfinite(f.ymin) && std::isfinite(f.xmax) &&
@@ -41,12 +44,13 @@ FrameGrid::Range FrameGrid::Cells(double xmin, double ymin, double xmax, double 
                CellX(std::max(xmin, xmax)), CellY(std::max(ymin, ymax))};
 }
 
-void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep,
-                      double min_cell) {
+void FrameGrid::BuildLevel(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep,
+                           double min_cell, int depth) {
   count_ = frames.size();
   start_.clear();
   entries_.clear();
   always_.clear();
+  wide_.reset();
   nx_ = ny_ = 1;
   x0_ = y0_ = 0.0;
   cell_ = 1.0;
@@ -108,19 +112,33 @@ void FrameGrid::Build(const std::vector<XFrame>& frames, const std::vector<uint8
   const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
   start_.assign(cells + 1, 0);
   std::vector<uint32_t> kept;
+  std::vector<uint32_t> wide;
   kept.reserve(listed.size());
   for (const uint32_t i : listed) {
     const XFrame& f = frames[i];
     const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
     const int64_t span = static_cast<int64_t>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
     if (span > kWideCells) {
-      always_.push_back(i);
+      wide.push_back(i);
       continue;
     }
     kept.push_back(i);
     for (int32_t y = r.y0; y <= r.y1; ++y)
       for (int32_t x = r.x0; x <= r.x1; ++x)
         ++start_[static_cast<std::size_t>(y) * nx_ + x + 1];
+  }
+  // The wide frames in cells of their size. Each level holds fewer frames
+  // than the one above (its cells are at least its mean frame, which some
+  // frame does not exceed), and the depth is bounded besides.
+  if (!wide.empty() && wide.size() < listed.size() && depth + 1 < kWideLevels) {
+    std::vector<uint8_t> wide_keep(frames.size(), 0);
+    for (const uint32_t i : wide)
+      wide_keep[i] = 1;
+    auto level = std::make_shared<FrameGrid>();
+    level->BuildLevel(frames, &wide_keep, min_cell, depth + 1);
+    wide_ = std::move(level);
+  } else {
+    always_.insert(always_.end(), wide.begin(), wide.end());
   }
   std::sort(always_.begin(), always_.end());
   for (std::size_t c = 0; c < cells; ++c)
@@ -145,41 +163,59 @@ void FrameGrid::Query(const XFrame& f, std::vector<uint32_t>& out) const {
       out.push_back(i);
     return;
   }
+  AppendSorted(f, out);
+}
+
+void FrameGrid::AppendSorted(const XFrame& f, std::vector<uint32_t>& out) const {
+  const auto begin = static_cast<std::ptrdiff_t>(out.size());
   if (entries_.empty()) {
-    out = always_;
-    return;
-  }
-  const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
-  if (r.x0 == r.x1 && r.y0 == r.y1) {
-    // One cell: its list and the wide frames are both in increasing order.
-    const std::size_t c = static_cast<std::size_t>(r.y0) * nx_ + r.x0;
-    out.resize((start_[c + 1] - start_[c]) + always_.size());
-    std::merge(entries_.begin() + start_[c], entries_.begin() + start_[c + 1], always_.begin(),
-               always_.end(), out.begin());
-    return;
-  }
-  out = always_;
-  for (int32_t y = r.y0; y <= r.y1; ++y) {
-    for (int32_t x = r.x0; x <= r.x1; ++x) {
-      const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-      out.insert(out.end(), entries_.begin() + start_[c], entries_.begin() + start_[c + 1]);
+    out.insert(out.end(), always_.begin(), always_.end());
+  } else {
+    const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
+    if (r.x0 == r.x1 && r.y0 == r.y1) {
+      // One cell: its list and the wide frames are both in increasing order.
+      const std::size_t c = static_cast<std::size_t>(r.y0) * nx_ + r.x0;
+      out.resize(out.size() + (start_[c + 1] - start_[c]) + always_.size());
+      std::merge(entries_.begin() + start_[c], entries_.begin() + start_[c + 1], always_.begin(),
+                 always_.end(), out.begin() + begin);
+    } else {
+      out.insert(out.end(), always_.begin(), always_.end());
+      for (int32_t y = r.y0; y <= r.y1; ++y) {
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+          const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
+          out.insert(out.end(), entries_.begin() + start_[c], entries_.begin() + start_[c + 1]);
+        }
+      }
+      std::sort(out.begin() + begin, out.end());
+      out.erase(std::unique(out.begin() + begin, out.end()), out.end());
     }
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  if (wide_ == nullptr) return;
+  // A frame is in one level only: the two sorted runs merge without repeats.
+  const auto middle = static_cast<std::ptrdiff_t>(out.size());
+  wide_->AppendSorted(f, out);
+  std::inplace_merge(out.begin() + begin, out.begin() + middle, out.end());
 }
 
 void FrameGrid::QueryUnsorted(const XFrame& f, std::vector<uint32_t>& out) const {
-  if (!Finite(f) || entries_.empty()) {
+  if (!Finite(f)) {
     Query(f, out);
     return;
   }
-  out = always_;
-  const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
-  for (int32_t y = r.y0; y <= r.y1; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * nx_;
-    // The cells of a row are consecutive: so are their entries.
-    out.insert(out.end(), entries_.begin() + start_[row + r.x0],
-               entries_.begin() + start_[row + r.x1 + 1]);
+  out.clear();
+  AppendUnsorted(f, out);
+}
+
+void FrameGrid::AppendUnsorted(const XFrame& f, std::vector<uint32_t>& out) const {
+  out.insert(out.end(), always_.begin(), always_.end());
+  if (!entries_.empty()) {
+    const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
+    for (int32_t y = r.y0; y <= r.y1; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * nx_;
+      // The cells of a row are consecutive: so are their entries.
+      out.insert(out.end(), entries_.begin() + start_[row + r.x0],
+                 entries_.begin() + start_[row + r.x1 + 1]);
+    }
   }
+  if (wide_ != nullptr) wide_->AppendUnsorted(f, out);
 }

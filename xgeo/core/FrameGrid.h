@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "xgeo/core/XFrame.h"
@@ -12,6 +13,8 @@
 // contain the point (or overlap the frame, touching included) is among them,
 // in increasing index, each once; the caller applies its own exact test to
 // them in that order, so that the result is the one of a scan over all frames.
+// Frames far wider than the cells (sheets among parcels) go into a coarser
+// grid of their own, so that a query meets the few near it rather than all.
 class FrameGrid {
  public:
   // Builds the grid over frames[i] for every i whose keep flag is set (all of
@@ -20,7 +23,9 @@ class FrameGrid {
   // Cells are at least min_cell wide: queries of that size then visit few
   // cells even when the frames are points.
   void Build(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep = nullptr,
-             double min_cell = 0.0);
+             double min_cell = 0.0) {
+    BuildLevel(frames, keep, min_cell, 0);
+  }
 
   // Candidates for the frames that overlap f (closed intervals), into out.
   void Query(const XFrame& f, std::vector<uint32_t>& out) const;
@@ -38,6 +43,13 @@ class FrameGrid {
     int32_t x0, y0, x1, y1;
   };
   Range Cells(double xmin, double ymin, double xmax, double ymax) const;
+  // Build at depth levels of wide frames below the first.
+  void BuildLevel(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep,
+                  double min_cell, int depth);
+  // Append the candidates of this level and of the wider ones (f finite):
+  // sorted, each once, for AppendSorted.
+  void AppendSorted(const XFrame& f, std::vector<uint32_t>& out) const;
+  void AppendUnsorted(const XFrame& f, std::vector<uint32_t>& out) const;
   int32_t CellX(double x) const;
   int32_t CellY(double y) const;
 
@@ -50,4 +62,7 @@ class FrameGrid {
   std::vector<uint32_t> start_;    // entries of cell c: [start_[c], start_[c + 1])
   std::vector<uint32_t> entries_;  // frame indices, increasing within a cell
   std::vector<uint32_t> always_;   // frame indices, increasing
+  // The frames too wide for these cells, in a grid of their own; null when
+  // there are none. Never changed once built: copies of the grid share it.
+  std::shared_ptr<const FrameGrid> wide_;
 };
