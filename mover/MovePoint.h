@@ -40,6 +40,9 @@ struct MoveRules {
   // A point on a triangle's edge or corner is interpolated in that triangle;
   // otherwise only a point strictly inside moves, one on an edge stays put.
   bool closed_triangle_edges = true;
+  // The points that lie on a vertex of an after parcel are counted
+  // (MoveTask::on_after_corners), for MoverProfile::moved_layer_refused.
+  bool after_corners_counted = true;
 };
 
 // How a vertex was placed.

@@ -29,4 +29,7 @@ struct MoveTask {
   bool parcels_loaded = true;
   std::size_t failed_pair = 0;
   std::vector<MovedVertex> moved;  // one per point, once moved
+  // Points that lie on a vertex of an after parcel of the selection (checks
+  // on): a layer already moved sits on them.
+  std::size_t on_after_corners = 0;
 };

@@ -2,11 +2,23 @@
 #include "mover/MoveWorker.h"
 
 #include "mover/PairSearch.h"
+#include "xgeo/model/XGeoVector.h"
 
 namespace {
 
 // Tolerance of the parcel interpolation (edge length and on-edge test).
 constexpr double kInterpolationTolerance = 0.01;
+
+// Within the snap tolerance of a parcel vertex: on it.
+constexpr double kCornerTolerance = 0.001;
+
+bool OnAfterCorner(const XPt2D& q, const std::vector<XGeoVector*>& selection) {
+  uint32_t index = 0;
+  for (std::size_t k = 1; k < selection.size(); k += 2) {
+    if (selection[k]->FindPoint(q, index, kCornerTolerance)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -48,9 +60,11 @@ void MoveWorker::Move(MoveTask& task) {
   task.moved.clear();
   if (!task.loaded || !SelectParcels(task)) return;
   task.moved.reserve(task.points.size());
+  task.on_after_corners = 0;
   for (const XPt2D& q : task.points) {
     task.moved.push_back(
         MovePoint(q, sheets_, selection_, interpolator_, *field_, rules_, sheet_index_.get()));
+    if (rules_.after_corners_counted && OnAfterCorner(q, selection_)) ++task.on_after_corners;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "mover/MoverDriver.h"
 #include "mover/MoverLog.h"
 #include "mover/MoverParts.h"
+#include "mover/MoverProfile.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::vector<CommandOption> MoverOptions(MoverSettings* s) {
           {"--proj", &s->projection},    {"--compat", &s->compat_answer},
           {"--force", &s->force_answer}, {"--threads", &s->threads_answer},
           {"--part", &s->part_answer},   {"--fusion", &s->merge_answer},
-          {"--quiet", &s->quiet, "-q"}};
+          {"--quiet", &s->quiet, "-q"},  {"--deplacee", &s->moved_answer}};
 }
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
@@ -40,6 +41,7 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
       "\t--part k/N (seulement la partie k sur N des objets)",
       "\t--fusion N --o repertoire_resultat (reunit les N parties)",
+      "\t--deplacee o (couche deja deplacee ou dessinee sur le nouveau plan acceptee)",
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
       "\t--help, -h (cette aide) ; --version"};
   return items;
@@ -47,8 +49,10 @@ const std::vector<std::string>& MoverUsageItems() {
 
 bool HasRequiredSettings(const MoverSettings& s) {
   if (!s.merge_answer.empty()) return !s.output_directory.empty();
-  return !s.parcel_file.empty() && !s.sheet_file.empty() && !s.input_file.empty() &&
-         !s.output_directory.empty();
+  // Without a sheet file the parcel pairs give the sheet, unless the run
+  // reproduces earlier versions, which needed one.
+  const bool sheets = !s.sheet_file.empty() || MakeMoverProfile(s).sheets_from_parcels;
+  return !s.parcel_file.empty() && sheets && !s.input_file.empty() && !s.output_directory.empty();
 }
 
 // The thread count, the part and the merge; false, with the reason on err,
@@ -91,6 +95,7 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
     return false;
   }
   settings->force = IsYesAnswer(settings->force_answer);
+  settings->accept_moved = IsYesAnswer(settings->moved_answer);
   if (!ReadRunShape(*settings, err)) {
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;

@@ -11,6 +11,7 @@
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
 #include "common/StopSignals.h"
+#include "mover/ChainChecks.h"
 #include "mover/MovePipeline.h"
 #include "mover/MovePoint.h"
 #include "mover/MoveTask.h"
@@ -91,6 +92,7 @@ int MoverDriver::MoveFeatures() {
   }
   field_ = MakeField();
   store_ = std::make_unique<PairStore>(static_cast<const XTrigField&>(*field_).Features());
+  if (profile_.chain_compared && !CheckChain()) return MOVER_EXIT_FAILURE;
 
   const std::vector<XGeoVector*>& features = input_class_->Features();
   const FeatureSlice slice = PartSlice(features.size(), settings_.part, settings_.part_count);
@@ -131,8 +133,8 @@ int MoverDriver::MoveFeatures() {
     out_ << line << "\n";
   summary_.read = count;
   WriteMoverSummary(summary_, out_);
-  WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame,
-                    settings_.sheet_file, err_);
+  WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame, SheetName(),
+                    err_);
   out_.flush();
   // A part may lie wholly outside the sheets; its run as a whole may not.
   const std::size_t vertices =
@@ -140,8 +142,9 @@ int MoverDriver::MoveFeatures() {
   const std::size_t outside =
       summary_.by_move[static_cast<std::size_t>(VertexMove::kOutsideSheets)];
   if (settings_.part_count == 1 &&
-      !CheckSomeVertexInSheets(vertices, outside, settings_.input_file, settings_.sheet_file, err_))
+      !CheckSomeVertexInSheets(vertices, outside, settings_.input_file, SheetName(), err_))
     return MOVER_EXIT_FAILURE;
+  if (profile_.moved_layer_refused && !CheckNotMovedYet()) return MOVER_EXIT_FAILURE;
   return MOVER_EXIT_OK;
 }
 
@@ -179,24 +182,39 @@ bool MoverDriver::OpenInputs() {
   input_base_ = std::make_unique<XGeoBase>();
   parcel_class_ = OpenInput(*parcel_base_, settings_.parcel_file);
   if (parcel_class_ == nullptr) return false;
-  sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
-  if (sheet_class_ == nullptr) return false;
+  // No sheet file: the parcels give the sheet (TakeParcelHull).
+  if (!settings_.sheet_file.empty()) {
+    sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
+    if (sheet_class_ == nullptr) return false;
+  }
   input_class_ = OpenInput(*input_base_, settings_.input_file);
   return input_class_ != nullptr;
 }
 
 bool MoverDriver::CheckInputs() {
-  const std::vector<std::string> inputs = {settings_.parcel_file, settings_.sheet_file,
-                                           settings_.input_file};
+  std::vector<std::string> inputs = {settings_.parcel_file, settings_.input_file};
+  if (!settings_.sheet_file.empty()) inputs.push_back(settings_.sheet_file);
   const int32_t given = settings_.projection.empty() ? -1 : XGeoPref::Projection;
   const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
-  if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
-                        parcel_class_->Features().size(), settings_.parcel_file, err_) ||
-      !CheckSheetPairs(PolygonPairList(sheet_class_, profile_.pair_rule), settings_.sheet_file,
-                       err_))
+  // Pair files the pairing emptied for the most part move nothing: said
+  // before the files are judged as pairs.
+  if (profile_.empty_pairs_refused &&
+      (!CheckMostlyFilled(CountEmptyPairs(*parcel_class_), "parcelles", settings_.parcel_file,
+                          err_) ||
+       (sheet_class_ != nullptr && !CheckMostlyFilled(CountEmptyPairs(*sheet_class_), "feuilles",
+                                                      settings_.sheet_file, err_))))
     return false;
+  if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
+                        parcel_class_->Features().size(), settings_.parcel_file, err_))
+    return false;
+  if (sheet_class_ == nullptr) {
+    if (!TakeParcelHull()) return false;
+  } else if (!CheckSheetPairs(PolygonPairList(sheet_class_, profile_.pair_rule),
+                              settings_.sheet_file, err_)) {
+    return false;
+  }
   WarnIfNoTable(settings_.input_file, err_);
   const std::vector<std::string> outputs = {
       RunLock::PathFor(MoverLockBase(output_folder_)),
@@ -355,6 +373,9 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
     summary_.AddVertex(index, task.points[i], moved_[i], task.moved[i].how);
+  for (const MovedVertex& v : task.moved)
+    on_before_corners_ += v.how == VertexMove::kParcelVertex ? 1 : 0;
+  on_after_corners_ += task.on_after_corners;
   how_.clear();
   for (const MovedVertex& v : task.moved)
     how_.push_back(v.how);
@@ -365,4 +386,96 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   ++summary_.written;
   if (settings_.after_feature) settings_.after_feature(index);
   return true;
+}
+
+std::string MoverDriver::SheetName() const {
+  return settings_.sheet_file.empty() ? "l'enveloppe des parcelles de " + settings_.parcel_file
+                                      : settings_.sheet_file;
+}
+
+bool MoverDriver::TakeParcelHull() {
+  hull_ = std::make_unique<ParcelHullSheet>();
+  if (!hull_->Build(PolygonPairList(parcel_class_, profile_.pair_rule))) {
+    err_ << "Pas de fichier de feuilles (--f), et les paires de parcelles de "
+         << settings_.parcel_file << " ne couvrent aucune surface : rien a deplacer.\n";
+    return false;
+  }
+  sheet_class_ = hull_->Class();
+  out_ << "Pas de fichier de feuilles (--f) : la feuille est l'enveloppe convexe des parcelles "
+          "avant de "
+       << settings_.parcel_file << " (" << hull_->VertexCount()
+       << " sommets, chacun avec sa position apres)\n";
+  return true;
+}
+
+namespace {
+
+// Parcel vertices within this distance of a sheet vertex give the parcels'
+// deformation there.
+constexpr double kChainRadius = 50.0;
+// Sheet vertices compared at most: a national sheet file says what it has to
+// say with a sample.
+constexpr std::size_t kChainSamples = 4000;
+
+}  // namespace
+
+bool MoverDriver::CheckChain() {
+  // Only a sheet file of its own can disagree with the parcels.
+  if (settings_.sheet_file.empty() || parcels_.empty()) return true;
+  std::size_t sheet_vertices = 0;
+  for (const XGeoVector* sheet : sheets_)
+    sheet_vertices += sheet->NbPt();
+  const std::size_t stride = std::max<std::size_t>(1, sheet_vertices / 2 / kChainSamples);
+  std::vector<double> disagreements, spreads;
+  std::vector<XPt2D> moves, before, after;
+  std::vector<uint32_t> candidates;
+  std::size_t seen = 0;
+  for (std::size_t k = 0; k + 1 < sheets_.size(); k += 2) {
+    const XGeoVector* b = sheets_[k];
+    const XGeoVector* a = sheets_[k + 1];
+    for (uint32_t i = 0; i < b->NbPt() && i < a->NbPt(); ++i, ++seen) {
+      if (seen % stride != 0) continue;
+      const XPt2D q = b->Pt(i);
+      const XFrame around(q.x - kChainRadius, q.y - kChainRadius, q.x + kChainRadius,
+                          q.y + kChainRadius);
+      moves.clear();
+      for (const std::size_t c : search_->ParcelPairs(around, candidates)) {
+        before.clear();
+        after.clear();
+        if (!store_->Vertices(static_cast<uint32_t>(c), before, after)) continue;
+        for (std::size_t j = 0; j < before.size(); ++j) {
+          if (std::hypot(before[j].x - q.x, before[j].y - q.y) <= kChainRadius)
+            moves.emplace_back(after[j].x - before[j].x, after[j].y - before[j].y);
+        }
+      }
+      const XPt2D to = a->Pt(i);
+      AddChainSample(XPt2D(to.x - q.x, to.y - q.y), moves, disagreements, spreads);
+    }
+  }
+  const ChainAgreement chain = SummariseChain(disagreements, spreads);
+  if (chain.Agrees()) return true;
+  err_ << "Les deformations de " << settings_.parcel_file << " et de " << settings_.sheet_file
+       << " ne concordent pas : leurs vecteurs different de "
+       << TextFormat("%.2f", chain.disagreement) << " m (mediane sur " << chain.compared
+       << " sommets de feuilles), pour une dispersion de " << TextFormat("%.2f", chain.spread)
+       << " m des vecteurs des parcelles. Fichiers avant et apres inverses dans l'un des "
+          "appariements, ou feuilles d'un autre appariement ? Rien n'a ete deplace.\n";
+  return false;
+}
+
+bool MoverDriver::CheckNotMovedYet() {
+  CornerCounts corners;
+  corners.on_before = on_before_corners_;
+  corners.on_after = on_after_corners_;
+  if (!corners.AlreadyMoved()) return true;
+  (settings_.accept_moved ? out_ : err_)
+      << (settings_.accept_moved ? "Attention : " : "") << on_after_corners_ << " sommets de "
+      << settings_.input_file << " sont sur des sommets de parcelles apres, " << on_before_corners_
+      << " sur des sommets de parcelles avant : la couche a deja ete deplacee, ou a ete dessinee "
+         "sur le nouveau plan"
+      << (settings_.accept_moved
+              ? " (--deplacee o : deplacee quand meme).\n"
+              : ". Les fichiers de sortie restent sur le disque pour examen ; --deplacee o la "
+                "deplace quand meme.\n");
+  return settings_.accept_moved;
 }

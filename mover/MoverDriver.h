@@ -18,6 +18,7 @@
 #include "xgeo/core/XPt2D.h"
 
 class MovePipeline;
+class ParcelHullSheet;
 class MoveWorker;
 class PairStore;
 class XGeoBase;
@@ -60,6 +61,14 @@ class MoverDriver {
  private:
   [[nodiscard]] bool OpenInputs();
   [[nodiscard]] bool CheckInputs();
+  // Without a sheet file: the parcels' hull as the one sheet.
+  [[nodiscard]] bool TakeParcelHull();
+  // The deformation of the sheet pairs against that of the parcel pairs.
+  [[nodiscard]] bool CheckChain();
+  // The layer's vertices on before and on after corners.
+  [[nodiscard]] bool CheckNotMovedYet();
+  // The sheet file as messages name it.
+  std::string SheetName() const;
   [[nodiscard]] XGeoClass* OpenInput(XGeoBase& base, const std::string& path);
   [[nodiscard]] bool OpenOutputs();
   // Everything after the files are open; returns the exit status.
@@ -115,4 +124,7 @@ class MoverDriver {
   std::vector<std::size_t> parts_;      // vertex counts of its parts
   MoverSummary summary_;
   std::vector<std::string> warnings_;
+  std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given
+  std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
+  std::size_t on_after_corners_ = 0;       // and on an after one
 };

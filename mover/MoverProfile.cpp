@@ -16,5 +16,10 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.mid_protection = false;
   profile.declared_charset = false;
   profile.check_layer = false;
+  profile.empty_pairs_refused = false;
+  profile.sheets_from_parcels = false;
+  profile.chain_compared = false;
+  profile.moved_layer_refused = false;
+  profile.move.after_corners_counted = false;
   return profile;
 }

@@ -30,6 +30,18 @@ struct MoverProfile {
   bool declared_charset = true;
   // The check layer (_controle.geojson) and its picture (_deformation.svg).
   bool check_layer = true;
+  // A parcel or sheet file whose pairs are for the most part empty (the
+  // pairing's damaged or failed parcels) is refused, the reason said.
+  bool empty_pairs_refused = true;
+  // Without --f, the parcels' hull is the one sheet; otherwise --f is
+  // required.
+  bool sheets_from_parcels = true;
+  // The sheet pairs' deformation is compared with the parcel pairs'; a
+  // disagreement far beyond the vectors' spread stops the run.
+  bool chain_compared = true;
+  // A layer whose vertices lie on the after parcels' corners rather than on
+  // the before ones stops the run (unless --deplacee o).
+  bool moved_layer_refused = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

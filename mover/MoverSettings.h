@@ -10,7 +10,7 @@
 // Settings of one TarvoMover run, from the options or the prompts.
 struct MoverSettings {
   std::string parcel_file;       // --p: before/after parcel polygon pairs
-  std::string sheet_file;        // --f: before/after sheet polygon pairs
+  std::string sheet_file;        // --f: before/after sheet polygon pairs; empty: the parcels' hull
   std::string input_file;        // --i: the file to transform
   std::string output_directory;  // --o
   std::string projection;        // --proj; empty: what the inputs declare, else L93
@@ -21,6 +21,11 @@ struct MoverSettings {
   std::string compat_answer;
   std::string force_answer;  // --force, o: go on when inputs declare other systems
   bool force = false;        // derived from force_answer
+  // --deplacee o: go on with a layer whose vertices lie on the after parcels'
+  // corners rather than on the before ones (moved already, or drawn on the
+  // new map).
+  std::string moved_answer;
+  bool accept_moved = false;  // derived from moved_answer
   // --threads: threads moving features (1: everything on one thread; 0 or
   // left out: every core); the outputs are the same bytes whatever the count.
   std::string threads_answer;

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "mover/ChainChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "xgeo/core/XText.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoLine.h"
+#include "xgeo/model/XGeoLoadGuard.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+// Points gathered before the hull is taken again: bounds the memory of a
+// national parcel file to the hull and one such batch.
+constexpr std::size_t kHullBatch = std::size_t{1} << 16;
+// Fewer sheet vertices compared than this say nothing of the chain.
+constexpr std::size_t kFewestCompared = 3;
+// The sheets and the parcels disagree when the median distance between
+// their displacements is above this many times the parcel vectors' own
+// spread, and above the floor (metres): a re-survey's vectors vary by
+// centimetres to decimetres over a hundred metres, swapped layers or
+// another run's sheets by metres.
+constexpr double kSpreadFactor = 5.0;
+constexpr double kDisagreementFloor = 0.5;
+// Fewer vertices on corners than this say nothing of the layer.
+constexpr std::size_t kFewestOnCorners = 5;
+
+double Cross(const XPt2D& o, const XPt2D& a, const XPt2D& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+}  // namespace
+
+std::vector<std::size_t> ConvexHull(const std::vector<XPt2D>& points) {
+  // Andrew's monotone chain on the finite points.
+  std::vector<std::size_t> order;
+  order.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&points](std::size_t a, std::size_t b) {
+    return points[a].x < points[b].x || (points[a].x == points[b].x && points[a].y < points[b].y);
+  });
+  order.erase(std::unique(order.begin(), order.end(),
+                          [&points](std::size_t a, std::size_t b) {
+                            return points[a].x == points[b].x && points[a].y == points[b].y;
+                          }),
+              order.end());
+  if (order.size() < 3) return order;
+  std::vector<std::size_t> hull(2 * order.size());
+  std::size_t k = 0;
+  for (const std::size_t i : order) {
+    while (k >= 2 && Cross(points[hull[k - 2]], points[hull[k - 1]], points[i]) <= 0.0)
+      --k;
+    hull[k++] = i;
+  }
+  const std::size_t lower = k + 1;
+  for (std::size_t j = order.size() - 1; j-- > 0;) {
+    const std::size_t i = order[j];
+    while (k >= lower && Cross(points[hull[k - 2]], points[hull[k - 1]], points[i]) <= 0.0)
+      --k;
+    hull[k++] = i;
+  }
+  hull.resize(k - 1);  // the last repeats the first
+  return hull;
+}
+
+ParcelHullSheet::~ParcelHullSheet() = default;
+
+bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels) {
+  std::vector<XPt2D> before;
+  std::vector<XPt2D> after;
+  const auto reduce = [&before, &after]() {
+    const std::vector<std::size_t> hull = ConvexHull(before);
+    std::vector<XPt2D> b, a;
+    for (const std::size_t i : hull) {
+      b.push_back(before[i]);
+      a.push_back(after[i]);
+    }
+    before.swap(b);
+    after.swap(a);
+  };
+  for (std::size_t k = 0; k + 1 < parcels.size(); k += 2) {
+    const XGeoLoadGuard load_before(parcels[k], XGeoLoadGuard::TwoD);
+    const XGeoLoadGuard load_after(parcels[k + 1], XGeoLoadGuard::TwoD);
+    if (!load_before.Ok() || !load_after.Ok()) return false;
+    const uint32_t n = std::min(parcels[k]->NbPt(), parcels[k + 1]->NbPt());
+    for (uint32_t i = 0; i < n; ++i) {
+      before.push_back(parcels[k]->Pt(i));
+      after.push_back(parcels[k + 1]->Pt(i));
+    }
+    if (before.size() >= kHullBatch) reduce();
+  }
+  reduce();
+  if (before.size() < 3) return false;
+  before_ = before;
+  after_ = after;
+  class_ = std::make_unique<XGeoClass>();
+  class_->SetName("enveloppe_des_parcelles");
+  for (std::vector<XPt2D>* ring : {&before, &after}) {
+    ring->push_back(ring->front());
+    auto polygon = std::make_unique<XGeoPoly2D>();
+    polygon->SetPoints(*ring);
+    class_->AddFeature(polygon.get());
+    features_.push_back(std::move(polygon));
+  }
+  return true;
+}
+
+EmptyPairs CountEmptyPairs(const XGeoClass& cls) {
+  // A pair is records 2k and 2k + 1; a record that made no feature counts as
+  // empty, as the pairing's empty regions.
+  EmptyPairs counts;
+  const std::vector<XGeoVector*>& features = cls.Features();
+  int64_t records = 0;
+  std::vector<char> filled;
+  for (std::size_t k = 0; k < features.size(); ++k) {
+    const int32_t r = features[k]->RecordIndex();
+    const int64_t record = r >= 0 ? r : static_cast<int64_t>(k);
+    records = std::max(records, record + 1);
+    if (static_cast<std::size_t>(record / 2) >= filled.size())
+      filled.resize(static_cast<std::size_t>(record / 2) + 1, 0);
+    if (features[k]->NbPt() > 0) filled[static_cast<std::size_t>(record / 2)] = 1;
+  }
+  counts.pairs = static_cast<std::size_t>(records / 2);
+  for (std::size_t k = 0; k < counts.pairs; ++k)
+    counts.empty += filled[k] != 0 ? 0 : 1;
+  return counts;
+}
+
+bool CheckMostlyFilled(const EmptyPairs& counts, const std::string& kind, const std::string& path,
+                       std::ostream& err) {
+  if (counts.pairs == 0 || !(2 * counts.empty > counts.pairs)) return true;
+  err << "Le fichier de " << kind << " " << path << " ne contient pour l'essentiel que des paires "
+      << "vides : " << counts.empty << " sur " << counts.pairs
+      << ". TarvoPairing ecrit vides les paires qu'il a trouvees endommagees ou sans points "
+         "homologues ; son journal (.log) en donne la raison pour chacune. Rien n'a ete "
+         "deplace.\n";
+  return false;
+}
+
+bool ChainAgreement::Agrees() const {
+  if (compared < kFewestCompared) return true;
+  return disagreement <= std::max(kDisagreementFloor, kSpreadFactor * spread);
+}
+
+void AddChainSample(const XPt2D& sheet_move, const std::vector<XPt2D>& parcel_moves,
+                    std::vector<double>& disagreements, std::vector<double>& spreads) {
+  if (parcel_moves.empty()) return;
+  std::vector<double> xs, ys;
+  for (const XPt2D& m : parcel_moves) {
+    xs.push_back(m.x);
+    ys.push_back(m.y);
+  }
+  const XPt2D median(Median(xs), Median(ys));
+  std::vector<double> off;
+  for (const XPt2D& m : parcel_moves)
+    off.push_back(std::hypot(m.x - median.x, m.y - median.y));
+  disagreements.push_back(std::hypot(sheet_move.x - median.x, sheet_move.y - median.y));
+  spreads.push_back(Median(off));
+}
+
+ChainAgreement SummariseChain(std::vector<double> disagreements, std::vector<double> spreads) {
+  ChainAgreement agreement;
+  agreement.compared = disagreements.size();
+  agreement.disagreement = Median(disagreements);
+  agreement.spread = Median(spreads);
+  return agreement;
+}
+
+bool CornerCounts::AlreadyMoved() const {
+  return on_after >= kFewestOnCorners && on_after > 2 * on_before;
+}

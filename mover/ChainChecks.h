@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "xgeo/core/XPt2D.h"
+
+class XGeoClass;
+class XGeoVector;
+
+// What the mover checks of the chain that made its inputs: the pairing of
+// the parcels, the pairing of the sheets, and the layer it is given.
+
+// The sheet the mover takes when no sheet file is given: the convex hull of
+// the before vertices of every parcel pair, each hull vertex with the after
+// position of its parcel vertex. The class lists the before then the after
+// polygon, as a sheet file would; it owns them.
+class ParcelHullSheet {
+ public:
+  // False when the parcel pairs give no area (fewer than 3 vertices, all on
+  // one line) or one of them cannot be read.
+  [[nodiscard]] bool Build(const std::vector<XGeoVector*>& parcels);
+  XGeoClass* Class() { return class_.get(); }
+  std::size_t VertexCount() const { return before_.size(); }
+  ~ParcelHullSheet();
+
+ private:
+  std::vector<XPt2D> before_;
+  std::vector<XPt2D> after_;
+  std::unique_ptr<XGeoClass> class_;
+  std::vector<std::unique_ptr<XGeoVector>> features_;
+};
+
+// Convex hull (counter-clockwise, not closed) of the points, as indices into
+// them; collinear points on the hull are left out. Fewer than 3 when the
+// points span no area.
+std::vector<std::size_t> ConvexHull(const std::vector<XPt2D>& points);
+
+// Pairs of a pair file that the pairing wrote as two empty regions (a parcel
+// it found damaged, or without homologous points), and the pairs of the file
+// (records 2k and 2k + 1).
+struct EmptyPairs {
+  std::size_t empty = 0;
+  std::size_t pairs = 0;
+};
+EmptyPairs CountEmptyPairs(const XGeoClass& cls);
+
+// False, saying so on err, when more than half of the pairs of the file are
+// empty: the pairing left them out, and its log names why. kind is
+// "parcelles" or "feuilles".
+[[nodiscard]] bool CheckMostlyFilled(const EmptyPairs& counts, const std::string& kind,
+                                     const std::string& path, std::ostream& err);
+
+// The deformation that the sheet pairs give, against the one the parcel pairs
+// give, at the sheet vertices that have parcel vertices around them.
+struct ChainAgreement {
+  std::size_t compared = 0;  // sheet vertices with parcel vertices around
+  double disagreement = 0;   // metres: median distance between the two
+  double spread = 0;         // metres: median spread of the parcel vectors there
+  // True when the two agree, or too few vertices were compared to say.
+  bool Agrees() const;
+};
+
+// One sheet vertex's comparison: its displacement, and those of the parcel
+// vertices around it.
+void AddChainSample(const XPt2D& sheet_move, const std::vector<XPt2D>& parcel_moves,
+                    std::vector<double>& disagreements, std::vector<double>& spreads);
+ChainAgreement SummariseChain(std::vector<double> disagreements, std::vector<double> spreads);
+
+// Vertices of the layer that lie on a corner of a before parcel, and on one
+// of an after parcel.
+struct CornerCounts {
+  std::size_t on_before = 0;
+  std::size_t on_after = 0;
+  // True when the layer sits on the after corners rather than on the before
+  // ones: it was moved already, or drawn on the new map.
+  bool AlreadyMoved() const;
+};

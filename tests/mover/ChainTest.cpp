@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// The whole chain as a surveyor runs it: the parcels paired, the sheets
+// paired, then the layer moved, on generated layers under a smooth
+// re-survey deformation whose truth is known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/OpenGeoFile.h"
+#include "mover/MoverApp.h"
+#include "pairing/PairingApp.h"
+#include "support/CliTestSupport.h"
+#include "support/ProgramRun.h"
+#include "support/TestSupport.h"
+#include "testsupport/TinyLayers.h"
+#include "xgeo/core/XMath.h"
+#include "xgeo/model/XGeoBase.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoLoadGuard.h"
+#include "xgeo/model/XGeoVector.h"
+
+namespace {
+
+using xgeo_test::Ring;
+using xgeo_test::RunResult;
+using xgeo_test::TinyFeature;
+
+constexpr double kX = 650000;
+constexpr double kY = 6840000;
+constexpr int kCells = 10;      // parcels per side
+constexpr double kCell = 30.0;  // metres
+
+// The re-survey: shift, rotation and scale of 1e-4, waves of half a metre.
+XPt2D Truth(const XPt2D& p) {
+  const double x = p.x - kX, y = p.y - kY;
+  return XPt2D(p.x + 2.5 + 1e-4 * x - 1e-4 * y + 0.5 * std::sin(2 * XGEO_PI * y / 1000.0),
+               p.y - 1.5 + 1e-4 * y + 1e-4 * x + 0.5 * std::cos(2 * XGEO_PI * x / 1200.0));
+}
+
+Ring Moved(const Ring& ring) {
+  Ring out;
+  for (const XPt2D& p : ring)
+    out.push_back(Truth(p));
+  return out;
+}
+
+// Clockwise closed rectangle, a vertex every step metres along its sides.
+Ring Rectangle(double x, double y, double w, double h, double step) {
+  Ring ring;
+  const auto side = [&ring, step](XPt2D a, XPt2D b) {
+    const int n =
+        std::max(1, static_cast<int>(std::round(std::hypot(b.x - a.x, b.y - a.y) / step)));
+    for (int k = 0; k < n; ++k)
+      ring.emplace_back(a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n);
+  };
+  side({x, y}, {x, y + h});
+  side({x, y + h}, {x + w, y + h});
+  side({x + w, y + h}, {x + w, y});
+  side({x + w, y}, {x, y});
+  ring.push_back(ring.front());
+  return ring;
+}
+
+RunResult Pair(const std::string& before, const std::string& after, const std::string& result) {
+  return xgeo_test::RunProgram(RunPairing, "TarvoPairing",
+                               {"--i", before, "--o", after, "--r", result, "--a", "ID", "--b",
+                                "ID", "--w", "o", "--proj", "L93"});
+}
+
+RunResult Move(const std::vector<std::string>& args) {
+  return xgeo_test::RunProgram(RunMover, "TarvoMover", args);
+}
+
+class ChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<TinyFeature> before, after, sheets_before, sheets_after, buildings;
+    for (int i = 0; i < kCells; ++i) {
+      for (int j = 0; j < kCells; ++j) {
+        const double x = kX + i * kCell, y = kY + j * kCell;
+        const Ring cell = Rectangle(x, y, kCell, kCell, kCell);
+        const std::string key = std::to_string(i * kCells + j);
+        before.push_back({key, {cell}});
+        after.push_back({key, {Moved(cell)}});
+        // A building on the parcel's lower left corner.
+        buildings.push_back({key, {Rectangle(x, y, 12, 9, 12)}});
+      }
+    }
+    // Two sheets, the parcels' halves, with a vertex on every parcel corner
+    // of their sides.
+    const double half = kCells * kCell / 2;
+    for (int s = 0; s < 2; ++s) {
+      const Ring sheet = Rectangle(kX + s * half, kY, half, 2 * half, kCell);
+      sheets_before.push_back({std::to_string(s), {sheet}});
+      sheets_after.push_back({std::to_string(s), {Moved(sheet)}});
+    }
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", before));
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", after));
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile("feuilles_avant.shp", "ID", sheets_before));
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile("feuilles_apres.shp", "ID", sheets_after));
+    ASSERT_TRUE(xgeo_test::WriteTinyMifMid("bati.mif", "ID", buildings));
+    for (const TinyFeature& b : buildings)
+      truth_.push_back(Moved(b.parts.front()));
+  }
+
+  void PairBoth() {
+    ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+    ASSERT_EQ(Pair("feuilles_avant.shp", "feuilles_apres.shp", "feuil").status, 0);
+  }
+
+  // Largest distance of the moved buildings' vertices from the truth.
+  double LargestMiss(const std::string& mif) {
+    XGeoBase base;
+    XGeoClass* moved = OpenGeoFile(base, mif);
+    EXPECT_NE(moved, nullptr) << mif;
+    if (moved == nullptr) return HUGE_VAL;
+    EXPECT_EQ(moved->Features().size(), truth_.size());
+    double largest = 0;
+    for (std::size_t k = 0; k < moved->Features().size() && k < truth_.size(); ++k) {
+      XGeoVector* f = moved->Features()[k];
+      const XGeoLoadGuard load(f);
+      EXPECT_EQ(f->NbPt(), truth_[k].size());
+      for (uint32_t i = 0; i < f->NbPt() && i < truth_[k].size(); ++i) {
+        const XPt2D p = f->Pt(i);
+        largest = std::max(largest, std::hypot(p.x - truth_[k][i].x, p.y - truth_[k][i].y));
+      }
+    }
+    return largest;
+  }
+
+  xgeo_test::TempDir dir_;
+  cli_test::RunFolder folder_{dir_.Path()};
+  std::vector<Ring> truth_;
+};
+
+TEST_F(ChainTest, ChainAsTheSurveyorRunsItMovesToTheTruth) {
+  PairBoth();
+  const RunResult r =
+      Move({"--p", "parc_poly.mif", "--f", "feuil_poly.mif", "--i", "bati.mif", "--o", "sortie"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_LT(LargestMiss("sortie/bati.mif"), 0.01);
+}
+
+TEST_F(ChainTest, WithoutSheetFileTheParcelsGiveTheSheet) {
+  ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+  const RunResult r = Move({"--p", "parc_poly.mif", "--i", "bati.mif", "--o", "sortie"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The hull of the 10 x 10 grid: its four corners.
+  EXPECT_NE(r.out.find("Pas de fichier de feuilles (--f) : la feuille est l'enveloppe convexe des "
+                       "parcelles avant de parc_poly.mif (4 sommets, chacun avec sa position "
+                       "apres)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_LT(LargestMiss("sortie/bati.mif"), 0.01);
+  // Earlier versions needed the sheets: the usage.
+  EXPECT_EQ(
+      Move({"--p", "parc_poly.mif", "--i", "bati.mif", "--o", "sortie", "--compat", "o"}).status,
+      -1);
+}
+
+struct BrokenChain {
+  const char* label;
+  std::function<void()> prepare;  // pairs, writes what the mover gets
+  std::vector<std::string> args;
+  std::string message;  // expected within err
+  // Under --compat o: earlier versions moved on without a word, or (every
+  // sheet empty) stopped on the vertices outside every sheet.
+  int compat_status = 0;
+};
+
+class BrokenChainTest : public ChainTest, public ::testing::WithParamInterface<BrokenChain> {};
+
+TEST_P(BrokenChainTest, StopsWithTheCause) {
+  GetParam().prepare();
+  const RunResult r = Move(GetParam().args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+  std::vector<std::string> compat = GetParam().args;
+  compat.insert(compat.end(), {"--compat", "o", "--o", "compat"});
+  EXPECT_EQ(Move(compat).status, GetParam().compat_status);
+}
+
+const std::vector<std::string> kMove = {"--p", "parc_poly.mif", "--f", "feuil_poly.mif",
+                                        "--i", "bati.mif",      "--o", "sortie"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, BrokenChainTest,
+    ::testing::Values(
+        BrokenChain{"ParcelsPairedBackwards",
+                    [] {
+                      ASSERT_EQ(Pair("apres.shp", "avant.shp", "parc").status, 0);
+                      ASSERT_EQ(Pair("feuilles_avant.shp", "feuilles_apres.shp", "feuil").status,
+                                0);
+                    },
+                    kMove,
+                    "Les deformations de parc_poly.mif et de feuil_poly.mif ne concordent pas : "
+                    "leurs vecteurs different de "},
+        BrokenChain{
+            "LayerMovedTwice",
+            [] {
+              ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+              ASSERT_EQ(Pair("feuilles_avant.shp", "feuilles_apres.shp", "feuil").status, 0);
+              ASSERT_EQ(Move(kMove).status, 0);
+              std::filesystem::rename("sortie/bati.mif", "deja.mif");
+              std::filesystem::rename("sortie/bati.mid", "deja.mid");
+            },
+            {"--p", "parc_poly.mif", "--f", "feuil_poly.mif", "--i", "deja.mif", "--o", "sortie"},
+            "200 sommets de deja.mif sont sur des sommets de parcelles apres, 0 sur des "
+            "sommets de parcelles avant : la couche a deja ete deplacee, ou a ete dessinee "
+            "sur le nouveau plan. Les fichiers de sortie restent sur le disque pour "
+            "examen ; --deplacee o la deplace quand meme.\n"},
+        BrokenChain{"SheetPairsEmptied",
+                    [] {
+                      ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+                      // Both sheet pairs written empty, as a pairing that
+                      // found them damaged writes them.
+                      xgeo_test::WriteFileBytes(
+                          "feuil_poly.mif",
+                          "VERSION 300\r\nCharset \"WindowsLatin1\"\r\nCOLUMNS 1\r\nID char "
+                          "(10)\r\nDATA\r\nREGION 0\r\nREGION 0\r\nREGION 0\r\nREGION 0\r\n");
+                      xgeo_test::WriteFileBytes("feuil_poly.mid", "0\r\n0\r\n1\r\n1\r\n");
+                    },
+                    kMove,
+                    "Le fichier de feuilles feuil_poly.mif ne contient pour l'essentiel que des "
+                    "paires vides : 2 sur 2. TarvoPairing ecrit vides les paires qu'il a trouvees "
+                    "endommagees ou sans points homologues ; son journal (.log) en donne la raison "
+                    "pour chacune.",
+                    -1}),
+    cli_test::LabelName());
+
+TEST_F(ChainTest, AMovedLayerGoesOnWhenAsked) {
+  PairBoth();
+  ASSERT_EQ(Move(kMove).status, 0);
+  std::filesystem::rename("sortie/bati.mif", "deja.mif");
+  std::filesystem::rename("sortie/bati.mid", "deja.mid");
+  const RunResult r = Move({"--p", "parc_poly.mif", "--f", "feuil_poly.mif", "--i", "deja.mif",
+                            "--o", "sortie", "--deplacee", "o"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Attention : 200 sommets de deja.mif sont sur des sommets de parcelles "
+                       "apres"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
