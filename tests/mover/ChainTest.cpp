@@ -7,11 +7,15 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/OpenGeoFile.h"
 #include "mover/MoverApp.h"
+#include "mover/MoverDriver.h"
+#include "mover/MoverProfile.h"
+#include "mover/MoverSettings.h"
 #include "pairing/PairingApp.h"
 #include "support/CliTestSupport.h"
 #include "support/ProgramRun.h"
@@ -168,10 +172,27 @@ struct BrokenChain {
   std::function<void()> prepare;  // pairs, writes what the mover gets
   std::vector<std::string> args;
   std::string message;  // expected within err
-  // Under --compat o: earlier versions moved on without a word, or (every
-  // sheet empty) stopped on the vertices outside every sheet.
-  int compat_status = 0;
+  // The profile field of the check, and the exit status with it alone
+  // turned off (earlier versions moved on without a word or, every sheet
+  // empty, stopped on the vertices outside every sheet).
+  std::function<void(MoverProfile&)> flip;
+  int flipped_status = 0;
 };
+
+// The mover on the same arguments with a profile of its own.
+int MoveWith(const std::vector<std::string>& args, const MoverProfile& profile) {
+  MoverSettings settings;
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    std::string* value = args[i] == "--p"   ? &settings.parcel_file
+                         : args[i] == "--f" ? &settings.sheet_file
+                         : args[i] == "--i" ? &settings.input_file
+                                            : &settings.output_directory;
+    *value = args[i + 1];
+  }
+  std::ostringstream out, err;
+  MoverDriver driver(settings, profile, out, err);
+  return driver.Run();
+}
 
 class BrokenChainTest : public ChainTest, public ::testing::WithParamInterface<BrokenChain> {};
 
@@ -180,9 +201,11 @@ TEST_P(BrokenChainTest, StopsWithTheCause) {
   const RunResult r = Move(GetParam().args);
   EXPECT_EQ(r.status, -1);
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-  std::vector<std::string> compat = GetParam().args;
-  compat.insert(compat.end(), {"--compat", "o", "--o", "compat"});
-  EXPECT_EQ(Move(compat).status, GetParam().compat_status);
+  MoverProfile profile;
+  GetParam().flip(profile);
+  std::vector<std::string> flipped = GetParam().args;
+  flipped.insert(flipped.end(), {"--o", "sans_controle"});
+  EXPECT_EQ(MoveWith(flipped, profile), GetParam().flipped_status);
 }
 
 const std::vector<std::string> kMove = {"--p", "parc_poly.mif", "--f", "feuil_poly.mif",
@@ -199,7 +222,23 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kMove,
                     "Les deformations de parc_poly.mif et de feuil_poly.mif ne concordent pas : "
-                    "leurs vecteurs different de "},
+                    "leurs vecteurs different de ",
+                    // The layer then lies on the after corners too: both
+                    // checks stop it.
+                    [](MoverProfile& p) {
+                      p.chain_compared = false;
+                      p.moved_layer_refused = false;
+                    }},
+        BrokenChain{"SheetsPairedBackwards",
+                    [] {
+                      ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+                      ASSERT_EQ(Pair("feuilles_apres.shp", "feuilles_avant.shp", "feuil").status,
+                                0);
+                    },
+                    kMove,
+                    "Les deformations de parc_poly.mif et de feuil_poly.mif ne concordent pas : "
+                    "leurs vecteurs different de ",
+                    [](MoverProfile& p) { p.chain_compared = false; }},
         BrokenChain{
             "LayerMovedTwice",
             [] {
@@ -213,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
             "200 sommets de deja.mif sont sur des sommets de parcelles apres, 0 sur des "
             "sommets de parcelles avant : la couche a deja ete deplacee, ou a ete dessinee "
             "sur le nouveau plan. Les fichiers de sortie restent sur le disque pour "
-            "examen ; --deplacee o la deplace quand meme.\n"},
+            "examen ; --deplacee o la deplace quand meme.\n",
+            [](MoverProfile& p) { p.moved_layer_refused = false; }},
         BrokenChain{"SheetPairsEmptied",
                     [] {
                       ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
@@ -230,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "paires vides : 2 sur 2. TarvoPairing ecrit vides les paires qu'il a trouvees "
                     "endommagees ou sans points homologues ; son journal (.log) en donne la raison "
                     "pour chacune.",
-                    -1}),
+                    [](MoverProfile& p) { p.empty_pairs_refused = false; }, -1}),
     cli_test::LabelName());
 
 TEST_F(ChainTest, AMovedLayerGoesOnWhenAsked) {
