@@ -14,12 +14,10 @@
 #include "pairing/NeighbourCheck.h"
 #include "pairing/PairingProfile.h"
 #include "pairing/ParcelOutcome.h"
-#include "pairing/PointIndex.h"
+#include "pairing/ParcelPairer.h"
 #include "pairing/PolygonPairing.h"
-#include "xgeo/core/XAffinity2D.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XPt2D.h"
-#include "xgeo/core/XPt3D.h"
 
 class XGeoVector;
 
@@ -34,9 +32,9 @@ struct WrittenVector {
   double length;
 };
 
-// Turns a before parcel and its after version into homologous points (the
-// same physical corner in both), writes the deformation vectors between them
-// and, on request, the corresponding before/after polygons.
+// Pairs a before parcel with its after version through ParcelPairer and
+// writes the deformation vectors between their homologous points and, on
+// request, the corresponding before/after polygons.
 class PairingEngine {
  public:
   // Thresholds in degrees, degrees and coordinate units (metres).
@@ -119,32 +117,11 @@ class PairingEngine {
   // true.
   bool WritePolygons(const std::string& key);
 
-  // Steps of ProcessPair, public so that each can be exercised on its own.
-
-  // Drops points within 0.01 of the last kept one in both coordinates.
-  // False when fewer than 3 points remain (or were given).
-  static bool CleanRing(std::vector<XPt2D>& ring);
-  // Direction from +x, in [0, 2*pi), of the bisector at b of the angle
-  // between b->c and b->a; NaN when the two edges are opposite.
-  static double BisectorAngle(const XPt2D& a, const XPt2D& b, const XPt2D& c);
-  // Appends to the homologous lists a pair for every before corner that has
-  // a matching after vertex near its predicted position. Returns the count.
-  std::size_t FindHomologous();
-  // One pass removing the pairs whose after indices run against the main
-  // order. True when nothing needed removing.
-  bool FilterOrder();
-
-  std::vector<XPt2D>& BeforeRing() { return before_ring_; }
-  std::vector<XPt2D>& AfterRing() { return after_ring_; }
-  XAffinity2D& Affinity() { return affinity_; }
-  const std::vector<XPt2D>& HomologousBefore() const { return homologous_before_; }
-  const std::vector<XPt2D>& HomologousAfter() const { return homologous_after_; }
-  const std::vector<int32_t>& BeforeIndices() const { return before_indices_; }
-  const std::vector<int32_t>& AfterIndices() const { return after_indices_; }
-  // Replaces the homologous pairs (tests and callers that bring their own).
-  void SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
-                     const std::vector<int32_t>& before_indices,
-                     const std::vector<int32_t>& after_indices);
+  // The vectors of before/after pairs as WriteVectors writes them.
+  bool WriteVectorsOf(const std::string& key, uint32_t part, const std::vector<XPt2D>& before,
+                      const std::vector<XPt2D>& after);
+  // Replaces the homologous pairs WriteVectors writes (tests).
+  void SetHomologous(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after);
   // Replaces the polygons gathered for the pair (tests).
   void SetPolygons(const std::vector<int32_t>& sizes, const std::vector<XPt2D>& before,
                    const std::vector<XPt2D>& after);
@@ -152,8 +129,8 @@ class PairingEngine {
   const std::vector<XPt2D>& PolygonsBefore() const { return polygons_before_; }
   const std::vector<XPt2D>& PolygonsAfter() const { return polygons_after_; }
 
-  double MaxAlignment() const { return max_alignment_; }
-  double MaxAngleDiff() const { return max_angle_diff_; }
+  // The per-pair algorithm and its thresholds.
+  const ParcelPairer& Pairer() const { return pairer_; }
   double MinVectorSize() const { return min_vector_size_; }
   bool WritesPolygons() const { return polygon_writing_; }
 
@@ -201,38 +178,19 @@ class PairingEngine {
   bool IsWritten(const XPt2D& before, const XPt2D& after) const;
   void ProcessPart(const XGeoVector& before, const XGeoVector& after, uint32_t h,
                    const std::string& key);
-  void RemovePairs(const std::vector<std::size_t>& positions);
-  // Bisector angles and spatial index of the after vertices, for FindHomologous.
-  void IndexAfterRing();
-  // candidates_ = the after vertices within limit of predicted, as (distance,
-  // bisector angle, position), nearest first, ties by position.
-  void GatherCandidates(const XPt2D& predicted, double limit);
   void WriteRegion(const std::vector<XPt2D>& points, bool empty);
 
   XError* sink_ = nullptr;  // not owned
   VectorObserver vector_observer_;
   ParcelObserver parcel_observer_;
-  double max_alignment_;   // radians
-  double max_angle_diff_;  // radians
+  ParcelPairer pairer_;
   double min_vector_size_;
-  std::vector<XPt2D> before_ring_;
-  std::vector<XPt2D> after_ring_;
-  std::vector<XPt2D> homologous_before_;
+  std::vector<XPt2D> homologous_before_;  // written by WriteVectors
   std::vector<XPt2D> homologous_after_;
-  std::vector<int32_t> before_indices_;
-  std::vector<int32_t> after_indices_;
-  PolygonPairer polygon_pairer_;
-  std::vector<XPt2D> part_polygon_before_;
-  std::vector<XPt2D> part_polygon_after_;
   std::vector<int32_t> polygon_sizes_;
   std::vector<XPt2D> polygons_before_;
   std::vector<XPt2D> polygons_after_;
-  XAffinity2D affinity_;
-  std::vector<XPt3D> candidates_;  // reused between vertices
   MifMidOutput vectors_;
-  std::vector<double> after_angles_;
-  PointIndex after_index_;
-  std::vector<std::size_t> nearby_;  // reused between vertices
   bool polygon_writing_ = false;
   MifMidOutput polygons_;
   std::string failed_output_;

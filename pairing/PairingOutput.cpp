@@ -75,12 +75,18 @@ std::vector<std::string> PairingEngine::OutputWarnings() const {
 }
 
 bool PairingEngine::WriteVectors(const std::string& key, uint32_t part) {
-  if (homologous_before_.size() != homologous_after_.size()) return false;
+  return WriteVectorsOf(key, part, homologous_before_, homologous_after_);
+}
+
+bool PairingEngine::WriteVectorsOf(const std::string& key, uint32_t part,
+                                   const std::vector<XPt2D>& before,
+                                   const std::vector<XPt2D>& after) {
+  if (before.size() != after.size()) return false;
   MifMidWriter& writer = VectorWriter();
   record_parts_.assign(1, 2);
-  for (std::size_t i = 0; i < homologous_before_.size(); ++i) {
-    const XPt2D& b = homologous_before_[i];
-    const XPt2D& a = homologous_after_[i];
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const XPt2D& b = before[i];
+    const XPt2D& a = after[i];
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     // NUM keeps the pair's position, so short and left-out vectors leave

@@ -37,8 +37,7 @@ TEST(PairingOutputTest, HeadersAndVectorRecordExample) {
   {
     PairingEngine e(10, 10, 0.1);
     ASSERT_TRUE(e.OpenOutputs(base, true, Options(kL93)));
-    e.SetHomologous({{90, 90}, {90, 90}, {100.5, 200.25}}, {{95, 90}, {90, 90}, {100.9, 200.05}},
-                    {0, 1, 2}, {0, 1, 2});
+    e.SetHomologous({{90, 90}, {90, 90}, {100.5, 200.25}}, {{95, 90}, {90, 90}, {100.9, 200.05}});
     EXPECT_TRUE(e.WriteVectors("12", 0));
     ASSERT_EQ(CommitOutputs(e.OutputFiles()), "");
   }
@@ -56,8 +55,7 @@ TEST(PairingOutputTest, MinimumSizeIsStrict) {
   {
     PairingEngine e(10, 10, 0.1);
     ASSERT_TRUE(e.OpenOutputs(base, false, Options(kL93)));
-    e.SetHomologous({{0, 0}, {0, 0}, {0, 0}}, {{0.1, 0}, {0.11, 0}, {0, 0.09}}, {0, 1, 2},
-                    {0, 1, 2});
+    e.SetHomologous({{0, 0}, {0, 0}, {0, 0}}, {{0.1, 0}, {0.11, 0}, {0, 0.09}});
     EXPECT_TRUE(e.WriteVectors("7", 3));
     ASSERT_EQ(CommitOutputs(e.OutputFiles()), "");
   }
@@ -75,7 +73,7 @@ TEST(PairingOutputTest, GeographicProjectionWritesSixDecimals) {
   {
     PairingEngine e(10, 10, 0.0000001);
     ASSERT_TRUE(e.OpenOutputs(base, false, Options(kRgf93)));
-    e.SetHomologous({{2.3456789, 48.5}}, {{2.3456799, 48.5000012}}, {0}, {0});
+    e.SetHomologous({{2.3456789, 48.5}}, {{2.3456799, 48.5000012}});
     EXPECT_TRUE(e.WriteVectors("k", 0));
     ASSERT_EQ(CommitOutputs(e.OutputFiles()), "");
   }
@@ -89,7 +87,7 @@ TEST(PairingOutputTest, MismatchedListsWriteNothing) {
   {
     PairingEngine e(10, 10, 0.1);
     ASSERT_TRUE(e.OpenOutputs(base, false, Options(kL93)));
-    e.SetHomologous({{0, 0}, {5, 5}}, {{3, 3}}, {0, 1}, {0});
+    e.SetHomologous({{0, 0}, {5, 5}}, {{3, 3}});
     EXPECT_FALSE(e.WriteVectors("k", 0));
     ASSERT_EQ(CommitOutputs(e.OutputFiles()), "");
   }
@@ -118,7 +116,7 @@ TEST(PairingOutputTest, LongKeyIsWrittenWholeInVectorRows) {
   {
     PairingEngine e(10, 10, 0.1);
     ASSERT_TRUE(e.OpenOutputs(base, false, Options(kL93)));
-    e.SetHomologous({{0, 0}}, {{1, 1}}, {0}, {0});
+    e.SetHomologous({{0, 0}}, {{1, 1}});
     EXPECT_TRUE(e.WriteVectors(key, 2));
     ASSERT_EQ(CommitOutputs(e.OutputFiles()), "");
   }
@@ -228,7 +226,7 @@ TEST_P(PairingKeyTest, KeyNeverBreaksItsRow) {
   {
     PairingEngine e(10, 10, 0.1);
     ASSERT_TRUE(e.OpenOutputs(base, true, Options(kL93)));
-    e.SetHomologous({{0, 0}}, {{1, 1}}, {0}, {0});
+    e.SetHomologous({{0, 0}}, {{1, 1}});
     EXPECT_TRUE(e.WriteVectors(c.key, 0));
     EXPECT_TRUE(e.WritePolygons(c.key));
     warnings = e.OutputWarnings();

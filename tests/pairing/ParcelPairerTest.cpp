@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pairing/PairingEngine.h"
+#include "pairing/ParcelPairer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +32,30 @@ std::vector<XPt2D> Shifted(const std::vector<XPt2D>& ring, double dx, double dy)
   return out;
 }
 
-// Engine with the default thresholds and the given rings and translation.
-void Prepare(PairingEngine& e, const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
+// Pairer with the default thresholds and the given rings and translation.
+void Prepare(ParcelPairer& e, const std::vector<XPt2D>& before, const std::vector<XPt2D>& after,
              double tx, double ty) {
   e.BeforeRing() = before;
   e.AfterRing() = after;
   SetTranslation(e.Affinity(), tx, ty);
 }
 
-TEST(PairingEngineTest, ConstructionConvertsAnglesToRadians) {
-  const PairingEngine e(10, 20, 0.1);
+TEST(ParcelPairerTest, ConstructionConvertsAnglesToRadians) {
+  const ParcelPairer e(10, 20);
   EXPECT_DOUBLE_EQ(e.MaxAlignment(), 10 * XGEO_PI / 180);
   EXPECT_DOUBLE_EQ(e.MaxAngleDiff(), 20 * XGEO_PI / 180);
-  EXPECT_EQ(e.MinVectorSize(), 0.1);
-  EXPECT_EQ(e.Sink(), nullptr);
-  EXPECT_FALSE(e.WritesPolygons());
 }
 
 TEST(CleanRingTest, TooShortRingIsRefusedUnchanged) {
   std::vector<XPt2D> ring = {{0, 0}, {1, 1}};
-  EXPECT_FALSE(PairingEngine::CleanRing(ring));
+  EXPECT_FALSE(ParcelPairer::CleanRing(ring));
   EXPECT_EQ(ring.size(), 2u);
 }
 
 TEST(CleanRingTest, DropsPointsNearTheLastKeptOne) {
   std::vector<XPt2D> ring = {{0, 0},   {0.005, 0.01}, {10, 0},    {10.01, 0.0},
                              {10, 10}, {0, 10},       {0, 10.02}, {0, 0}};
-  ASSERT_TRUE(PairingEngine::CleanRing(ring));
+  ASSERT_TRUE(ParcelPairer::CleanRing(ring));
   // 0.01 in both coordinates is still the same point; 0.02 is not.
   const std::vector<XPt2D> want = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10.02}, {0, 0}};
   ASSERT_EQ(ring.size(), want.size());
@@ -70,7 +67,7 @@ TEST(CleanRingTest, DropsPointsNearTheLastKeptOne) {
 TEST(CleanRingTest, ToleranceIsOneCentimetre) {
   std::vector<XPt2D> ring = {{0, 0},        {0.0099, 0.0099},   {10, 0},      {10.0101, 0},
                              {10.0101, 10}, {10.0101, 10.0099}, {0, 10.0101}, {0, 0}};
-  ASSERT_TRUE(PairingEngine::CleanRing(ring));
+  ASSERT_TRUE(ParcelPairer::CleanRing(ring));
   const std::vector<XPt2D> want = {{0, 0},        {10, 0},      {10.0101, 0},
                                    {10.0101, 10}, {0, 10.0101}, {0, 0}};
   ASSERT_EQ(ring.size(), want.size());
@@ -80,21 +77,21 @@ TEST(CleanRingTest, ToleranceIsOneCentimetre) {
 
 TEST(CleanRingTest, RingCollapsingBelowThreePointsFails) {
   std::vector<XPt2D> ring = {{0, 0}, {0.001, 0}, {5, 5}, {5.001, 5}};
-  EXPECT_FALSE(PairingEngine::CleanRing(ring));
+  EXPECT_FALSE(ParcelPairer::CleanRing(ring));
   EXPECT_EQ(ring.size(), 2u);
 }
 
 TEST(BisectorAngleTest, Directions) {
   // Corner (0, 0) of the counter-clockwise square: bisector at 45 degrees.
-  EXPECT_NEAR(PairingEngine::BisectorAngle({0, 10}, {0, 0}, {10, 0}), XGEO_PI / 4, 1e-12);
+  EXPECT_NEAR(ParcelPairer::BisectorAngle({0, 10}, {0, 0}, {10, 0}), XGEO_PI / 4, 1e-12);
   // Corner (10, 10): bisector pointing down-left, below the x axis side.
-  EXPECT_NEAR(PairingEngine::BisectorAngle({10, 0}, {10, 10}, {0, 10}), 5 * XGEO_PI / 4, 1e-12);
+  EXPECT_NEAR(ParcelPairer::BisectorAngle({10, 0}, {10, 10}, {0, 10}), 5 * XGEO_PI / 4, 1e-12);
   // Straight through: the edges are opposite, no direction.
-  EXPECT_TRUE(std::isnan(PairingEngine::BisectorAngle({-1, 0}, {0, 0}, {1, 0})));
+  EXPECT_TRUE(std::isnan(ParcelPairer::BisectorAngle({-1, 0}, {0, 0}, {1, 0})));
 }
 
 TEST(FindHomologousTest, MovedSquare) {
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   Prepare(e, kSquare, kMoved, 1, 2);
   EXPECT_EQ(e.FindHomologous(), 4u);
   EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 1, 2, 3}));
@@ -106,7 +103,7 @@ TEST(FindHomologousTest, MovedSquare) {
 }
 
 TEST(FindHomologousTest, VertexInTheMiddleOfAnEdgeIsSkipped) {
-  PairingEngine e(0.001, 10, 0.1);
+  ParcelPairer e(0.001, 10);
   Prepare(e, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, kMoved, 1, 2);
   EXPECT_EQ(e.FindHomologous(), 4u);
   EXPECT_EQ(e.BeforeIndices(), std::vector<int32_t>({0, 2, 3, 4}));
@@ -114,7 +111,7 @@ TEST(FindHomologousTest, VertexInTheMiddleOfAnEdgeIsSkipped) {
 }
 
 TEST(FindHomologousTest, ReversedAfterRingIsFilteredToTwoPairs) {
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   Prepare(e, kSquare, kMovedReversed, 1, 2);
   EXPECT_EQ(e.FindHomologous(), 4u);
   EXPECT_EQ(e.AfterIndices(), std::vector<int32_t>({0, 3, 2, 1}));
@@ -142,7 +139,7 @@ class SearchLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(SearchLimitTest, PairsWithinTheLimit) {
   const LimitCase& c = GetParam();
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   Prepare(e, kSquare, Shifted(kSquare, c.after_shift, 0), c.predicted_shift, 0);
   EXPECT_EQ(e.FindHomologous(), c.pairs);
 }
@@ -170,17 +167,17 @@ std::vector<XPt2D> Wedge(double direction) {
 
 TEST(FindHomologousTest, BisectorDifferenceIsNotWrapped) {
   const std::vector<XPt2D> before = Wedge(0.05), after = Wedge(6.25);
-  ASSERT_NEAR(PairingEngine::BisectorAngle(before[2], before[0], before[1]), 0.05, 1e-9);
-  ASSERT_NEAR(PairingEngine::BisectorAngle(after[2], after[0], after[1]), 6.25, 1e-9);
+  ASSERT_NEAR(ParcelPairer::BisectorAngle(before[2], before[0], before[1]), 0.05, 1e-9);
+  ASSERT_NEAR(ParcelPairer::BisectorAngle(after[2], after[0], after[1]), 6.25, 1e-9);
 
   // 0.083 rad apart across 0, but the difference is taken as 6.2.
-  PairingEngine strict(10, 10, 0.1);
+  ParcelPairer strict(10, 10);
   Prepare(strict, before, after, 0, 0);
   strict.FindHomologous();
   for (const int32_t b : strict.BeforeIndices())
     EXPECT_NE(b, 0);
 
-  PairingEngine loose(10, 6.21 * 180 / XGEO_PI, 0.1);
+  ParcelPairer loose(10, 6.21 * 180 / XGEO_PI);
   Prepare(loose, before, after, 0, 0);
   ASSERT_GE(loose.FindHomologous(), 1u);
   EXPECT_EQ(loose.BeforeIndices()[0], 0);
@@ -188,7 +185,7 @@ TEST(FindHomologousTest, BisectorDifferenceIsNotWrapped) {
 }
 
 TEST(FindHomologousTest, NonFiniteAffinityFindsNothing) {
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   e.BeforeRing() = kSquare;
   e.AfterRing() = kMoved;
   // Fit on a zero-width rectangle, as a degenerate before part gives.
@@ -199,7 +196,7 @@ TEST(FindHomologousTest, NonFiniteAffinityFindsNothing) {
 }
 
 TEST(FilterOrderTest, OneDescentAmongAscents) {
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   const std::vector<XPt2D> pts = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
   e.SetHomologous(pts, pts, {0, 1, 2, 3, 4}, {0, 1, 3, 2, 4});
   EXPECT_FALSE(e.FilterOrder());
@@ -210,7 +207,7 @@ TEST(FilterOrderTest, OneDescentAmongAscents) {
 }
 
 TEST(FilterOrderTest, WalkStartsAtTheSmallestIndex) {
-  PairingEngine e(10, 10, 0.1);
+  ParcelPairer e(10, 10);
   const std::vector<XPt2D> pts(4);
   // Rotated sequence: from the smallest (position 2) it runs 0, 1, 5, 7.
   e.SetHomologous(pts, pts, {0, 1, 2, 3}, {5, 7, 0, 1});
@@ -243,14 +240,14 @@ Pairs ScanningSearch(const std::vector<XPt2D>& before, const std::vector<XPt2D>&
     double theta = std::acos(dot / (Dist(p, q) * Dist(p, nx)));
     if ((nx.y - q.y) * (p.x - q.x) - (nx.x - q.x) * (p.y - q.y) < 0.0) theta = 2 * XGEO_PI - theta;
     if (max_alignment > std::fabs(theta - XGEO_PI)) continue;
-    const double u = PairingEngine::BisectorAngle(q, p, nx);
+    const double u = ParcelPairer::BisectorAngle(q, p, nx);
     const XPt2D predicted = affinity.Apply(p);
     std::vector<XPt3D> candidates;
     for (std::size_t i = 0; m > 1 && i + 1 < m; ++i) {
       const XPt2D& prev = i == 0 ? after[m - 2] : after[i - 1];
       const double d = Dist(after[i], predicted);
       if (std::isnan(d)) continue;
-      candidates.emplace_back(d, PairingEngine::BisectorAngle(prev, after[i], after[i + 1]),
+      candidates.emplace_back(d, ParcelPairer::BisectorAngle(prev, after[i], after[i + 1]),
                               static_cast<double>(i));
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -307,7 +304,7 @@ TEST(FindHomologousTest, IndexedSearchMatchesAFullScan) {
     const double tx = round % 2 == 0 ? 0.5 : 0.5 + 0.5 * shift_step(random);
     const double ty = round % 2 == 0 ? -0.5 : -0.5 + 0.5 * shift_step(random);
     const double max_diff = round % 3 == 0 ? 90.0 : 10.0;
-    PairingEngine e(10, max_diff, 0.1);
+    ParcelPairer e(10, max_diff);
     Prepare(e, before, after, tx, ty);
     e.FindHomologous();
     const Pairs want =
