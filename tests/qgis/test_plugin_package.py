@@ -56,6 +56,22 @@ class PluginPackageTest(unittest.TestCase):
         for needed in ("tarvo/metadata.txt", "tarvo/LICENSE", "tarvo/icon.svg", "tarvo/i18n/tarvo_en.qm"):
             self.assertIn(needed, plugin_files())
 
+    def test_qgis_minimum_version_is_the_one_tested(self):
+        # The plugin says which QGIS it needs; the QGIS these tests run on
+        # must be at least that one, and in CI (Debian's QGIS) that very one,
+        # so that the minimum stated is a version the plugin is tested on.
+        import configparser
+
+        from qgis.core import Qgis
+
+        metadata = configparser.ConfigParser(interpolation=None)
+        metadata.read(os.path.join(PLUGIN, "metadata.txt"), encoding="utf-8")
+        minimum = tuple(int(p) for p in metadata.get("general", "qgisMinimumVersion").split("."))
+        running = (Qgis.QGIS_VERSION_INT // 10000, Qgis.QGIS_VERSION_INT // 100 % 100)
+        self.assertGreaterEqual(running, minimum[:2])
+        if os.environ.get("XGEO_REQUIRE_ORACLES") == "1":
+            self.assertEqual(running, minimum[:2], "qgisMinimumVersion is not the QGIS of the tests")
+
     def test_installed_plugin_registers_both_algorithms(self):
         import tarvo
 
