@@ -15,27 +15,29 @@ import tempfile
 
 from qgis.core import (
     QgsProcessing,
-    QgsProcessingOutputFile,
-    QgsProcessingOutputVectorLayer,
     QgsProcessingAlgorithm,
     QgsProcessingContext,
     QgsProcessingException,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterField,
+    QgsProcessingParameterFileDestination,
     QgsProcessingParameterFolderDestination,
+    QgsProcessingParameterVectorDestination,
     QgsProcessingParameterNumber,
     QgsProcessingParameterString,
     QgsProcessingParameterVectorLayer,
     QgsProcessingUtils,
     QgsProviderRegistry,
+    QgsVectorFileWriter,
+    QgsVectorLayer,
 )
 from qgis.PyQt.QtCore import QUrl
 from qgis.PyQt.QtGui import QIcon
 
 from .i18n import tr
 from .layer_export import export_layer, file_stem
-from .styles import CHECK, post_processor
+from .styles import post_processor
 
 PLUGIN_FOLDER = os.path.dirname(os.path.abspath(__file__))
 ICON = os.path.join(PLUGIN_FOLDER, "icon.svg")
@@ -140,18 +142,74 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
     def add_folder_parameter(self):
         self.addParameter(QgsProcessingParameterFolderDestination(FOLDER, tr("Dossier des résultats")))
 
-    def add_check_outputs(self, what):
-        self.addOutput(QgsProcessingOutputVectorLayer(CHECK_LAYER, tr("Contrôle {}").format(what)))
-        self.addOutput(QgsProcessingOutputFile(PICTURE, tr("Image {}").format(what)))
+    def add_vector_destination(self, name, description, geometry_type, optional=False):
+        """A result layer the user places (a file of any format QGIS writes,
+        or a temporary layer)."""
+        self.addParameter(
+            QgsProcessingParameterVectorDestination(
+                name, description, geometry_type, optional=optional, createByDefault=True
+            )
+        )
 
-    def check_results(self, context, result, name):
-        """The check layer and picture written beside result (a path
-        without extension), the layer loaded as name_controle."""
-        check_layer = result + CHECK_LAYER_SUFFIX + ".geojson"
-        return {
-            CHECK_LAYER: self.load_result(context, check_layer, name + CHECK_LAYER_SUFFIX, CHECK_LAYER, CHECK),
-            PICTURE: existing_file(result + PICTURE_SUFFIX),
-        }
+    def add_file_destination(self, name, description, file_filter, by_default=True):
+        self.addParameter(
+            QgsProcessingParameterFileDestination(
+                name, description, file_filter, optional=True, createByDefault=by_default
+            )
+        )
+
+    def add_check_destinations(self, what):
+        self.add_vector_destination(CHECK_LAYER, tr("Contrôle {}").format(what), QgsProcessing.TypeVectorAnyGeometry, True)
+        self.add_file_destination(PICTURE, tr("Image {}").format(what), "SVG (*.svg)", by_default=False)
+
+    def destinations(self, parameters, context, vectors, files):
+        """The paths the user chose for the vector and file destinations named,
+        by name ("" when left out)."""
+        chosen = {}
+        for name in vectors:
+            chosen[name] = self.parameterAsOutputLayer(parameters, name, context) or ""
+        for name in files:
+            chosen[name] = self.parameterAsFileOutput(parameters, name, context) or ""
+        for path in chosen.values():
+            if path:
+                os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        return chosen
+
+    def deliver_layer(self, context, feedback, written, destination, name, style=None):
+        """The layer the program wrote (written, a MIF/MID) at destination:
+        the same bytes for a .mif, else converted by QGIS into the format of
+        the destination's extension; loaded drawn as style when Processing
+        loads it. Returns destination, or None when nothing was written or
+        asked."""
+        if not destination or not os.path.isfile(written):
+            return None
+        path = destination.split("|", 1)[0]
+        if _same_file_key(path) == _same_file_key(written):
+            pass
+        elif path.lower().endswith(".mif"):
+            for extension in (".mif", ".mid"):
+                shutil.copyfile(os.path.splitext(written)[0] + extension, os.path.splitext(path)[0] + extension)
+        else:
+            layer = QgsVectorLayer(written, name, "ogr")
+            options = QgsVectorFileWriter.SaveVectorOptions()
+            options.driverName = QgsVectorFileWriter.driverForExtension(os.path.splitext(path)[1]) or "GPKG"
+            options.fileEncoding = "UTF-8"
+            error = QgsVectorFileWriter.writeAsVectorFormatV3(layer, path, context.transformContext(), options)
+            if error[0] != QgsVectorFileWriter.NoError:
+                raise QgsProcessingException(tr("Écriture impossible de {} : {}").format(path, error[1]))
+        if context.willLoadLayerOnCompletion(destination):
+            details = context.layerToLoadOnCompletionDetails(destination)
+            details.name = name
+            if style:
+                details.setPostProcessor(post_processor(style))
+        return destination
+
+    def deliver_file(self, written, destination):
+        if not destination or not os.path.isfile(written):
+            return None
+        if _same_file_key(destination) != _same_file_key(written):
+            shutil.copyfile(written, destination)
+        return destination
 
     def common_options(self, parameters, context, source):
         """--proj, --force and --compat as the program takes them."""
@@ -246,10 +304,6 @@ def summary_text(lines):
         if line.strip() == "Bilan :":
             return "\n".join(lines[index:])
     return ""
-
-
-def existing_file(path):
-    return path if os.path.isfile(path) else None
 
 
 def _catalogue_code(crs):

@@ -9,11 +9,13 @@
 
 import os
 
-from qgis.core import QgsProcessingOutputFile, QgsProcessingOutputString, QgsProcessingOutputVectorLayer
+from qgis.core import QgsProcessing, QgsProcessingOutputString
 
-from . import programs
+from . import programs, styles
 from .algorithm_base import (
     ANY_GEOMETRY,
+    CHECK_LAYER,
+    PICTURE,
     CHECK_LAYER_SUFFIX,
     PICTURE_SUFFIX,
     POLYGONS,
@@ -61,9 +63,10 @@ class MoverAlgorithm(TarvoAlgorithm):
     def shortHelpString(self):  # noqa: N802
         return pairs_help() + tr(
             "<p>La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les "
-            "parcelles appariées. Elle est écrite en MIF/MID dans le dossier des résultats sous le nom "
-            "de la couche, avec le journal TavroMover_log.csv et la couche de contrôle ; le bilan du "
-            "programme TarvoMover s'affiche dans le journal.</p>"
+            "parcelles appariées. La couche déplacée, la couche de contrôle et le journal vont là où vous "
+            "les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, "
+            "GeoJSON… ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le "
+            "journal.</p>"
         )
 
     def initAlgorithm(self, config=None):  # noqa: N802
@@ -72,32 +75,36 @@ class MoverAlgorithm(TarvoAlgorithm):
         self.add_layer_parameter(LAYER, tr("Couche à déplacer"), ANY_GEOMETRY)
         self.add_threads_parameter()
         self.add_common_parameters()
-        self.add_folder_parameter()
-        self.addOutput(QgsProcessingOutputVectorLayer(MOVED_LAYER, tr("Couche déplacée")))
-        self.addOutput(QgsProcessingOutputFile(LOG, tr("Journal")))
+        self.add_vector_destination(MOVED_LAYER, tr("Couche déplacée"), QgsProcessing.TypeVectorAnyGeometry)
+        self.add_check_destinations(tr("du déplacement"))
+        self.add_file_destination(LOG, tr("Journal"), tr("Journal CSV (*.csv)"))
         self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
-        self.add_check_outputs(tr("du déplacement"))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         program = programs.program_path(programs.MOVER)
-        folder = self.output_folder(parameters, context)
+        chosen = self.destinations(parameters, context, (MOVED_LAYER, CHECK_LAYER), (LOG, PICTURE))
+        self.refuse_replacing_inputs(
+            parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), [p for p in chosen.values() if p]
+        )
         with TemporaryFolder() as work:
             parcels = self.export(parameters, PARCEL_PAIRS, context, feedback, work, "parcelles")
             sheets = self.export(parameters, SHEET_PAIRS, context, feedback, work, "feuilles")
             layer = self.export(parameters, LAYER, context, feedback, work, "couche")
+            folder = os.path.join(work, "resultat")
+            os.makedirs(folder)
             moved = os.path.join(folder, os.path.splitext(os.path.basename(layer.path))[0])
-            outputs = [moved + ".mif", moved + CHECK_LAYER_SUFFIX + ".geojson", moved + PICTURE_SUFFIX]
-            self.refuse_replacing_inputs(
-                parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), outputs + [os.path.join(folder, LOG_FILE)]
-            )
             command = [program, "--p", parcels.path, "--f", sheets.path, "--i", layer.path, "--o", folder]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             lines = run_program(command, feedback)
-        stem = os.path.basename(moved)
-        return {
-            MOVED_LAYER: self.load_result(context, moved + ".mif", stem, MOVED_LAYER),
-            LOG: os.path.join(folder, LOG_FILE),
-            SUMMARY: summary_text(lines),
-            **self.check_results(context, moved, stem),
-        }
+            input_layer = self.parameterAsVectorLayer(parameters, LAYER, context)
+            title = tr("{} déplacée").format(input_layer.name()) if input_layer is not None else tr("Couche déplacée")
+            return {
+                MOVED_LAYER: self.deliver_layer(context, feedback, moved + ".mif", chosen[MOVED_LAYER], title),
+                CHECK_LAYER: self.deliver_layer(context, feedback, moved + CHECK_LAYER_SUFFIX + ".geojson",
+                                                chosen[CHECK_LAYER], tr("Contrôle {}").format(tr("du déplacement")),
+                                                styles.CHECK),
+                LOG: self.deliver_file(os.path.join(folder, LOG_FILE), chosen[LOG]),
+                PICTURE: self.deliver_file(moved + PICTURE_SUFFIX, chosen[PICTURE]),
+                SUMMARY: summary_text(lines),
+            }  # fmt: skip

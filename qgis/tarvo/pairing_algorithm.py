@@ -10,17 +10,17 @@
 import os
 
 from qgis.core import (
-    QgsProcessingOutputFile,
+    QgsProcessing,
     QgsProcessingOutputString,
-    QgsProcessingOutputVectorLayer,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterNumber,
-    QgsProcessingParameterString,
 )
 
 from . import programs, styles
 from .algorithm_base import (
+    CHECK_LAYER,
     CHECK_LAYER_SUFFIX,
+    PICTURE,
     PICTURE_SUFFIX,
     POLYGONS,
     TarvoAlgorithm,
@@ -35,7 +35,8 @@ BEFORE_LINK = "LIEN_AVANT"
 AFTER = "APRES"
 AFTER_LINK = "LIEN_APRES"
 WRITE_POLYGONS = "POLYGONES"
-NAME = "NOM"
+# The name of the files the program writes in its work folder.
+RESULT_NAME = "parcelles"
 
 VECTORS = "VECTEURS"
 POLYGON_PAIRS = "POLYGONES_APPARIES"
@@ -74,11 +75,11 @@ class PairingAlgorithm(TarvoAlgorithm):
 
     def shortHelpString(self):  # noqa: N802
         return link_help() + tr(
-            "<p>L'algorithme trouve les sommets homologues des parcelles de même lien et écrit dans le "
-            "dossier des résultats les vecteurs de déformation (NOM_vec.mif), les polygones appariés "
-            "(NOM_poly.mif : chaque parcelle avant suivie de son après, à donner à « Déplacer une "
-            "couche »), le journal NOM.log et la couche de contrôle. Le bilan du programme TarvoPairing "
-            "s'affiche dans le journal.</p>"
+            "<p>L'algorithme trouve les sommets homologues des parcelles de même lien et écrit les "
+            "vecteurs de déformation, les polygones appariés (chaque parcelle avant suivie de son après, à "
+            "donner à « Déplacer une couche »), la couche de contrôle et le journal là où vous les placez : "
+            "un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou "
+            "une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.</p>"
         )
 
     def initAlgorithm(self, config=None):  # noqa: N802
@@ -86,7 +87,6 @@ class PairingAlgorithm(TarvoAlgorithm):
         self.add_link_parameter(BEFORE_LINK, tr("Attribut de lien (avant)"), BEFORE)
         self.add_layer_parameter(AFTER, tr("Parcelles après"), POLYGONS)
         self.add_link_parameter(AFTER_LINK, tr("Attribut de lien (après)"), AFTER)
-        self.addParameter(QgsProcessingParameterString(NAME, tr("Nom des résultats"), "resultat"))
         self.addParameter(QgsProcessingParameterBoolean(WRITE_POLYGONS, tr("Écrire les polygones appariés"), True))
         for name, _option, label, default, minimum in numeric_options():
             self.addParameter(
@@ -96,24 +96,21 @@ class PairingAlgorithm(TarvoAlgorithm):
             )
         self.add_threads_parameter()
         self.add_common_parameters()
-        self.add_folder_parameter()
-        self.addOutput(QgsProcessingOutputVectorLayer(VECTORS, tr("Vecteurs de déformation")))
-        self.addOutput(QgsProcessingOutputVectorLayer(POLYGON_PAIRS, tr("Polygones appariés")))
-        self.addOutput(QgsProcessingOutputFile(LOG, tr("Journal")))
+        self.add_vector_destination(VECTORS, tr("Vecteurs de déformation"), QgsProcessing.TypeVectorLine)
+        self.add_vector_destination(POLYGON_PAIRS, tr("Polygones appariés"), QgsProcessing.TypeVectorPolygon, True)
+        self.add_check_destinations(tr("de l'appariement"))
+        self.add_file_destination(LOG, tr("Journal"), tr("Journal (*.log)"))
         self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
-        self.add_check_outputs(tr("de l'appariement"))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         program = programs.program_path(programs.PAIRING)
-        folder = self.output_folder(parameters, context)
-        name = self.parameterAsString(parameters, NAME, context).strip() or "resultat"
-        result = os.path.join(folder, name)
         write_polygons = self.parameterAsBool(parameters, WRITE_POLYGONS, context)
-        suffixes = ("_vec.mif", "_poly.mif", ".log", CHECK_LAYER_SUFFIX + ".geojson", PICTURE_SUFFIX)
-        self.refuse_replacing_inputs(parameters, context, (BEFORE, AFTER), [result + s for s in suffixes])
+        chosen = self.destinations(parameters, context, (VECTORS, POLYGON_PAIRS, CHECK_LAYER), (LOG, PICTURE))
+        self.refuse_replacing_inputs(parameters, context, (BEFORE, AFTER), [p for p in chosen.values() if p])
         with TemporaryFolder() as work:
             before = self.export(parameters, BEFORE, context, feedback, work, "avant")
             after = self.export(parameters, AFTER, context, feedback, work, "apres")
+            result = os.path.join(work, RESULT_NAME)
             command = [
                 program,
                 "--i", before.path,
@@ -121,19 +118,22 @@ class PairingAlgorithm(TarvoAlgorithm):
                 "--r", result,
                 "--a", before.written_name(self.parameterAsString(parameters, BEFORE_LINK, context)),
                 "--b", after.written_name(self.parameterAsString(parameters, AFTER_LINK, context)),
-                "--w", "o" if write_polygons else "n",
+                "--w", "o" if write_polygons and chosen[POLYGON_PAIRS] else "n",
             ]  # fmt: skip
             for parameter, option, _label, _default, _minimum in numeric_options():
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
             lines = run_program(command, feedback)
-        return {
-            VECTORS: self.load_result(context, result + "_vec.mif", name + "_vec", VECTORS, styles.VECTORS),
-            POLYGON_PAIRS: self.load_result(context, result + "_poly.mif", name + "_poly", POLYGON_PAIRS)
-            if write_polygons
-            else None,
-            LOG: result + ".log",
-            SUMMARY: summary_text(lines),
-            **self.check_results(context, result, name),
-        }
+            return {
+                VECTORS: self.deliver_layer(context, feedback, result + "_vec.mif", chosen[VECTORS],
+                                            tr("Vecteurs de déformation"), styles.VECTORS),
+                POLYGON_PAIRS: self.deliver_layer(context, feedback, result + "_poly.mif", chosen[POLYGON_PAIRS],
+                                                  tr("Polygones appariés")),
+                CHECK_LAYER: self.deliver_layer(context, feedback, result + CHECK_LAYER_SUFFIX + ".geojson",
+                                                chosen[CHECK_LAYER], tr("Contrôle {}").format(tr("de l'appariement")),
+                                                styles.CHECK),
+                LOG: self.deliver_file(result + ".log", chosen[LOG]),
+                PICTURE: self.deliver_file(result + PICTURE_SUFFIX, chosen[PICTURE]),
+                SUMMARY: summary_text(lines),
+            }  # fmt: skip

@@ -22,10 +22,11 @@ from qgis.core import (
 
 from . import mover_algorithm as mover
 from . import pairing_algorithm as pairing
+from . import styles
 from .algorithm_base import (
     CHECK_LAYER,
+    CHECK_LAYER_SUFFIX,
     COMPAT,
-    FOLDER,
     FORCE,
     POLYGONS,
     PROJECTION,
@@ -33,6 +34,7 @@ from .algorithm_base import (
     TarvoAlgorithm,
 )
 from .i18n import tr
+from .layer_export import file_stem
 
 LAYERS = "COUCHES"
 MOVED_LAYERS = "COUCHES_DEPLACEES"
@@ -100,27 +102,42 @@ class UpdateAlgorithm(TarvoAlgorithm):
                 shared,
                 **{name: parameters[name] for name in (pairing.BEFORE, pairing.BEFORE_LINK, pairing.AFTER,
                                                         pairing.AFTER_LINK)},
-                **{pairing.NAME: PAIRING_NAME, pairing.WRITE_POLYGONS: True, FOLDER: folder},
+                **{pairing.WRITE_POLYGONS: True,
+                   pairing.VECTORS: os.path.join(folder, PAIRING_NAME + "_vec.mif"),
+                   pairing.POLYGON_PAIRS: os.path.join(folder, PAIRING_NAME + "_poly.mif"),
+                   CHECK_LAYER: os.path.join(folder, PAIRING_NAME + CHECK_LAYER_SUFFIX + ".geojson"),
+                   pairing.LOG: os.path.join(folder, PAIRING_NAME + ".log")},
             ),
             context=context, feedback=steps, is_child_algorithm=True,
         )  # fmt: skip
         summaries = [tr("Appariement des parcelles") + "\n" + paired[pairing.SUMMARY]]
         checks = [paired[CHECK_LAYER]] if paired.get(CHECK_LAYER) else []
+        self.load_result(context, paired[pairing.VECTORS], tr("Vecteurs de déformation"), pairing.VECTORS, styles.VECTORS)
+        self.load_result(context, paired[pairing.POLYGON_PAIRS], tr("Polygones appariés"), pairing.POLYGON_PAIRS)
+        if checks:
+            self.load_result(context, checks[0], tr("Contrôle {}").format(tr("de l'appariement")), CHECK_LAYERS,
+                             styles.CHECK)
         moved_layers = []
         for number, layer in enumerate(layers):
             if feedback.isCanceled():
                 break
             steps.setCurrentStep(1 + number)
+            stem = os.path.join(folder, file_stem(layer.name(), "couche_{}".format(number + 1)))
             moved = processing.run(
                 "tarvo:deplacer",
                 dict(shared, **{mover.PARCEL_PAIRS: paired[pairing.POLYGON_PAIRS],
-                                mover.SHEET_PAIRS: parameters[mover.SHEET_PAIRS], mover.LAYER: layer, FOLDER: folder}),
+                                mover.SHEET_PAIRS: parameters[mover.SHEET_PAIRS], mover.LAYER: layer,
+                                mover.MOVED_LAYER: stem + ".mif", CHECK_LAYER: stem + CHECK_LAYER_SUFFIX + ".geojson",
+                                mover.LOG: stem + "_log.csv"}),
                 context=context, feedback=steps, is_child_algorithm=True,
             )  # fmt: skip
             if moved.get(mover.MOVED_LAYER):
                 moved_layers.append(moved[mover.MOVED_LAYER])
+                self.load_result(context, moved[mover.MOVED_LAYER], tr("{} déplacée").format(layer.name()), MOVED_LAYERS)
             if moved.get(CHECK_LAYER):
                 checks.append(moved[CHECK_LAYER])
+                self.load_result(context, moved[CHECK_LAYER], tr("Contrôle de {}").format(layer.name()), CHECK_LAYERS,
+                                 styles.CHECK)
             summaries.append(tr("Déplacement de {}").format(layer.name()) + "\n" + moved[mover.SUMMARY])
         return {
             MOVED_LAYERS: moved_layers,

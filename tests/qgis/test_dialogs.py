@@ -23,7 +23,7 @@ from qgis.PyQt.QtWidgets import QCheckBox, QComboBox, QLabel, QWidget  # noqa: E
 DIALOGS = {
     "tarvo:apparier": ("qgis-apparier.png",
                        ("Parcelles avant", "Attribut de lien (avant)", "Parcelles après", "Écrire les polygones appariés",
-                        "Différence angulaire maximale (degrés)", "Dossier des résultats"),
+                        "Différence angulaire maximale (degrés)", "Vecteurs de déformation"),
                        ("Parcels before", "Link attribute (before)", "Parcels after", "Write the paired polygons")),
     "tarvo:deplacer": ("qgis-deplacer.png",
                        ("Parcelles appariées (avant puis après)", "Feuilles appariées (avant puis après)",

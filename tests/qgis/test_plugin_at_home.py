@@ -139,7 +139,7 @@ class PluginAtHomeTest(unittest.TestCase):
         parameters = {"PARCELLES": self.update["POLYGONES_APPARIES"],
                       "FEUILLES": QgsProcessingFeatureSourceDefinition(layer.source(), True),
                       "COUCHE": support.gpkg_layer(self.gpkg, "objets"),
-                      "DOSSIER": os.path.join(self.folder, "selection")}  # fmt: skip
+                      "COUCHE_DEPLACEE": os.path.join(self.folder, "selection", "objets.mif")}  # fmt: skip
         with self.assertRaises(QgsProcessingException) as raised:
             self.processing.run("tarvo:deplacer", parameters, context=QgsProcessingContext(),
                                 feedback=support.RecordingFeedback())

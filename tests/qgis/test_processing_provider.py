@@ -14,7 +14,14 @@ import tempfile
 import unittest
 
 import qgis_test_support as support
-from qgis.core import QgsFeatureRequest, QgsProcessingContext, QgsWkbTypes, QgsProcessingException, QgsProject
+from qgis.core import (
+    QgsFeatureRequest,
+    QgsProcessingContext,
+    QgsProcessingException,
+    QgsProcessingOutputLayerDefinition,
+    QgsProject,
+    QgsWkbTypes,
+)
 
 ARGS = support.arguments()
 LINK = "IDU"
@@ -31,6 +38,28 @@ def sample_geopackage(path):
 
 
 gpkg_layer = support.gpkg_layer
+
+
+def destinations(layers, files, project=None):
+    """Destination parameters: layers and files by parameter name; layers
+    loaded into project at the end of the run when one is given."""
+    wrapped = {name: QgsProcessingOutputLayerDefinition(path, project) if project else path
+               for name, path in layers.items()}  # fmt: skip
+    return dict(wrapped, **files)
+
+
+def pairing_destinations(folder, name=RESULT, project=None):
+    base = os.path.join(folder, name)
+    return destinations({"VECTEURS": base + "_vec.mif", "POLYGONES_APPARIES": base + "_poly.mif",
+                         "CONTROLE": base + "_controle.geojson"},
+                        {"JOURNAL": base + ".log", "DEFORMATION": base + "_deformation.svg"}, project)  # fmt: skip
+
+
+def mover_destinations(folder, stem="objets", project=None, extension=".mif"):
+    base = os.path.join(folder, stem)
+    return destinations({"COUCHE_DEPLACEE": base + extension, "CONTROLE": base + "_controle.geojson"},
+                        {"JOURNAL": os.path.join(folder, "TavroMover_log.csv"),
+                         "DEFORMATION": base + "_deformation.svg"}, project)  # fmt: skip
 
 
 def run_console(command):
@@ -99,8 +128,7 @@ class ProcessingProviderTest(unittest.TestCase):
                 "LIEN_AVANT": LINK,
                 "APRES": gpkg_layer(cls.gpkg, "parcelles_apres"),
                 "LIEN_APRES": LINK,
-                "NOM": RESULT,
-                "DOSSIER": os.path.join(cls.folder, "appariement"),
+                **pairing_destinations(os.path.join(cls.folder, "appariement"), project=QgsProject.instance()),
             },
             context=cls.context,
             feedback=cls.pairing_feedback,
@@ -113,7 +141,7 @@ class ProcessingProviderTest(unittest.TestCase):
                 "PARCELLES": support.vector_layer(cls.pairing["POLYGONES_APPARIES"]),
                 "FEUILLES": gpkg_layer(cls.gpkg, "feuilles"),
                 "COUCHE": gpkg_layer(cls.gpkg, "objets"),
-                "DOSSIER": os.path.join(cls.folder, "deplacement"),
+                **mover_destinations(os.path.join(cls.folder, "deplacement"), project=QgsProject.instance()),
             },
             context=cls.context,
             feedback=cls.mover_feedback,
@@ -156,8 +184,7 @@ class ProcessingProviderTest(unittest.TestCase):
                 "LIEN_AVANT": long_link,
                 "APRES": layers["parcelles_apres"],
                 "LIEN_APRES": long_link,
-                "NOM": RESULT,
-                "DOSSIER": os.path.join(self.folder, "lien_long"),
+                **pairing_destinations(os.path.join(self.folder, "lien_long")),
             },
             context=QgsProcessingContext(),
             feedback=support.RecordingFeedback(),
@@ -188,7 +215,7 @@ class ProcessingProviderTest(unittest.TestCase):
                  ("FORCER", True, ["--force", "o"]), ("COMPAT", True, ["--compat", "o"]))  # fmt: skip
         parameters = {"AVANT": gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
                       "APRES": gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
-                      "NOM": RESULT, "DOSSIER": os.path.join(self.folder, "options")}  # fmt: skip
+                      **pairing_destinations(os.path.join(self.folder, "options"))}  # fmt: skip
         result = self.assertOptions("tarvo:apparier", ARGS.pairing, parameters, cases)
         self.assertIsNone(result["POLYGONES_APPARIES"])
 
@@ -197,7 +224,7 @@ class ProcessingProviderTest(unittest.TestCase):
                  ("FORCER", True, ["--force", "o"]), ("COMPAT", True, ["--compat", "o"]))  # fmt: skip
         parameters = {"PARCELLES": support.vector_layer(self.console_result + "_poly.mif"),
                       "FEUILLES": gpkg_layer(self.gpkg, "feuilles"), "COUCHE": gpkg_layer(self.gpkg, "objets"),
-                      "DOSSIER": os.path.join(self.folder, "options_deplacement")}  # fmt: skip
+                      **mover_destinations(os.path.join(self.folder, "options_deplacement"))}  # fmt: skip
         result = self.assertOptions("tarvo:deplacer", ARGS.mover, parameters, cases)
         self.assertTrue(os.path.isfile(result["COUCHE_DEPLACEE"]))
 
@@ -210,7 +237,8 @@ class ProcessingProviderTest(unittest.TestCase):
     def test_accented_text_reaches_the_moved_layer(self):
         # Through a UTF-8 shapefile (polygons only) and through a Windows-1252
         # MIF/MID (points, lines and polygons mixed), the moved layer reads
-        # back with the layer's own text.
+        # back with the layer's own text, delivered as MIF/MID or converted
+        # into a GeoPackage.
         accented = ("Église", "Cœur de ville", "Château d'eau", "Moulin à vent", "Préau", "Forêt")
         objects = list(gpkg_layer(self.gpkg, "objets").getFeatures())
         for kinds in ("polygones", "melange"):
@@ -228,9 +256,10 @@ class ProcessingProviderTest(unittest.TestCase):
                     {"PARCELLES": support.vector_layer(self.pairing["POLYGONES_APPARIES"]),
                      "FEUILLES": gpkg_layer(self.gpkg, "feuilles"),
                      "COUCHE": support.vector_layer(path, "bâtiments " + kinds),
-                     "DOSSIER": os.path.join(self.folder, "accents_" + kinds)},
+                     **mover_destinations(os.path.join(self.folder, "accents_" + kinds), "batiments_" + kinds,
+                                          extension=".mif" if kinds == "polygones" else ".gpkg")},
                     context=QgsProcessingContext(), feedback=support.RecordingFeedback())  # fmt: skip
-                self.assertEqual(os.path.basename(result["COUCHE_DEPLACEE"]), "batiments_{}.mif".format(kinds))
+                self.assertTrue(os.path.isfile(result["COUCHE_DEPLACEE"]))
                 moved = [attributes["NATURE"] for attributes, _wkt in support.layer_rows(result["COUCHE_DEPLACEE"])]
                 self.assertEqual(moved, texts)
 
@@ -277,15 +306,16 @@ class ProcessingProviderTest(unittest.TestCase):
         before_input = support.vector_layer(os.path.join(folder, "p_vec.mif"), "avant")
         runs = (
             ("tarvo:deplacer", {"PARCELLES": support.vector_layer(self.console_result + "_poly.mif"),
-                                "FEUILLES": gpkg_layer(self.gpkg, "feuilles"), "COUCHE": moved_input}),
+                                "FEUILLES": gpkg_layer(self.gpkg, "feuilles"), "COUCHE": moved_input,
+                                **mover_destinations(folder)}),
             ("tarvo:apparier", {"AVANT": before_input, "LIEN_AVANT": LINK, "APRES": gpkg_layer(self.gpkg, "parcelles_apres"),
-                                "LIEN_APRES": LINK, "NOM": "p"}),
+                                "LIEN_APRES": LINK, **pairing_destinations(folder, "p")}),
         )  # fmt: skip
         before = {name: support.read_bytes(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
         for algorithm, parameters in runs:
             with self.subTest(algorithm):
                 with self.assertRaises(QgsProcessingException) as raised:
-                    self.processing.run(algorithm, dict(parameters, DOSSIER=folder), context=QgsProcessingContext(),
+                    self.processing.run(algorithm, parameters, context=QgsProcessingContext(),
                                         feedback=support.RecordingFeedback())
                 self.assertIn("remplacerait une couche d'entrée", str(raised.exception))
                 self.assertEqual({n: support.read_bytes(os.path.join(folder, n)) for n in sorted(os.listdir(folder))},
@@ -311,18 +341,23 @@ class ProcessingProviderTest(unittest.TestCase):
                     "APRES": gpkg_layer(self.gpkg, "parcelles_apres"),
                     "LIEN_APRES": LINK,
                     "LONGUEUR_MAX": TOO_SHORT_MEDIAN,
-                    "NOM": RESULT,
-                    "DOSSIER": os.path.dirname(result),
+                    **pairing_destinations(os.path.dirname(result), project=QgsProject.instance()),
                 },
                 context=context,
                 feedback=feedback,
             )
-        for line in console_err.replace(result + "_console", result).splitlines():
+        # The plugin's program wrote into its work folder, under the --r given.
+        command = shlex.split(feedback.commands[0])
+        plugin_result = command[command.index("--r") + 1]
+        for line in console_err.replace(result + "_console", plugin_result).splitlines():
             if line.strip():
                 self.assertIn(line.strip(), feedback.all_text())
         self.assertIn("TarvoPairing", str(raised.exception))
         self.assertIn("code {}".format(status), str(raised.exception))
-        self.assertEqual(context.layersToLoadOnCompletion(), {})
+        # Nothing of a failed run is delivered.
+        for path in (result + suffix for suffix in ("_vec.mif", "_poly.mif", "_controle.geojson", ".log")):
+            self.assertFalse(os.path.exists(path), path)
+        self.assertTrue(os.path.exists(result + "_console_vec.mif"))  # the console run's, kept
 
 
 if __name__ == "__main__":

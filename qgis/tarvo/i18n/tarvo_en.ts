@@ -42,12 +42,12 @@
         <translation>Cannot create the folder {}: {}</translation>
     </message>
     <message>
-        <source>Le résultat {} remplacerait une couche d'entrée : choisissez un autre dossier ou un autre nom</source>
-        <translation>The result {} would replace an input layer: choose another folder or another name</translation>
-    </message>
-    <message>
         <source>Écriture impossible de {} : {}</source>
         <translation>Cannot write {}: {}</translation>
+    </message>
+    <message>
+        <source>Le résultat {} remplacerait une couche d'entrée : choisissez un autre dossier ou un autre nom</source>
+        <translation>The result {} would replace an input layer: choose another folder or another name</translation>
     </message>
     <message>
         <source>{} valeurs de {} ont des caractères absents de Windows-1252, remplacés</source>
@@ -62,8 +62,8 @@
         <translation>Move a layer</translation>
     </message>
     <message>
-        <source>&lt;p&gt;La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les parcelles appariées. Elle est écrite en MIF/MID dans le dossier des résultats sous le nom de la couche, avec le journal TavroMover_log.csv et la couche de contrôle ; le bilan du programme TarvoMover s'affiche dans le journal.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The layer to move (buildings, roads, points…) follows the deformation the paired parcels describe. It is written as MIF/MID into the result folder under the layer's name, with the log TavroMover_log.csv and the check layer; the summary of the program TarvoMover shows in the log.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les parcelles appariées. La couche déplacée, la couche de contrôle et le journal vont là où vous les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le journal.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The layer to move (buildings, roads, points…) follows the deformation the paired parcels describe. The moved layer, the check layer and the log go where you place them: a MIF/MID file (written as the program writes it), GeoPackage, shapefile, GeoJSON… or a temporary layer. The summary of the program TarvoMover shows in the log.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Parcelles appariées (avant puis après)</source>
@@ -78,20 +78,28 @@
         <translation>Layer to move</translation>
     </message>
     <message>
-        <source>du déplacement</source>
-        <translation>of the move</translation>
-    </message>
-    <message>
         <source>Couche déplacée</source>
         <translation>Moved layer</translation>
+    </message>
+    <message>
+        <source>du déplacement</source>
+        <translation>of the move</translation>
     </message>
     <message>
         <source>Journal</source>
         <translation>Log</translation>
     </message>
     <message>
+        <source>Journal CSV (*.csv)</source>
+        <translation>CSV log (*.csv)</translation>
+    </message>
+    <message>
         <source>Bilan</source>
         <translation>Summary</translation>
+    </message>
+    <message>
+        <source>{} déplacée</source>
+        <translation>{} moved</translation>
     </message>
     <message>
         <source>&lt;p&gt;Les parcelles avant et après sont des couches de polygones dont les objets partagent un attribut de lien (texte), par exemple l'identifiant cadastral IDU : le champ proposé est le premier champ texte de la couche.&lt;/p&gt;</source>
@@ -122,8 +130,8 @@
         <translation>Largest gap between paired polygons (m)</translation>
     </message>
     <message>
-        <source>&lt;p&gt;L'algorithme trouve les sommets homologues des parcelles de même lien et écrit dans le dossier des résultats les vecteurs de déformation (NOM_vec.mif), les polygones appariés (NOM_poly.mif : chaque parcelle avant suivie de son après, à donner à « Déplacer une couche »), le journal NOM.log et la couche de contrôle. Le bilan du programme TarvoPairing s'affiche dans le journal.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The algorithm finds the homologous vertices of the parcels of the same link and writes into the result folder the deformation vectors (NAME_vec.mif), the paired polygons (NAME_poly.mif: each parcel before followed by its after, to give to “Move a layer”), the log NAME.log and the check layer. The summary of the program TarvoPairing shows in the log.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;L'algorithme trouve les sommets homologues des parcelles de même lien et écrit les vecteurs de déformation, les polygones appariés (chaque parcelle avant suivie de son après, à donner à « Déplacer une couche »), la couche de contrôle et le journal là où vous les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The algorithm finds the homologous vertices of the parcels of the same link and writes the deformation vectors, the paired polygons (each parcel before followed by its after, to give to “Move a layer”), the check layer and the log where you place them: a MIF/MID file (written as the program writes it), GeoPackage, shapefile, GeoJSON… or a temporary layer. The summary of the program TarvoPairing shows in the log.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Parcelles avant</source>
@@ -142,24 +150,24 @@
         <translation>Link attribute (after)</translation>
     </message>
     <message>
-        <source>de l'appariement</source>
-        <translation>of the pairing</translation>
-    </message>
-    <message>
-        <source>Nom des résultats</source>
-        <translation>Name of the results</translation>
-    </message>
-    <message>
-        <source>Écrire les polygones appariés</source>
-        <translation>Write the paired polygons</translation>
-    </message>
-    <message>
         <source>Vecteurs de déformation</source>
         <translation>Deformation vectors</translation>
     </message>
     <message>
         <source>Polygones appariés</source>
         <translation>Paired polygons</translation>
+    </message>
+    <message>
+        <source>de l'appariement</source>
+        <translation>of the pairing</translation>
+    </message>
+    <message>
+        <source>Journal (*.log)</source>
+        <translation>Log (*.log)</translation>
+    </message>
+    <message>
+        <source>Écrire les polygones appariés</source>
+        <translation>Write the paired polygons</translation>
     </message>
     <message>
         <source>{} interrompu</source>
@@ -216,6 +224,10 @@
     <message>
         <source>Appariement des parcelles</source>
         <translation>Pairing of the parcels</translation>
+    </message>
+    <message>
+        <source>Contrôle de {}</source>
+        <translation>Check layer of {}</translation>
     </message>
     <message>
         <source>Déplacement de {}</source>
