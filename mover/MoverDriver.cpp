@@ -172,6 +172,9 @@ std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
 
 XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
   XGeoClass* cls = OpenGeoFile(base, path);
+  // Why a file that could be read is refused (rows out of step, a .shp cut
+  // short), or what was read short.
+  if (!base.OpenProblem().empty()) err_ << base.OpenProblem() << "\n";
   if (cls == nullptr) err_ << "Ouverture impossible de " << path << "\n";
   return cls;
 }

@@ -56,6 +56,9 @@ bool DeformationOutputs::Write(const std::string& polygon_mif, int32_t projectio
                                const std::string& version, std::size_t threads,
                                std::size_t max_bytes) {
   XGeoBase base;
+  // The pairs' geometry alone is read: rows written unprotected may not
+  // follow the objects.
+  base.SetGeometryOnly(true);
   XGeoClass* pairs = OpenGeoFile(base, polygon_mif);
   if (pairs == nullptr) {
     failed_path_ = polygon_mif;

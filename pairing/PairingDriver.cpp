@@ -272,11 +272,13 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   XGeoBase before_base;
   XGeoBase after_base;
   const XGeoClass* before = OpenGeoFile(before_base, settings.before_file);
+  if (!before_base.OpenProblem().empty()) err << before_base.OpenProblem() << "\n";
   if (before == nullptr) {
     err << "Ouverture impossible de " << settings.before_file << "\n";
     return kFailure;
   }
   const XGeoClass* after = OpenGeoFile(after_base, settings.after_file);
+  if (!after_base.OpenProblem().empty()) err << after_base.OpenProblem() << "\n";
   if (after == nullptr) {
     err << "Ouverture impossible de " << settings.after_file << "\n";
     return kFailure;

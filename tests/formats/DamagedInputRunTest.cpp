@@ -209,6 +209,49 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// One damaged object or one quoted line feed never moves the rows that
+// follow: the file is refused naming the place, or read as GDAL reads it.
+TEST_F(MoverDamagedInputTest, RowsStayWithTheirObjects) {
+  TempDir in;
+  TempDir out;
+  // The second vertex line of the pline, object 8, replaced by a keyword.
+  const std::string damaged =
+      WriteSample(in, Replaced(MoverData("objets.mif"), "\n15.00 4.00", "\nPoint 15.00 4.00"),
+                  MoverData("objets.mid"));
+  RunResult r = Move(damaged, out);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Le fichier " + in.File("objets.mid") + " a 12 lignes pour 13 objets dans " +
+                       damaged +
+                       " : les attributs ne suivent plus les objets a partir du 8e objet\n"
+                       "Ouverture impossible de " +
+                       damaged + "\n");
+
+  // A line feed inside the quoted value of object 5.
+  TempDir in2;
+  TempDir out2;
+  const std::string quoted =
+      WriteSample(in2, MoverData("objets.mif"),
+                  Replaced(MoverData("objets.mid"), "\"borne\"\t5", "\"bor\nne\"\t5"));
+  r = Move(quoted, out2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  TempDir sample_out;
+  ASSERT_EQ(Move(FixturePath("mover/data/objets.mif"), sample_out).status, 0);
+  // The writer gives the line feed as a space; every other row as it was.
+  EXPECT_EQ(ReadFileBytes(out2.File("objets.mid")),
+            Replaced(ReadFileBytes(sample_out.File("objets.mid")), "\nborne\t5", "\nbor ne\t5"));
+  if (!xgeo_test::ToolAvailable("ogrinfo")) {
+    EXPECT_FALSE(xgeo_test::OraclesRequired()) << "ogrinfo is required";
+    return;
+  }
+  std::string gdal;
+  xgeo_test::RunCommand("ogrinfo -ro -al -q '" + quoted + "' 2>/dev/null", &gdal);
+  EXPECT_NE(gdal.find("= bor\nne\n"), std::string::npos) << gdal;
+  // The rows after it stay in step for GDAL too.
+  const auto features = xgeo_test::OgrInfoFeatures(quoted);
+  ASSERT_EQ(features.size(), 12u);
+  EXPECT_EQ(features.rbegin()->second.fields.front().value, "bati");
+}
+
 std::string Example(const std::string& name) {
   return ReadFileBytes(FixturePath("../examples/" + name));
 }

@@ -352,8 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// MID rows holding quoted line breaks stay split by line: each line is a row.
-TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
+// A quoted value over several MID lines is one value, its line feeds kept,
+// as GDAL reads it; the next row stays with the next object.
+TEST(MitabSampleSplitTest, QuotedLineBreaksStayInTheValueAsGdalReadsThem) {
   const std::string path = xgeo_test::RealDataPath("gdal-autotest-mitab/multilinemid.mif");
   ASSERT_TRUE(xgeo_test::DataFilePresent(path));
   XGeoBase base;
@@ -362,9 +363,11 @@ TEST(MitabSampleSplitTest, QuotedLineBreaksStaySplitByLine) {
   ASSERT_EQ(cls->Features().size(), 2u);
   std::vector<std::string> row;
   ASSERT_TRUE(cls->Features()[0]->ReadAttributes(row));
-  EXPECT_EQ(row, (std::vector<std::string>{"Name", "NAME1", "Notes", "MULTI", "Awesome", ""}));
+  EXPECT_EQ(row,
+            (std::vector<std::string>{"Name", "NAME1", "Notes", "MULTI\n\nLINE", "Awesome", "F"}));
   ASSERT_TRUE(cls->Features()[1]->ReadAttributes(row));
-  EXPECT_EQ(row, (std::vector<std::string>{"Name", "", "Notes", "", "Awesome", ""}));
+  EXPECT_EQ(row,
+            (std::vector<std::string>{"Name", "NAME2", "Notes", "MULTI\nLINE2", "Awesome", "F"}));
 }
 
 // Copies every file named like path (same folder, same base name, any

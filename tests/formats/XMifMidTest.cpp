@@ -528,13 +528,14 @@ TEST_P(MifDamageTest, DamagedObjectsFailToLoadAndTheWalkGoesOn) {
   const DamagedObjects& c = GetParam();
   TempDir dir;
   WriteFileBytes(dir.File("d.mif"), std::string(kHeader) + "Point 9 9\n" + c.objects);
+  // One row per object: a damaged object keeps its own.
+  const std::string loads = c.loads;
   std::string mid;
-  for (int i = 0; i < 10; ++i)
+  for (std::size_t i = 0; i <= loads.size(); ++i)
     mid += std::to_string(i) + ",r" + std::to_string(i) + "\n";
   WriteFileBytes(dir.File("d.mid"), mid);
   XMifMid map;
-  ASSERT_TRUE(map.Open(dir.File("d.mif")));
-  const std::string loads = c.loads;
+  ASSERT_TRUE(map.Open(dir.File("d.mif"))) << map.Problem();
   ASSERT_EQ(map.Features().size(), loads.size() + 1);
   XFrame frames(9, 9, 9, 9);
   for (std::size_t i = 0; i < map.Features().size(); ++i) {
@@ -581,5 +582,69 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamagedObjects>& param_info) {
       return std::string(param_info.param.name);
     });
+
+}  // namespace
+
+namespace {
+
+// The .mid and the .mif must agree on the number of objects: one that does
+// not gives every object after the place they part another's attributes.
+struct RowCountCase {
+  std::string name;
+  std::string objects;
+  std::string mid;
+  std::string problem;  // empty: opens, rows as given
+};
+
+class MifRowCountTest : public ::testing::TestWithParam<RowCountCase> {};
+
+TEST_P(MifRowCountTest, RowsFollowTheirObjectsOrTheFileIsRefused) {
+  const RowCountCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir.File("r.mif"), std::string(kHeader) + c.objects);
+  WriteFileBytes(dir.File("r.mid"), c.mid);
+  XMifMid map;
+  EXPECT_EQ(map.Open(dir.File("r.mif")), c.problem.empty());
+  if (!c.problem.empty()) {
+    std::string problem = c.problem;
+    problem.replace(problem.find("%MIF%"), 5, dir.File("r.mif"));
+    EXPECT_EQ(map.Problem(), "Le fichier " + dir.File("r.mid") + problem);
+    return;
+  }
+  EXPECT_EQ(map.Problem(), "");
+  Rows row;
+  ASSERT_TRUE(map.ReadRow(1, row));
+  EXPECT_EQ(row[3], "deux\nlignes");
+  ASSERT_TRUE(map.ReadRow(2, row));
+  EXPECT_EQ(row[3], "trois");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MifRowCountTest,
+    ::testing::Values(
+        // The second coordinate line of the region replaced by a keyword: the
+        // region is damaged and the keyword makes an object of its own.
+        RowCountCase{"KeywordOnACoordinateLine",
+                     "Point 1 1\nRegion 1\n 3\n0 0\nPoint 5 5\n0 1\nPoint 3 3\n",
+                     "1,un\n2,deux\n3,trois\n",
+                     " a 3 lignes pour 4 objets dans %MIF% : les attributs ne suivent plus les "
+                     "objets a partir du 2e objet"},
+        RowCountCase{"OneRowTooMany", "Point 1 1\nPoint 2 2\n", "1,un\n2,deux\n3,trois\n",
+                     " a 3 lignes pour 2 objets dans %MIF% : les attributs ne suivent plus les "
+                     "objets a partir du 3e objet"},
+        RowCountCase{"OneRowShort", "Point 1 1\nPoint 2 2\nPoint 3 3\n", "1,un\n2,deux\n",
+                     " a 2 lignes pour 3 objets dans %MIF% : les attributs ne suivent plus les "
+                     "objets a partir du 3e objet"},
+        // GDAL reads the line feed as part of the value.
+        RowCountCase{"QuotedLineFeed", "Point 1 1\nPoint 2 2\nPoint 3 3\n",
+                     "1,\"un\"\r\n2,\"deux\nlignes\"\r\n3,\"trois\"\r\n", ""},
+        RowCountCase{"QuotedCrLf", "Point 1 1\nPoint 2 2\nPoint 3 3\n",
+                     "1,\"un\"\r\n2,\"deux\r\nlignes\"\r\n3,\"trois\"\r\n", ""},
+        // A quote never closed takes the rest of the file: said, not shifted.
+        RowCountCase{"QuoteLeftOpen", "Point 1 1\nPoint 2 2\nPoint 3 3\n",
+                     "1,\"un\n2,deux\n3,trois\n",
+                     " a 1 lignes pour 3 objets dans %MIF% : les attributs ne suivent plus les "
+                     "objets a partir du 2e objet"}),
+    [](const ::testing::TestParamInfo<RowCountCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -660,3 +660,67 @@ TEST_F(XShapefileTest, FactoryMakesAGenericRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A .shp cut short (to three of its nine records) while its index and table
+// still announce nine: refused by default, read with a warning on demand.
+struct ShortCase {
+  std::string name;
+  bool with_index;  // a .shx beside it
+  bool read_short;
+  std::string problem;
+};
+
+class ShortShapefileTest : public ::testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortShapefileTest, RecordsMissingFromTheShpAreSaid) {
+  const ShortCase& c = GetParam();
+  xgeo_test::TempDir dir;
+  xgeo_test::ShpBuilder shp(1, 0, 0, 9, 9);
+  std::vector<std::string> rows;
+  for (int i = 0; i < 9; ++i) {
+    shp.AddRecord(xgeo_test::PointContent(1, i, i));
+    rows.push_back(std::to_string(i));
+  }
+  const std::string path = dir.File("p.shp");
+  // The header, then three point records of 8 + 20 bytes.
+  xgeo_test::WriteFileBytes(path, shp.Bytes().substr(0, 100 + 3 * 28));
+  if (c.with_index) xgeo_test::WriteFileBytes(dir.File("p.shx"), std::string(100 + 9 * 8, '\0'));
+  xgeo_test::WriteFileBytes(dir.File("p.dbf"), BuildDbf({{"N", 'C', 1, 0}}, rows));
+  XGeoBase base;
+  base.SetReadShortShapefiles(c.read_short);
+  XGeoClass* cls = base.OpenShapefile(path.c_str());
+  EXPECT_EQ(cls != nullptr, c.read_short);
+  if (cls != nullptr) {
+    EXPECT_EQ(cls->Features().size(), 3u);
+  }
+  EXPECT_EQ(base.OpenProblem(),
+            "Le fichier " + path + " ne contient que 3 enregistrements" + c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortShapefileTest,
+    ::testing::Values(
+        ShortCase{"IndexAndTable", true, false,
+                  ", son index .shx en annonce 9, sa table .dbf 9 : fichier tronque"},
+        ShortCase{"TableOnly", false, false, ", sa table .dbf 9 : fichier tronque"},
+        ShortCase{"ReadShort", true, true,
+                  ", son index .shx en annonce 9, sa table .dbf 9 : 6 enregistrements manquants, "
+                  "seuls les 3 presents sont lus"}),
+    [](const ::testing::TestParamInfo<ShortCase>& param_info) { return param_info.param.name; });
+
+TEST(ShortShapefileTest, WholeFileSaysNothing) {
+  xgeo_test::TempDir dir;
+  xgeo_test::ShpBuilder shp(1, 0, 0, 9, 9);
+  for (int i = 0; i < 3; ++i)
+    shp.AddRecord(xgeo_test::PointContent(1, i, i));
+  const std::string path = dir.File("p.shp");
+  xgeo_test::WriteFileBytes(path, shp.Bytes());
+  xgeo_test::WriteFileBytes(dir.File("p.dbf"), BuildDbf({{"N", 'C', 1, 0}}, {"0", "1", "2"}));
+  XGeoBase base;
+  ASSERT_NE(base.OpenShapefile(path.c_str()), nullptr);
+  EXPECT_EQ(base.OpenProblem(), "");
+}
+
+}  // namespace

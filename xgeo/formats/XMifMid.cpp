@@ -149,7 +149,24 @@ bool XMifMid::Open(const std::string& path) {
   // in part.
   if (!WalkObjects()) return false;
   mif_.clear();
-  return true;
+  return RowsMatchObjects();
+}
+
+// A .mid with more or fewer rows than the .mif has objects gives every
+// object after the place they part another's attributes: refused, naming
+// that place (the first damaged object, where the walk had to resume, or
+// the first object past the shorter count).
+bool XMifMid::RowsMatchObjects() {
+  if (!row_check_ || column_names_.empty()) return true;
+  const int32_t rows = CountRows();
+  // An empty .mid, as a missing one, gives no attribute to any object.
+  if (rows <= 0 || rows == object_count_) return true;
+  const int32_t parted = first_damaged_ >= 0 ? first_damaged_ : std::min(rows, object_count_);
+  problem_ = "Le fichier " + mid_path_ + " a " + std::to_string(rows) + " lignes pour " +
+             std::to_string(object_count_) + " objets dans " + path_ +
+             " : les attributs ne suivent plus les objets a partir du " +
+             std::to_string(parted + 1) + "e objet";
+  return false;
 }
 
 bool XMifMid::ReadHeader() {
@@ -217,6 +234,7 @@ bool XMifMid::WalkObjects() {
       case ObjectRead::Done:
         break;
       case ObjectRead::Damaged:
+        if (first_damaged_ < 0) first_damaged_ = object_count_ - 1;
         if (!SkipToNextObject(after_word)) return false;
         break;
       case ObjectRead::TooLong:

@@ -27,6 +27,8 @@ class XMifMid : public XGeoMap {
   ~XMifMid() override;
 
   [[nodiscard]] bool Open(const std::string& path);
+  // Whether Open compares the .mid rows with the objects (by default).
+  void SetRowCheck(bool check) { row_check_ = check; }
   // Replaces the list by column name, value, ... of row index.
   [[nodiscard]] bool ReadRow(int32_t index, std::vector<std::string>& list);
   // The row as ReadRow reads it, without touching the row cache.
@@ -41,6 +43,9 @@ class XMifMid : public XGeoMap {
   const std::string& Path() const { return path_; }
   // Number of objects of the .mif, feature or not (one .mid row each).
   int32_t ObjectCount() const { return object_count_; }
+  // Why Open failed when the file could be read but its parts disagree
+  // (French, one line); empty otherwise.
+  const std::string& Problem() const { return problem_; }
   // The .mif stream, for the features' LoadGeom.
   XFileStream& MifStream() { return mif_; }
 
@@ -62,6 +67,10 @@ class XMifMid : public XGeoMap {
   template <class F>
   ObjectRead Keep(F* feature, bool read);
   bool ReadRowFromFile(int32_t index, std::vector<std::string>& list);
+  // Rows of the .mid (-1 without one, or beyond the bound).
+  int32_t CountRows();
+  // False, with the problem said, when the .mid has not one row per object.
+  bool RowsMatchObjects();
   void SplitRow(const std::string& line, std::vector<std::string>& list) const;
 
   uint16_t version_ = 0;
@@ -78,6 +87,9 @@ class XMifMid : public XGeoMap {
   std::vector<std::string> row_cache_;
   int32_t row_cache_index_ = -1;
   int32_t object_count_ = 0;
+  int32_t first_damaged_ = -1;  // the first object that could not be read
+  std::string problem_;
+  bool row_check_ = true;
 };
 
 // Schema type, width and decimals of a MIF column type text.

@@ -199,6 +199,7 @@ void XShapefile::WalkRecords(std::istream& in, uint64_t file_size) {
     in.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(room));
     const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
     if (got < kRecordHeaderBytes) return;
+    record_slots_ = static_cast<uint32_t>(index) + 1;
     const uint32_t length = BigEndian32(head + 4);
     const uint64_t content_start = pos + kRecordHeaderBytes;
     const uint64_t content_bytes = 2 * uint64_t{length};

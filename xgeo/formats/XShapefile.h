@@ -63,6 +63,8 @@ class XShapefile : public XGeoMap {
   virtual std::unique_ptr<XShapefileRecord> NewRecord();
 
   const std::string& Path() const { return path_; }
+  // Records the walk found in the .shp, null records included.
+  uint32_t RecordSlots() const { return record_slots_; }
   const XShapefileHeader& Header() const { return header_; }
   XFile& File() { return file_; }
   XDBaseFile* Table() const { return table_.get(); }
@@ -90,6 +92,7 @@ class XShapefile : public XGeoMap {
   XShapefileHeader header_;
   XFile file_;
   std::unique_ptr<XDBaseFile> table_;
+  uint32_t record_slots_ = 0;
 };
 
 // True when the shapefile at path has a dBASE table that opens (found

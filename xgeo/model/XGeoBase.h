@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "xgeo/model/XGeoObject.h"
@@ -35,6 +36,17 @@ class XGeoBase : public XGeoObject {
   // readers build on the model, so the model cannot include them.
   XGeoClass* OpenShapefile(const char* path);
   XGeoClass* OpenMifMid(const char* path);
+  // What the last import found wrong with a file it could read (French, one
+  // line): why it returned null, or, for a shapefile read short on purpose,
+  // the warning to give. Empty when nothing was found.
+  const std::string& OpenProblem() const { return open_problem_; }
+  // A shapefile whose .shp holds fewer records than its .shx or .dbf
+  // announce is refused unless this is set: then what it holds is read, and
+  // OpenProblem says how many records are missing.
+  void SetReadShortShapefiles(bool read) { read_short_shapefiles_ = read; }
+  // For a reader of geometry alone: a MIF whose .mid rows do not follow its
+  // objects is read all the same (its attributes are then not to be used).
+  void SetGeometryOnly(bool geometry_only) { geometry_only_ = geometry_only; }
 
   const std::vector<XGeoMap*>& Maps() const { return maps_; }
   const std::vector<XGeoLayer*>& Layers() const { return layers_; }
@@ -44,4 +56,7 @@ class XGeoBase : public XGeoObject {
   std::vector<XGeoMap*> maps_;              // owned
   std::vector<XGeoLayer*> layers_;          // owned
   std::vector<XGeoClass*> sorted_classes_;  // not owned: classes belong to layers
+  std::string open_problem_;
+  bool read_short_shapefiles_ = false;
+  bool geometry_only_ = false;
 };
