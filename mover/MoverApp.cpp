@@ -3,13 +3,12 @@
 
 #include "common/CommandLine.h"
 #include "common/ParallelRanges.h"
+#include "common/RunReport.h"
 #include "mover/MoverDriver.h"
 #include "mover/MoverLog.h"
 #include "mover/MoverParts.h"
 #include "mover/MoverProfile.h"
 #include "xgeo/projections/XProjectionCatalog.h"
-
-namespace {
 
 std::vector<CommandOption> MoverOptions(MoverSettings* s) {
   return {{"--p", &s->parcel_file},      {"--f", &s->sheet_file},
@@ -17,8 +16,11 @@ std::vector<CommandOption> MoverOptions(MoverSettings* s) {
           {"--proj", &s->projection},    {"--compat", &s->compat_answer},
           {"--force", &s->force_answer}, {"--threads", &s->threads_answer},
           {"--part", &s->part_answer},   {"--fusion", &s->merge_answer},
-          {"--quiet", &s->quiet, "-q"},  {"--deplacee", &s->moved_answer}};
+          {"--quiet", &s->quiet, "-q"},  {"--deplacee", &s->moved_answer},
+          {"--bilan", &s->report_file}};
 }
+
+namespace {
 
 std::vector<CommandPrompt> MoverPrompts(MoverSettings* s) {
   return {{"Nom du fichier parcelle : ", &s->parcel_file},
@@ -43,6 +45,7 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--fusion N --o repertoire_resultat (reunit les N parties)",
       "\t--deplacee o (couche deja deplacee ou dessinee sur le nouveau plan acceptee)",
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
+      "\t--bilan fichier.json (bilan du traitement, lisible par un programme)",
       "\t--help, -h (cette aide) ; --version"};
   return items;
 }
@@ -106,13 +109,24 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
 int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
   MoverSettings settings;
+  RunReport report("TarvoMover", kMoverVersion, args);
   int status = USAGE_EXIT_STATUS;
-  if (!ReadMoverSettings(args, in, out, err, &settings, &status)) return status;
-  // A quiet run says nothing on out: neither progress nor summary.
-  DiscardStream quiet;
-  std::ostream& console = settings.quiet ? quiet : out;
-  if (settings.merge_count > 0)
-    return MergeParts(settings.output_directory, settings.merge_count, console, err);
-  MoverDriver driver(settings, console, err);
-  return driver.Run();
+  bool ran = false;
+  {
+    ReportedStream errors(err, report);
+    if (ReadMoverSettings(args, in, out, errors, &settings, &status)) {
+      settings.report = &report;
+      // A quiet run says nothing on out: neither progress nor summary.
+      DiscardStream quiet;
+      std::ostream& console = settings.quiet ? quiet : out;
+      if (settings.merge_count > 0) {
+        status = MergeParts(settings.output_directory, settings.merge_count, console, errors);
+      } else {
+        MoverDriver driver(settings, console, errors);
+        status = driver.Run();
+      }
+      ran = true;
+    }
+  }
+  return FinishRunReport(report, settings.report_file, MoverOptions(&settings), ran, status, err);
 }

@@ -10,6 +10,7 @@
 #include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
+#include "common/RunReport.h"
 #include "common/StopSignals.h"
 #include "mover/ChainChecks.h"
 #include "mover/MovePipeline.h"
@@ -133,6 +134,10 @@ int MoverDriver::MoveFeatures() {
     out_ << line << "\n";
   summary_.read = count;
   WriteMoverSummary(summary_, out_);
+  if (settings_.report != nullptr) {
+    settings_.report->AddOutputs(OutputFiles());
+    ReportMoverSummary(summary_, *settings_.report);
+  }
   WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame, SheetName(),
                     err_);
   out_.flush();
@@ -185,13 +190,22 @@ bool MoverDriver::OpenInputs() {
   input_base_ = std::make_unique<XGeoBase>();
   parcel_class_ = OpenInput(*parcel_base_, settings_.parcel_file);
   if (parcel_class_ == nullptr) return false;
+  if (settings_.report != nullptr)
+    settings_.report->AddInput("parcelles", settings_.parcel_file,
+                               OpenedFileCharset(*parcel_base_));
   // No sheet file: the parcels give the sheet (TakeParcelHull).
   if (!settings_.sheet_file.empty()) {
     sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
     if (sheet_class_ == nullptr) return false;
+    if (settings_.report != nullptr)
+      settings_.report->AddInput("feuilles", settings_.sheet_file,
+                                 OpenedFileCharset(*sheet_base_));
   }
   input_class_ = OpenInput(*input_base_, settings_.input_file);
-  return input_class_ != nullptr;
+  if (input_class_ == nullptr) return false;
+  if (settings_.report != nullptr)
+    settings_.report->AddInput("a_deplacer", settings_.input_file, OpenedFileCharset(*input_base_));
+  return true;
 }
 
 bool MoverDriver::CheckInputs() {
@@ -240,7 +254,7 @@ bool MoverDriver::OpenOutputs() {
   // over their results, and share the log.
   if (!lock_.Take(RunLock::PathFor(MoverLockBase(output_folder_)), err_)) return false;
   const std::string log_path = MoverLogPath(output_folder_);
-  if (!OpenMoverLog(log_, log_path, settings_.output_capacity)) {
+  if (!OpenMoverLog(log_, log_path, settings_.output_capacity, profile_.log_columns_first)) {
     err_ << "Creation impossible de " << log_path << "\n";
     return false;
   }

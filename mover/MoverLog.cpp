@@ -15,11 +15,17 @@ std::string MoverLockBase(const std::string& output_directory) {
   return output_directory + "/TarvoMover";
 }
 
-bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capacity) {
+bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capacity,
+                  bool columns_first) {
   if (!log.Open(path, capacity)) return false;
   log.Stream() << std::fixed << std::setprecision(3);
-  WriteLogLine(log.Stream(), kMoverVersion);
-  WriteLogLine(log.Stream(), "X,Y,Message");
+  if (columns_first) {
+    WriteLogLine(log.Stream(), "X,Y,Message");
+    WriteLogLine(log.Stream(), std::string("0, 0, TarvoMover version ") + kMoverVersion);
+  } else {
+    WriteLogLine(log.Stream(), kMoverVersion);
+    WriteLogLine(log.Stream(), "X,Y,Message");
+  }
   // On disk before the other outputs' headers: a disk that fills up at once
   // fails on the log first. A failed write shows in Good.
   (void)log.Flush();

@@ -31,10 +31,12 @@ std::string MoverLogPath(const std::string& output_directory);
 std::string MoverLockBase(const std::string& output_directory);
 
 // Creates (truncates) the log under its temporary name, sets its 3-decimal
-// number format and writes its two header lines. False when the file cannot
-// be created.
+// number format and writes its two header lines: the column names, then the
+// version as a row of the same form as the others; with columns_first
+// false, the version line then the column names, as earlier versions. False
+// when the file cannot be created.
 [[nodiscard]] bool OpenMoverLog(OutputFile& log, const std::string& path,
-                                OutputCapacity* capacity = nullptr);
+                                OutputCapacity* capacity = nullptr, bool columns_first = true);
 
 // Writes one line of text followed by CR LF.
 void WriteLogLine(std::ostream& log, const std::string& text);

@@ -21,5 +21,6 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.chain_compared = false;
   profile.moved_layer_refused = false;
   profile.move.after_corners_counted = false;
+  profile.log_columns_first = false;
   return profile;
 }

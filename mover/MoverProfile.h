@@ -42,6 +42,11 @@ struct MoverProfile {
   // A layer whose vertices lie on the after parcels' corners rather than on
   // the before ones stops the run (unless --deplacee o).
   bool moved_layer_refused = true;
+  // The CSV log starts with its column names, which CSV readers (GDAL's
+  // among them) need on the first line; the version is its first row
+  // ("0, 0, TarvoMover version 1.3"). Otherwise the version line comes
+  // first.
+  bool log_columns_first = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

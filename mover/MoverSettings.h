@@ -7,6 +7,8 @@
 
 #include "common/OutputFile.h"
 
+class RunReport;
+
 // Settings of one TarvoMover run, from the options or the prompts.
 struct MoverSettings {
   std::string parcel_file;       // --p: before/after parcel polygon pairs
@@ -38,7 +40,10 @@ struct MoverSettings {
   // --fusion N: no move; joins the N parts written in output_directory.
   std::string merge_answer;
   unsigned merge_count = 0;
-  bool quiet = false;  // --quiet, -q: nothing on the console but errors and warnings
+  bool quiet = false;       // --quiet, -q: nothing on the console but errors and warnings
+  std::string report_file;  // --bilan: the run's summary as JSON; empty: none
+  // Not an option: what the driver tells the summary file.
+  RunReport* report = nullptr;  // not owned
   // Not an option: tests give the outputs a capacity to simulate a full disk.
   // after_feature, when set, is called after each feature is written (tests
   // stop a run there).

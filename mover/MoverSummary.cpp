@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/RunReport.h"
 #include "xgeo/core/XText.h"
 
 namespace {
@@ -18,6 +19,19 @@ constexpr std::array<const char*, kVertexMoveKinds> kMoveWords = {
     "interpoles par triangulation",
     "hors des feuilles (non deplaces)",
     "dans une feuille sans triangle (non deplaces)"};
+
+// Summary file names for each VertexMove, in its order.
+constexpr std::array<const char*, kVertexMoveKinds> kMoveNames = {
+    "sur_sommet_de_feuille",         "sur_sommet_de_parcelle",   "sur_sommet_connu",
+    "interpoles_dans_une_parcelle",  "interpoles_par_triangles", "hors_des_feuilles",
+    "dans_une_feuille_sans_triangle"};
+
+// The median by the console's rule: the lower middle.
+double MedianOf(std::vector<double> d) {
+  const auto middle = d.begin() + static_cast<std::ptrdiff_t>((d.size() - 1) / 2);
+  std::nth_element(d.begin(), middle, d.end());
+  return *middle;
+}
 
 bool Inside(const XFrame& frame, const XPt2D& p) {
   return !frame.IsEmpty() && p.x >= frame.xmin && p.x <= frame.xmax && p.y >= frame.ymin &&
@@ -44,11 +58,8 @@ void WriteMoverSummary(const MoverSummary& s, std::ostream& out) {
   out << "Bilan :\n";
   out << "  objets lus : " << s.read << ", objets ecrits : " << s.written << "\n";
   if (s.displacements.empty()) return;
-  std::vector<double> d = s.displacements;
-  const auto middle = d.begin() + static_cast<std::ptrdiff_t>((d.size() - 1) / 2);
-  std::nth_element(d.begin(), middle, d.end());
-  out << "  deplacement des sommets (m) : median " << TextFormat("%.3f", *middle) << ", max "
-      << TextFormat("%.3f", s.largest) << " (objet " << s.largest_feature << ")\n";
+  out << "  deplacement des sommets (m) : median " << TextFormat("%.3f", MedianOf(s.displacements))
+      << ", max " << TextFormat("%.3f", s.largest) << " (objet " << s.largest_feature << ")\n";
   out << "  sommets places :";
   const char* separator = " ";
   for (std::size_t k = 0; k < kVertexMoveKinds; ++k) {
@@ -57,4 +68,20 @@ void WriteMoverSummary(const MoverSummary& s, std::ostream& out) {
     separator = ", ";
   }
   out << "\n";
+}
+
+void ReportMoverSummary(const MoverSummary& s, RunReport& report) {
+  const bool any = !s.displacements.empty();
+  report.AddFigure("objets_lus", JsonCount(s.read));
+  report.AddFigure("objets_ecrits", JsonCount(s.written));
+  report.AddFigure("sommets", JsonCount(s.displacements.size()));
+  report.AddFigure("deplacement_median", any ? JsonNumber(MedianOf(s.displacements)) : "null");
+  report.AddFigure("deplacement_max", any ? JsonNumber(s.largest) : "null");
+  report.AddFigure("objet_deplacement_max", any ? JsonCount(s.largest_feature) : "null");
+  JsonMembers moves;
+  for (std::size_t k = 0; k < kVertexMoveKinds; ++k)
+    moves.emplace_back(kMoveNames[k], JsonCount(s.by_move[k]));
+  report.AddFigure("sommets_places", JsonObject(moves));
+  report.AddFigure("sommets_dans_l_emprise_des_parcelles", JsonCount(s.inside_parcel_frame));
+  report.AddFigure("sommets_hors_feuilles_dans_l_emprise", JsonCount(s.outside_sheets_in_frame));
 }

@@ -11,6 +11,8 @@
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
 
+class RunReport;
+
 // What a mover run did, printed on the console after its final line: a run
 // whose sheets miss the data, or whose layers do not overlay, shows at a
 // glance.
@@ -33,3 +35,6 @@ struct MoverSummary {
 
 // The summary lines ("Bilan :" and its items), "\n"-terminated.
 void WriteMoverSummary(const MoverSummary& summary, std::ostream& out);
+
+// The same figures in the summary file.
+void ReportMoverSummary(const MoverSummary& summary, RunReport& report);

@@ -3,10 +3,9 @@
 
 #include "common/CommandLine.h"
 #include "common/ParallelRanges.h"
+#include "common/RunReport.h"
 #include "pairing/PairingDriver.h"
 #include "xgeo/projections/XProjectionCatalog.h"
-
-namespace {
 
 std::vector<CommandOption> PairingOptions(PairingSettings* s) {
   return {{"--i", &s->before_file},
@@ -24,8 +23,11 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--ecart", &s->polygon_tolerance},
           {"--compat", &s->compat_answer},
           {"--threads", &s->threads_answer},
-          {"--quiet", &s->quiet, "-q"}};
+          {"--quiet", &s->quiet, "-q"},
+          {"--bilan", &s->report_file}};
 }
+
+namespace {
 
 std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
   return {{"Nom du fichier avant : ", &s->before_file},
@@ -59,6 +61,7 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--compat o",
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
+      "\t--bilan fichier.json (bilan du traitement, lisible par un programme)",
       "\t--help, -h (cette aide) ; --version"};
   return items;
 }
@@ -102,9 +105,18 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
 int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
   PairingSettings settings;
+  RunReport report("TarvoPairing", PAIRING_VERSION, args);
   int status = USAGE_EXIT_STATUS;
-  if (!ReadPairingSettings(args, in, out, err, &settings, &status)) return status;
-  // A quiet run says nothing on out: neither progress nor summary.
-  DiscardStream quiet;
-  return RunPairingDriver(settings, settings.quiet ? quiet : out, err);
+  bool ran = false;
+  {
+    ReportedStream errors(err, report);
+    if (ReadPairingSettings(args, in, out, errors, &settings, &status)) {
+      settings.report = &report;
+      // A quiet run says nothing on out: neither progress nor summary.
+      DiscardStream quiet;
+      status = RunPairingDriver(settings, settings.quiet ? quiet : out, errors);
+      ran = true;
+    }
+  }
+  return FinishRunReport(report, settings.report_file, PairingOptions(&settings), ran, status, err);
 }

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "common/CommandLine.h"
 #include "pairing/PairingSettings.h"
 
 // The whole TarvoPairing program, callable in-process: args[0] is the program
 // name. Returns the exit status.
 int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err);
+
+// The option table: every option the command line knows, with the setting
+// it fills (besides "--h", "-h", "--help" and "--version").
+std::vector<CommandOption> PairingOptions(PairingSettings* settings);
 
 // Everything before the driver: banner, settings from the options or the
 // prompts, the polygon-writing boolean and the projection in force. Returns

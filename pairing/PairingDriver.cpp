@@ -13,6 +13,7 @@
 #include "common/OutputFile.h"
 #include "common/OutputGuard.h"
 #include "common/RunLock.h"
+#include "common/RunReport.h"
 #include "pairing/DeformationOutputs.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairBatch.h"
@@ -277,12 +278,16 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     err << "Ouverture impossible de " << settings.before_file << "\n";
     return kFailure;
   }
+  if (settings.report != nullptr)
+    settings.report->AddInput("avant", settings.before_file, OpenedFileCharset(before_base));
   const XGeoClass* after = OpenGeoFile(after_base, settings.after_file);
   if (!after_base.OpenProblem().empty()) err << after_base.OpenProblem() << "\n";
   if (after == nullptr) {
     err << "Ouverture impossible de " << settings.after_file << "\n";
     return kFailure;
   }
+  if (settings.report != nullptr)
+    settings.report->AddInput("apres", settings.after_file, OpenedFileCharset(after_base));
 
   std::vector<std::string> before_keys;
   std::vector<std::string> after_keys;
@@ -415,6 +420,10 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   for (const std::string& line : warnings)
     out << line << "\n";
   WritePairingSummary(summary, out);
+  if (settings.report != nullptr) {
+    settings.report->AddOutputs(RunFiles(engine, check, deformation, log));
+    ReportPairingSummary(summary, before->Features().size(), engine.Outcomes(), *settings.report);
+  }
   if (deformation.IsOpen() && deformation.TileCount() <= 1)
     out << "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : "
         << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()

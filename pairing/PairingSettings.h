@@ -5,6 +5,8 @@
 
 #include "common/OutputFile.h"
 
+class RunReport;
+
 // Version of the pairing program, shown in the banner and first line of the log.
 inline constexpr char PAIRING_VERSION[] = "1.6";
 
@@ -33,8 +35,11 @@ struct PairingSettings {
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;
-  bool quiet = false;          // --quiet, -q: nothing on the console but errors and warnings
-  std::string threads_answer;  // --threads, count of threads; empty or 0: every core
+  bool quiet = false;       // --quiet, -q: nothing on the console but errors and warnings
+  std::string report_file;  // --bilan: the run's summary as JSON; empty: none
+  // Not an option: what the driver tells the summary file.
+  RunReport* report = nullptr;  // not owned
+  std::string threads_answer;   // --threads, count of threads; empty or 0: every core
   // Derived from threads_answer. The outputs are the same bytes whatever the
   // count.
   int threads = 1;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/RunReport.h"
 #include "xgeo/core/XText.h"
 
 void PairingSummary::AddVector(double length, const std::string& key) {
@@ -62,6 +63,46 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
       << TextFormat("%.3f", LengthQuantile(s.lengths, kMedian)) << ", 95e centile "
       << TextFormat("%.3f", LengthQuantile(s.lengths, kHighQuantile)) << ", max "
       << TextFormat("%.3f", s.longest) << " (parcelle " << s.longest_key << ")\n";
+}
+
+void ReportPairingSummary(const PairingSummary& s, std::size_t before_count,
+                          const std::vector<ParcelOutcome>& outcomes, RunReport& report) {
+  constexpr double kMedian = 0.5;
+  constexpr double kHighQuantile = 0.95;
+  auto by_reason = [](const std::map<std::string, std::size_t>& counts) {
+    JsonMembers members;
+    for (const auto& entry : counts)
+      members.emplace_back(entry.first, JsonCount(entry.second));
+    return JsonObject(members);
+  };
+  std::size_t failed = 0;
+  for (const auto& failure : s.failures)
+    failed += failure.second;
+  report.AddFigure("parcelles_avant", JsonCount(before_count));
+  report.AddFigure("parcelles_appariees", JsonCount(s.paired));
+  report.AddFigure("parcelles_sans_correspondance", JsonCount(s.unpaired));
+  report.AddFigure("parcelles_dupliquees", JsonCount(s.duplicated));
+  report.AddFigure("parcelles_apres_ignorees", JsonCount(s.after_duplicated));
+  report.AddFigure("parcelles_sans_valeur_de_lien_avant", JsonCount(s.before_keyless));
+  report.AddFigure("parcelles_sans_valeur_de_lien_apres", JsonCount(s.after_keyless));
+  report.AddFigure("echecs", JsonCount(failed));
+  report.AddFigure("echecs_par_raison", by_reason(s.failures));
+  report.AddFigure("parcelles_endommagees", JsonCount(s.damaged));
+  report.AddFigure("endommagements_par_raison", by_reason(s.damage_reports));
+  report.AddFigure("vecteurs_ecrits", JsonCount(s.lengths.size()));
+  const bool any = !s.lengths.empty();
+  report.AddFigure("longueur_mediane",
+                   any ? JsonNumber(LengthQuantile(s.lengths, kMedian)) : "null");
+  report.AddFigure("longueur_95e_centile",
+                   any ? JsonNumber(LengthQuantile(s.lengths, kHighQuantile)) : "null");
+  report.AddFigure("longueur_max", any ? JsonNumber(s.longest) : "null");
+  report.AddFigure("parcelle_longueur_max", any ? JsonString(s.longest_key) : "null");
+  for (const ParcelOutcome& outcome : outcomes) {
+    if (outcome.status == ParcelStatus::kDamaged)
+      report.AddDamaged(outcome.key, "endommagee", outcome.reason);
+    else if (outcome.status == ParcelStatus::kFailed)
+      report.AddDamaged(outcome.key, "echec", outcome.reason);
+  }
 }
 
 namespace {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "pairing/ParcelOutcome.h"
 #include "xgeo/core/XError.h"
+
+class RunReport;
 
 // What a pairing run did, printed on the console after its final line: a run
 // on wrong inputs (no partners, vectors of kilometres) shows at a glance.
@@ -34,6 +37,11 @@ struct PairingSummary {
 
 // The summary lines ("Bilan :" and its items), "\n"-terminated.
 void WritePairingSummary(const PairingSummary& summary, std::ostream& out);
+
+// The same figures in the summary file, with every parcel found damaged or
+// failed and its reason.
+void ReportPairingSummary(const PairingSummary& summary, std::size_t before_count,
+                          const std::vector<ParcelOutcome>& outcomes, RunReport& report);
 
 // The log sink of the run, also counting the engine's failure messages by
 // their reason (the text before " pour <key>").

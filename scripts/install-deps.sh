@@ -4,9 +4,10 @@
 # Usage: scripts/install-deps.sh GROUP...
 #   build    compiler, CMake and pugixml: enough for the library and both programs
 #   tests    GoogleTest and python3, used by the test suite
-#   oracles  tools the tests compare with (GDAL, PROJ, xmllint, QGIS, rsvg),
-#            Xvfb for the QGIS dialogs, lrelease and lintian for the package,
-#            clang for the fuzzers and the sanitizers, clang-format, parallel,
+#   oracles  tools the tests compare with (GDAL, PROJ, xmllint, QGIS, rsvg,
+#            jsonschema), Xvfb for the QGIS dialogs, lrelease and lintian for
+#            the package, pandoc and man for the man pages, clang for the
+#            fuzzers and the sanitizers, clang-format, parallel,
 #            a one-node Slurm (slurm-wlm, munge)
 # As root it runs apt-get update then apt-get install; otherwise through sudo
 # when there is one; otherwise it prints the command to run and fails.
@@ -18,7 +19,8 @@ packages_of() {
     tests) echo libgtest-dev python3 ;;
     oracles)
       echo gdal-bin proj-bin libxml2-utils clang libclang-rt-dev clang-format parallel \
-        librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm munge
+        librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm munge \
+        python3-jsonschema pandoc man-db
       ;;
     *) return 1 ;;
   esac

@@ -52,7 +52,7 @@ RunResult RunProgram(const std::vector<std::string>& user_args, const std::strin
 }
 
 const char* const kBanner = "TarvoMover version 1.3\n";
-const char* const kLogHeader = "1.3\r\nX,Y,Message\r\n";
+const char* const kLogHeader = "X,Y,Message\r\n0, 0, TarvoMover version 1.3\r\n";
 
 // The projection in force is process-wide: every test starts from the
 // initial value and leaves it so.

@@ -24,7 +24,7 @@ std::string Report(XGeoVector* feature, const std::vector<XPt2D>* points = nullp
   return log.str();
 }
 
-TEST(MoverLogTest, OpenWritesTheVersionAndTheColumnHeader) {
+TEST(MoverLogTest, OpenWritesTheColumnHeaderThenTheVersionRow) {
   TempDir dir;
   OutputFile log;
   ASSERT_TRUE(OpenMoverLog(log, MoverLogPath(dir.Path().string())));
@@ -32,7 +32,18 @@ TEST(MoverLogTest, OpenWritesTheVersionAndTheColumnHeader) {
   WriteFeatureLeaving(log.Stream(), 4294967295u);
   ASSERT_EQ(CommitOutputs({&log}), "");
   EXPECT_EQ(ReadFileBytes(dir.File("TavroMover_log.csv")),
-            "1.3\r\nX,Y,Message\r\n0, 0, Objet entrant 0\r\n0, 0, Objet sortant 4294967295\r\n");
+            "X,Y,Message\r\n0, 0, TarvoMover version 1.3\r\n0, 0, Objet entrant 0\r\n"
+            "0, 0, Objet sortant 4294967295\r\n");
+}
+
+TEST(MoverLogTest, EarlierHeaderStartsWithTheVersion) {
+  TempDir dir;
+  OutputFile log;
+  ASSERT_TRUE(OpenMoverLog(log, MoverLogPath(dir.Path().string()), nullptr, false));
+  WriteFeatureEntering(log.Stream(), 0);
+  ASSERT_EQ(CommitOutputs({&log}), "");
+  EXPECT_EQ(ReadFileBytes(dir.File("TavroMover_log.csv")),
+            "1.3\r\nX,Y,Message\r\n0, 0, Objet entrant 0\r\n");
 }
 
 TEST(MoverLogTest, OpenFailsInAMissingFolder) {

@@ -46,6 +46,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.mid_protection);
     EXPECT_FALSE(p.declared_charset);
     EXPECT_FALSE(p.check_layer);
+    EXPECT_FALSE(p.log_columns_first);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -58,6 +59,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.mid_protection);
     EXPECT_TRUE(p.declared_charset);
     EXPECT_TRUE(p.check_layer);
+    EXPECT_TRUE(p.log_columns_first);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
@@ -166,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                                std::filesystem::exists(d.File("puits_controle.geojson"))) +
                            std::to_string(std::filesystem::exists(d.File("puits_deformation.svg")));
                   },
-                  "11", "00"}),
+                  "11", "00"},
+        FieldCase{"LogColumnsFirst", [](MoverProfile& p) { p.log_columns_first = false; },
+                  [](const TempDir& d) {
+                    const std::string log = ReadFileBytes(d.File("TavroMover_log.csv"));
+                    return log.substr(0, log.find('\r'));
+                  },
+                  "X,Y,Message", "1.3"}),
     [](const ::testing::TestParamInfo<FieldCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -49,6 +49,7 @@ std::string Usage() {
       "\t--compat o\n"
       "\t--threads nombre_de_fils (0 : tous les coeurs)\n"
       "\t--quiet, -q (ni progression ni bilan a l'ecran)\n"
+      "\t--bilan fichier.json (bilan du traitement, lisible par un programme)\n"
       "\t--help, -h (cette aide) ; --version\n"
       "Projections disponibles :\n";
   for (const std::string& line : ProjectionListing(XProjectionProgram::Pairing)) {

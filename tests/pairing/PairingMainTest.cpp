@@ -21,17 +21,18 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
       xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' --h < /dev/null 2> /dev/null", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 19u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 20u + 43u);
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
   EXPECT_EQ(lines[14], "\t--ecart ecart_max_polygones (en m : 0.5)");
   EXPECT_EQ(lines[15], "\t--compat o");
   EXPECT_EQ(lines[16], "\t--threads nombre_de_fils (0 : tous les coeurs)");
   EXPECT_EQ(lines[17], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
-  EXPECT_EQ(lines[18], "\t--help, -h (cette aide) ; --version");
-  EXPECT_EQ(lines[19], "Projections disponibles :");
-  EXPECT_EQ(lines[20], "\tWGS84 (RGF93) : RGF93");
-  EXPECT_EQ(lines[26], "\tLambert 93 : L93");
+  EXPECT_EQ(lines[18], "\t--bilan fichier.json (bilan du traitement, lisible par un programme)");
+  EXPECT_EQ(lines[19], "\t--help, -h (cette aide) ; --version");
+  EXPECT_EQ(lines[20], "Projections disponibles :");
+  EXPECT_EQ(lines[21], "\tWGS84 (RGF93) : RGF93");
+  EXPECT_EQ(lines[27], "\tLambert 93 : L93");
   EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
   EXPECT_EQ(output.find('\r'), std::string::npos);
 }
@@ -41,7 +42,7 @@ TEST(PairingMainTest, EmptyStandardInputAsksPromptsThenUsageAndExits255) {
   const int status = xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' < /dev/null 2>&1", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 19u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 20u + 43u);
   // The prompts have no end of line: the usage starts right behind the last one.
   EXPECT_EQ(lines[1].rfind("Nom du fichier avant : Nom de l'attribut lien : ", 0), 0u);
   EXPECT_NE(lines[1].find("(en m : 0.1) : TarvoPairing "), std::string::npos);

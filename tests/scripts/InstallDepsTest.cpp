@@ -54,7 +54,7 @@ const DepsCase kCases[] = {
      "apt-get update\n"
      "apt-get install -y --no-install-recommends gdal-bin proj-bin libxml2-utils libclang-rt-dev "
      "clang-format librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm "
-     "munge\n",
+     "munge python3-jsonschema pandoc man-db\n",
      ""},
     {"UnknownGroupFailsBeforeAnyCall", "build bogus", "", 0, true, 0, 2, "", "inconnu : bogus"},
     {"NoGroupFails", "", "", 0, true, 0, 2, "", "usage"},
