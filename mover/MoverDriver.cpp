@@ -198,8 +198,7 @@ bool MoverDriver::OpenInputs() {
     sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
     if (sheet_class_ == nullptr) return false;
     if (settings_.report != nullptr)
-      settings_.report->AddInput("feuilles", settings_.sheet_file,
-                                 OpenedFileCharset(*sheet_base_));
+      settings_.report->AddInput("feuilles", settings_.sheet_file, OpenedFileCharset(*sheet_base_));
   }
   input_class_ = OpenInput(*input_base_, settings_.input_file);
   if (input_class_ == nullptr) return false;
