@@ -179,4 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// The first parcel's after ring at +-1.7e308 m: the interpolation inside it
+// overflows. With non-finite coordinates replaced, the well there is
+// written where it was and said; without (the MID protections still on), it
+// is written as moved, which the writer then empties (NONE).
+TEST(MoverNonFiniteTest, NonFiniteReplacedAlone) {
+  const TempDir dir;
+  const int32_t saved = XGeoPref::Projection;
+  XGeoPref::Projection = FindProjection("L93");
+  std::string mif = ReadFileBytes(mover_test::Data("parcelles_poly.mif"));
+  const std::string ring = "1.00 2.00\r\n11.00 2.00\r\n11.00 12.00\r\n1.00 12.00\r\n1.00 2.00\r\n";
+  const std::size_t at = mif.find(ring);
+  ASSERT_NE(at, std::string::npos);
+  mif.replace(at, ring.size(),
+              "1.7e308 2.00\r\n-1.7e308 2.00\r\n1.7e308 12.00\r\n-1.7e308 12.00\r\n"
+              "1.7e308 2.00\r\n");
+  WriteFileBytes(dir.File("p.mif"), mif);
+  WriteFileBytes(dir.File("p.mid"), ReadFileBytes(mover_test::Data("parcelles_poly.mid")));
+  WriteFileBytes(dir.File("o.mif"),
+                 "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  N Integer\r\n"
+                 "Data\r\nPoint 5 5\r\n");
+  WriteFileBytes(dir.File("o.mid"), "1\r\n");
+  MoverSettings settings;
+  settings.parcel_file = dir.File("p.mif");
+  settings.sheet_file = mover_test::Data("feuilles_poly.mif");
+  settings.input_file = dir.File("o.mif");
+  const auto run = [&](const MoverProfile& profile, const std::string& folder) {
+    settings.output_directory = dir.File(folder);
+    std::ostringstream out, err;
+    MoverDriver driver(settings, profile, out, err);
+    EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
+    const std::string moved = ReadFileBytes(dir.File(folder + "/o.mif"));
+    return err.str() + moved.substr(moved.find("DATA\r\n") + 6);
+  };
+  EXPECT_EQ(run(MoverProfile(), "a"),
+            "Coordonnees non finies apres deplacement de l'objet 0 : objet ecrit sans "
+            "deplacement\n"
+            "POINT 5.00 5.00\r\n\tSYMBOL (0, 16647165, 2)\r\n");
+  MoverProfile flipped;
+  flipped.non_finite_replaced = false;
+  EXPECT_EQ(run(flipped, "b"), "NONE\r\n");
+  XGeoPref::Projection = saved;
+}
+
 }  // namespace
