@@ -57,7 +57,7 @@ if(Python3_Interpreter_FOUND)
     set(lrelease_option --lrelease ${TARVO_LRELEASE})
   else()
     message(STATUS "lrelease not found (qttools5-dev-tools): the QGIS plugin is installed in French only")
-    set(lrelease_option --lrelease "")
+    set(lrelease_option --translations-optional)
   endif()
   add_custom_command(OUTPUT ${plugin_tree}/metadata.txt
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/qgis_plugin_tree.py

@@ -5,7 +5,7 @@ addresses of packaging/project.ini, and its translations compiled by Qt's
 lrelease (i18n/tarvo_XX.ts -> i18n/tarvo_XX.qm).
 
 Usage: qgis_plugin_tree.py SOURCE OUTPUT PROJECT_INI [--lrelease PROGRAM]
-                           [--no-license]
+                           [--no-license] [--translations-optional]
   SOURCE   the plugin folder (qgis/tarvo); OUTPUT is replaced by its copy
   --no-license  leaves LICENSE out (the Debian package names the licence in
                 /usr/share/doc/tarvo/copyright instead)
@@ -51,7 +51,7 @@ def completed_metadata(text, project):
     return "\n".join(out[:end] + missing + out[end:]) + "\n"
 
 
-def build_tree(source, output, project, lrelease=None, with_license=True):
+def build_tree(source, output, project, lrelease=None, with_license=True, translations_needed=True):
     if os.path.isdir(output):
         shutil.rmtree(output)
     translations = []
@@ -74,7 +74,10 @@ def build_tree(source, output, project, lrelease=None, with_license=True):
                 shutil.copyfile(path, os.path.join(target, name))
     for ts, qm in translations:
         if not lrelease:
-            raise SystemExit("lrelease is needed to compile {} (Debian package qttools5-dev-tools)".format(ts))
+            if translations_needed:
+                raise SystemExit("lrelease is needed to compile {} (Debian package qttools5-dev-tools)".format(ts))
+            print("lrelease missing (qttools5-dev-tools): {} left out, the plugin speaks French only".format(ts))
+            continue
         subprocess.run([lrelease, "-silent", ts, "-qm", qm], check=True)
     return output
 
@@ -86,8 +89,11 @@ def main(argv):
     parser.add_argument("project")
     parser.add_argument("--lrelease", default=shutil.which("lrelease"))
     parser.add_argument("--no-license", action="store_true")
+    parser.add_argument("--translations-optional", action="store_true",
+                        help="without lrelease, leave the translations out instead of failing")
     args = parser.parse_args(argv)
-    build_tree(args.source, args.output, read_project(args.project), args.lrelease, not args.no_license)
+    build_tree(args.source, args.output, read_project(args.project), args.lrelease, not args.no_license,
+               not args.translations_optional)
 
 
 if __name__ == "__main__":
