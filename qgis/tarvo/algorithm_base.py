@@ -18,6 +18,7 @@ from qgis.core import (
     QgsProcessingAlgorithm,
     QgsProcessingContext,
     QgsProcessingException,
+    QgsProcessingFeatureSourceDefinition,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterField,
@@ -93,12 +94,14 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
     def helpUrl(self):  # noqa: N802
         return help_url(self.HELP_PAGE)
 
-    def add_layer_parameter(self, name, description, geometry_types, pairs=False):
+    def add_layer_parameter(self, name, description, geometry_types, pairs=False, optional=False):
         """A layer input; pairs (polygons given before then after, matched by
         their order) takes the whole layer: no "selected features only",
         which would break the pairs."""
         if pairs:
-            self.addParameter(QgsProcessingParameterVectorLayer(name, description, geometry_types))
+            self.addParameter(
+                QgsProcessingParameterVectorLayer(name, description, geometry_types, optional=optional)
+            )
         else:
             self.addParameter(QgsProcessingParameterFeatureSource(name, description, geometry_types))
 
@@ -232,6 +235,19 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         except OSError as error:
             raise QgsProcessingException(tr("Création impossible du dossier {} : {}").format(folder, error))
         return folder
+
+    def refuse_selections(self, parameters, names):
+        """A script may still hand a pair layer as "selected features only":
+        refused, as a subset would shift every later pair."""
+        for name in names:
+            value = parameters.get(name)
+            if isinstance(value, QgsProcessingFeatureSourceDefinition) and value.selectedFeaturesOnly:
+                raise QgsProcessingException(
+                    tr(
+                        "{} : les paires de polygones vont par leur ordre, la couche est prise entière "
+                        "(pas d'entités sélectionnées seules)"
+                    ).format(self.parameterDefinition(name).description())
+                )
 
     def source(self, parameters, name, context):
         source = self.parameterAsSource(parameters, name, context)

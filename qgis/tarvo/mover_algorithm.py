@@ -46,8 +46,9 @@ def pairs_help():
         "appariées vont de même par paires, dans l'ordre : pour chaque feuille cadastrale, son contour "
         "avant puis son contour après, avec autant de sommets, dans le même ordre (par exemple le "
         "contour de la feuille avant et le même contour déplacé sur le plan après). Les sommets hors "
-        "de toute feuille ne bougent pas. Ces deux couches sont prises entières : leurs paires vont "
-        "par l'ordre des objets.</p>"
+        "de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des "
+        "parcelles appariées. Ces deux couches sont prises entières : leurs paires vont par l'ordre "
+        "des objets.</p>"
     )
 
 
@@ -71,7 +72,9 @@ class MoverAlgorithm(TarvoAlgorithm):
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self.add_layer_parameter(PARCEL_PAIRS, tr("Parcelles appariées (avant puis après)"), POLYGONS, pairs=True)
-        self.add_layer_parameter(SHEET_PAIRS, tr("Feuilles appariées (avant puis après)"), POLYGONS, pairs=True)
+        self.add_layer_parameter(
+            SHEET_PAIRS, tr("Feuilles appariées (avant puis après)"), POLYGONS, pairs=True, optional=True
+        )
         self.add_layer_parameter(LAYER, tr("Couche à déplacer"), ANY_GEOMETRY)
         self.add_threads_parameter()
         self.add_common_parameters()
@@ -81,6 +84,7 @@ class MoverAlgorithm(TarvoAlgorithm):
         self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
+        self.refuse_selections(parameters, (PARCEL_PAIRS, SHEET_PAIRS))
         program = programs.program_path(programs.MOVER)
         chosen = self.destinations(parameters, context, (MOVED_LAYER, CHECK_LAYER), (LOG, PICTURE))
         self.refuse_replacing_inputs(
@@ -88,12 +92,14 @@ class MoverAlgorithm(TarvoAlgorithm):
         )
         with TemporaryFolder() as work:
             parcels = self.export(parameters, PARCEL_PAIRS, context, feedback, work, "parcelles")
-            sheets = self.export(parameters, SHEET_PAIRS, context, feedback, work, "feuilles")
+            with_sheets = self.parameterAsVectorLayer(parameters, SHEET_PAIRS, context) is not None
+            sheets = self.export(parameters, SHEET_PAIRS, context, feedback, work, "feuilles") if with_sheets else None
             layer = self.export(parameters, LAYER, context, feedback, work, "couche")
             folder = os.path.join(work, "resultat")
             os.makedirs(folder)
             moved = os.path.join(folder, os.path.splitext(os.path.basename(layer.path))[0])
-            command = [program, "--p", parcels.path, "--f", sheets.path, "--i", layer.path, "--o", folder]
+            command = [program, "--p", parcels.path] + (["--f", sheets.path] if sheets else [])
+            command += ["--i", layer.path, "--o", folder]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             lines = run_program(command, feedback)

@@ -61,7 +61,8 @@ class UpdateAlgorithm(TarvoAlgorithm):
             + tr(
                 "<p>Les feuilles appariées vont par paires, dans l'ordre : pour chaque feuille "
                 "cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le "
-                "même ordre. Les sommets hors de toute feuille ne bougent pas.</p>"
+                "même ordre. Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est "
+                "l'enveloppe convexe des parcelles.</p>"
                 "<p>Le dossier des résultats reçoit les vecteurs de déformation et les polygones "
                 "appariés (parcelles_vec.mif, parcelles_poly.mif), chaque couche déplacée sous son nom, "
                 "les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans "
@@ -74,7 +75,9 @@ class UpdateAlgorithm(TarvoAlgorithm):
         self.add_link_parameter(pairing.BEFORE_LINK, tr("Attribut de lien (avant)"), pairing.BEFORE)
         self.add_layer_parameter(pairing.AFTER, tr("Parcelles après"), POLYGONS)
         self.add_link_parameter(pairing.AFTER_LINK, tr("Attribut de lien (après)"), pairing.AFTER)
-        self.add_layer_parameter(mover.SHEET_PAIRS, tr("Feuilles appariées (avant puis après)"), POLYGONS, pairs=True)
+        self.add_layer_parameter(
+            mover.SHEET_PAIRS, tr("Feuilles appariées (avant puis après)"), POLYGONS, pairs=True, optional=True
+        )
         self.addParameter(
             QgsProcessingParameterMultipleLayers(LAYERS, tr("Couches à déplacer"), QgsProcessing.TypeVectorAnyGeometry)
         )
@@ -90,6 +93,7 @@ class UpdateAlgorithm(TarvoAlgorithm):
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         import processing
 
+        self.refuse_selections(parameters, (mover.SHEET_PAIRS,))
         layers = self.parameterAsLayerList(parameters, LAYERS, context)
         if not layers:
             raise QgsProcessingException(tr("Aucune couche à déplacer"))
@@ -126,7 +130,7 @@ class UpdateAlgorithm(TarvoAlgorithm):
             moved = processing.run(
                 "tarvo:deplacer",
                 dict(shared, **{mover.PARCEL_PAIRS: paired[pairing.POLYGON_PAIRS],
-                                mover.SHEET_PAIRS: parameters[mover.SHEET_PAIRS], mover.LAYER: layer,
+                                mover.SHEET_PAIRS: parameters.get(mover.SHEET_PAIRS), mover.LAYER: layer,
                                 mover.MOVED_LAYER: stem + ".mif", CHECK_LAYER: stem + CHECK_LAYER_SUFFIX + ".geojson",
                                 mover.LOG: stem + "_log.csv"}),
                 context=context, feedback=steps, is_child_algorithm=True,

@@ -43,7 +43,10 @@ def shown_texts(window):
     texts = set()
     for widget in window.findChildren(QLabel) + window.findChildren(QCheckBox):
         if widget.isVisibleTo(window):
-            texts.add(widget.text().strip().rstrip(":").replace("&", ""))
+            text = widget.text().strip().rstrip(":").replace("&", "")
+            for mark in (" [optionnel]", " [optional]"):
+                text = text[: -len(mark)] if text.endswith(mark) else text
+            texts.add(text)
     return texts
 
 

@@ -135,7 +135,7 @@ class PluginAtHomeTest(unittest.TestCase):
                     algorithm = self.algorithm(name)
                     self.assertIsInstance(algorithm.parameterDefinition(field), QgsProcessingParameterVectorLayer)
         # Asked through a script, a selection of the sheet pairs is refused
-        # by QGIS itself, before the run.
+        # before the run.
         parameters = {"PARCELLES": self.update["POLYGONES_APPARIES"],
                       "FEUILLES": QgsProcessingFeatureSourceDefinition(layer.source(), True),
                       "COUCHE": support.gpkg_layer(self.gpkg, "objets"),
@@ -143,7 +143,8 @@ class PluginAtHomeTest(unittest.TestCase):
         with self.assertRaises(QgsProcessingException) as raised:
             self.processing.run("tarvo:deplacer", parameters, context=QgsProcessingContext(),
                                 feedback=support.RecordingFeedback())
-        self.assertIn("FEUILLES", str(raised.exception))
+        self.assertIn("Feuilles appariées (avant puis après) : les paires de polygones vont par leur ordre",
+                      str(raised.exception))
         self.assertFalse(os.path.exists(os.path.join(self.folder, "selection", "objets.mif")))
 
     def test_one_step_update_gives_what_the_console_programs_give(self):
@@ -164,6 +165,25 @@ class PluginAtHomeTest(unittest.TestCase):
         self.assertEqual(len(self.update["CONTROLES"]), 2)
         loaded = set(self.context.layersToLoadOnCompletion())
         self.assertTrue(set(moved + self.update["CONTROLES"] + [self.update["VECTEURS"]]) <= loaded, loaded)
+
+    def test_one_step_update_without_sheets_gives_the_console_run_without_sheets(self):
+        # Without sheets the mover takes the parcels' hull as its one sheet.
+        console = os.path.join(self.folder, "console_sans_feuilles")
+        os.makedirs(console)
+        run_console([ARGS.mover, "--p", os.path.join(self.console, "parcelles_poly.mif"),
+                     "--i", os.path.join(ARGS.examples, "objets.mif"), "--o", console, "--proj", "L93"])  # fmt: skip
+        feedback = support.RecordingFeedback()
+        result = self.processing.run("tarvo:mettre_a_jour", {
+            "AVANT": support.gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
+            "APRES": support.gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
+            "COUCHES": [support.gpkg_layer(self.gpkg, "objets")],
+            "DOSSIER": os.path.join(self.folder, "sans_feuilles")}, context=QgsProcessingContext(),
+            feedback=feedback)  # fmt: skip
+        self.assertTrue(all("--f" not in command.split() for command in feedback.commands), feedback.commands)
+        wanted = support.layer_rows(os.path.join(console, "objets.mif"))
+        self.assertEqual(support.layer_rows(result["COUCHES_DEPLACEES"][0]), wanted)
+        # Not the run with the sample's sheet: the sheet changes the move.
+        self.assertNotEqual(wanted, support.layer_rows(os.path.join(self.console, "objets.mif")))
 
     def test_results_are_drawn_by_status_and_as_arrows(self):
         details = self.context.layersToLoadOnCompletion()

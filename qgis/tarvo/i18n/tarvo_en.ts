@@ -42,6 +42,10 @@
         <translation>Cannot create the folder {}: {}</translation>
     </message>
     <message>
+        <source>{} : les paires de polygones vont par leur ordre, la couche est prise entière (pas d'entités sélectionnées seules)</source>
+        <translation>{}: the polygon pairs go by their order, the whole layer is taken (no selected features only)</translation>
+    </message>
+    <message>
         <source>Écriture impossible de {} : {}</source>
         <translation>Cannot write {}: {}</translation>
     </message>
@@ -54,8 +58,8 @@
         <translation>{} values of {} hold characters Windows-1252 lacks, replaced</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Les parcelles appariées sont les polygones appariés écrits par « Apparier les parcelles » (NOM_poly.mif) : chaque parcelle avant suivie de son après, sommet pour sommet. Les feuilles appariées vont de même par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre (par exemple le contour de la feuille avant et le même contour déplacé sur le plan après). Les sommets hors de toute feuille ne bougent pas. Ces deux couches sont prises entières : leurs paires vont par l'ordre des objets.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The paired parcels are the paired polygons written by “Pair the parcels” (NAME_poly.mif): each parcel before followed by its after, vertex for vertex. The paired sheets go by pairs the same way, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order (for instance the outline of the sheet before and the same outline moved onto the after map). Vertices outside every sheet stay where they are. Both layers are taken whole: their pairs go by the order of the features.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;Les parcelles appariées sont les polygones appariés écrits par « Apparier les parcelles » (NOM_poly.mif) : chaque parcelle avant suivie de son après, sommet pour sommet. Les feuilles appariées vont de même par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre (par exemple le contour de la feuille avant et le même contour déplacé sur le plan après). Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des parcelles appariées. Ces deux couches sont prises entières : leurs paires vont par l'ordre des objets.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The paired parcels are the paired polygons written by “Pair the parcels” (NAME_poly.mif): each parcel before followed by its after, vertex for vertex. The paired sheets go by pairs the same way, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order (for instance the outline of the sheet before and the same outline moved onto the after map). Vertices outside every sheet stay where they are. Without sheets, the sheet is the convex hull of the paired parcels. Both layers are taken whole: their pairs go by the order of the features.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Déplacer une couche</source>
@@ -198,8 +202,8 @@
         <translation>Update a layer</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Les feuilles appariées vont par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre. Les sommets hors de toute feuille ne bougent pas.&lt;/p&gt;&lt;p&gt;Le dossier des résultats reçoit les vecteurs de déformation et les polygones appariés (parcelles_vec.mif, parcelles_poly.mif), chaque couche déplacée sous son nom, les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans le journal et est rendu en sortie.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The paired sheets go by pairs, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order. Vertices outside every sheet stay where they are.&lt;/p&gt;&lt;p&gt;The result folder receives the deformation vectors and the paired polygons (parcelles_vec.mif, parcelles_poly.mif), each moved layer under its name, the logs and the check layers; the summary of both programs shows in the log and is given as an output.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;Les feuilles appariées vont par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre. Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des parcelles.&lt;/p&gt;&lt;p&gt;Le dossier des résultats reçoit les vecteurs de déformation et les polygones appariés (parcelles_vec.mif, parcelles_poly.mif), chaque couche déplacée sous son nom, les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans le journal et est rendu en sortie.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The paired sheets go by pairs, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order. Vertices outside every sheet stay where they are. Without sheets, the sheet is the convex hull of the parcels.&lt;/p&gt;&lt;p&gt;The result folder receives the deformation vectors and the paired polygons (parcelles_vec.mif, parcelles_poly.mif), each moved layer under its name, the logs and the check layers; the summary of both programs shows in the log and is given as an output.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;p&gt;Tout le travail en une fois : les parcelles avant et après sont appariées (comme « Apparier les parcelles »), puis chaque couche à déplacer suit la déformation trouvée (comme « Déplacer une couche »).&lt;/p&gt;</source>
