@@ -19,6 +19,11 @@ constexpr double kSnapDistance = 0.01;
 // Triangulations kept for reuse: enough for the points of a feature to find
 // theirs again as they go back and forth between neighbourhoods.
 constexpr std::size_t kPatchCache = 16;
+// Vertices the patches kept for reuse may hold together, the last one made
+// aside: a patch costs about 250 bytes per vertex (its vertices, their
+// displacements, the triangulation and its grid), so that the patches
+// around a sheet of 100,000 vertices are not kept 16 times over.
+constexpr std::size_t kPatchVertices = 100000;
 // Pairs whose vertices are kept at most; the store is emptied when full.
 constexpr std::size_t kPairCache = 4096;
 // Points of one patch located by a walk each (see DelaunayLocator) before
@@ -398,6 +403,16 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
     }
   }
   patches_.insert(patches_.begin(), std::move(patch));
+  // The least recently used patches go, storage and all, while the others
+  // hold too many vertices.
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < patches_.size(); ++i) {
+    kept += patches_[i]->vector_room;
+    if (kept > kPatchVertices) {
+      patches_.resize(i);
+      break;
+    }
+  }
   return *patches_.front();
 }
 
