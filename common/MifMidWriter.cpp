@@ -150,6 +150,12 @@ void MifMidWriter::WriteEmpty(MifObject kind) {
   }
 }
 
+bool MifMidWriter::WriteNone() {
+  mif_ << "NONE" << kEol;
+  last_object_none_ = true;
+  return Good();
+}
+
 bool MifMidWriter::WriteObject(MifObject kind, const std::vector<XPt2D>& points,
                                const std::vector<std::size_t>& part_sizes) {
   last_object_none_ = false;

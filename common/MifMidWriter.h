@@ -56,6 +56,9 @@ class MifMidWriter {
   // vertex counts, in order (counts beyond the points are cut).
   [[nodiscard]] bool WriteObject(MifObject kind, const std::vector<XPt2D>& points,
                                  const std::vector<std::size_t>& part_sizes);
+  // The object without geometry, "NONE", for a feature that could not be
+  // read: its row still follows.
+  [[nodiscard]] bool WriteNone();
   // Style lines of the last object; nothing after an empty "NONE" object,
   // which takes no style.
   [[nodiscard]] bool WriteSymbol(uint32_t shape, uint32_t color, unsigned size);

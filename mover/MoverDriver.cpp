@@ -363,8 +363,18 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   const uint32_t index = task.index;
   XGeoVector* feature = task.feature;
   if (!task.loaded) {
-    // Not written: said here so that the feature is not lost unnoticed.
-    err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
+    // A feature that cannot be placed keeps its row, as an object without
+    // geometry; earlier versions left it out. Said either way, so that it is
+    // not lost unnoticed.
+    if (!profile_.unloadable_written_empty) {
+      err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
+      return true;
+    }
+    err_ << "Chargement impossible de l'objet " << index << " : objet ecrit vide\n";
+    (void)writer_.WriteEmpty(feature);
+    if (!WritesGood()) return false;
+    ++summary_.written;
+    if (settings_.after_feature) settings_.after_feature(index);
     return true;
   }
   WriteFeatureEntering(log_.Stream(), index);

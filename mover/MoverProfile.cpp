@@ -13,6 +13,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.move.interpolation_per_ring = false;
   profile.move.closed_triangle_edges = false;
   profile.non_finite_replaced = false;
+  profile.unloadable_written_empty = false;
   profile.mid_protection = false;
   profile.declared_charset = false;
   profile.check_layer = false;

@@ -22,6 +22,10 @@ struct MoverProfile {
   // A feature whose move gives a non-finite coordinate is written unmoved
   // (or empty when its own coordinates are not finite either), and said.
   bool non_finite_replaced = true;
+  // A feature that cannot be loaded (a vertex that is not a finite number,
+  // a damaged record) is written empty (NONE) with its attribute row, and
+  // said; otherwise it is left out of the output.
+  bool unloadable_written_empty = true;
   // The MID writer's protections: values and column names cleaned,
   // non-finite coordinates emptied (MifOutputOptions::protection).
   bool mid_protection = true;

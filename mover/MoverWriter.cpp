@@ -127,6 +127,12 @@ void MoverWriter::WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& m
   if (closed) (void)writer.WriteBrush(2, fill, fill);
 }
 
+bool MoverWriter::WriteEmpty(XGeoVector* feature) {
+  WriteMidLine(feature);
+  (void)output_.Writer().WriteNone();
+  return output_.Good();
+}
+
 bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
   WriteMidLine(feature);
   WriteGeometry(feature, moved);

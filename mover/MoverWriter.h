@@ -32,6 +32,9 @@ class MoverWriter {
   // vertex, in vertex order). False when a write failed (FailedPath names
   // the file).
   [[nodiscard]] bool Write(XGeoVector* feature, const std::vector<XPt2D>& moved);
+  // One feature that could not be read: its row, and the object without
+  // geometry.
+  [[nodiscard]] bool WriteEmpty(XGeoVector* feature);
 
   // False once a write has failed (FailedPath then names the file).
   [[nodiscard]] bool Good() { return output_.Good(); }

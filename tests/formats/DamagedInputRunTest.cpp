@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -164,18 +165,28 @@ TEST_P(MoverDamagedInputTest, DamagedObjectsAreSaidAndTheOthersWritten) {
     said = "Attention : " + input +
            " n'a pas de table attributaire (.dbf) : les objets deplaces seront ecrits sans "
            "attribut\n";
+  // A feature that cannot be loaded keeps its row, as an object without
+  // geometry.
   for (const int k : c.unloadable)
-    said += "Chargement impossible de l'objet " + std::to_string(k) + " : objet non traite\n";
+    said += "Chargement impossible de l'objet " + std::to_string(k) + " : objet ecrit vide\n";
   EXPECT_EQ(r.err, said);
   const int read = static_cast<int>(c.unloadable.size()) + c.written;
   EXPECT_NE(r.out.find("Traitement termine de " + std::to_string(read) +
-                       " objets : " + std::to_string(c.written) + " objets ecrits\n"),
+                       " objets : " + std::to_string(read) + " objets ecrits\n"),
             std::string::npos)
       << r.out;
   const std::string stem = std::filesystem::path(input).stem().string();
   const std::string mif = ReadFileBytes(out.File(stem + ".mif"));
   const std::string mid = ReadFileBytes(out.File(stem + ".mid"));
   EXPECT_EQ(MifObjects(mif), c.written);
+  std::size_t nones = 0;
+  for (std::size_t at = mif.find("\nNONE\r\n"); at != std::string::npos;
+       at = mif.find("\nNONE\r\n", at + 1))
+    ++nones;
+  EXPECT_EQ(nones, c.unloadable.size());
+  if (!mid.empty()) {  // a layer without a table has no rows
+    EXPECT_EQ(std::count(mid.begin(), mid.end(), '\n'), read);
+  }
   EXPECT_EQ(mif.find("nan"), std::string::npos);
   EXPECT_EQ(mif.find("inf"), std::string::npos);
   if (c.as_sample) {

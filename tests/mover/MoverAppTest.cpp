@@ -349,7 +349,8 @@ std::string PartialFiles(const TempDir& dir) {
 
 const char* const kSmallHeader = "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n";
 
-TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
+// It keeps its row, as an object without geometry.
+TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndWrittenEmpty) {
   // The second object's coordinates are cut short. The input stays out of
   // the output folder, where t.mif would be written over it.
   TempDir in;
@@ -360,8 +361,10 @@ TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndNotCounted) {
   args[5] = in.File("t.mif");
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 : objet non traite\n");
-  EXPECT_NE(r.out.find("Traitement termine de 2 objets : 1 objets ecrits\n"), std::string::npos);
+  EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 : objet ecrit vide\n");
+  EXPECT_NE(r.out.find("Traitement termine de 2 objets : 2 objets ecrits\n"), std::string::npos);
+  EXPECT_NE(Out("t.mif").find("\r\nNONE\r\n"), std::string::npos);
+  EXPECT_EQ(Out("t.mid"), "1\r\n2\r\n");
   EXPECT_EQ(Out("TavroMover_log.csv"),
             std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n0, 0, Objet sortant 0\r\n");
 }

@@ -402,14 +402,17 @@ TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
     // The second run writes beside the first one's puits.mif, which is no
     // input of a shapefile run.
     ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
-    EXPECT_EQ(err.str(), "Chargement impossible de l'objet 1 : objet non traite\n");
+    // The point that cannot be placed keeps its row as NONE; earlier
+    // versions left both out.
+    EXPECT_EQ(err.str(), std::string("Chargement impossible de l'objet 1 : objet ") +
+                             (compat ? "non traite\n" : "ecrit vide\n"));
     const std::string mif = ReadFileBytes(dir.File("puits.mif"));
-    EXPECT_NE(mif.find("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n"
-                       "POINT 6.00 7.00\r\n"),
+    EXPECT_NE(mif.find(std::string("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n") +
+                       (compat ? "" : "NONE\r\n") + "POINT 6.00 7.00\r\n"),
               std::string::npos)
         << mif;
     EXPECT_EQ(mif.find("nan"), std::string::npos);
-    EXPECT_EQ(ReadFileBytes(dir.File("puits.mid")), "1\r\n3\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("puits.mid")), compat ? "1\r\n3\r\n" : "1\r\n2\r\n3\r\n");
   }
 }
 

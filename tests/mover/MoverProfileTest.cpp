@@ -43,6 +43,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.interpolation_per_ring);
     EXPECT_FALSE(p.move.closed_triangle_edges);
     EXPECT_FALSE(p.non_finite_replaced);
+    EXPECT_FALSE(p.unloadable_written_empty);
     EXPECT_FALSE(p.mid_protection);
     EXPECT_FALSE(p.declared_charset);
     EXPECT_FALSE(p.check_layer);
@@ -56,6 +57,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.interpolation_per_ring);
     EXPECT_TRUE(p.move.closed_triangle_edges);
     EXPECT_TRUE(p.non_finite_replaced);
+    EXPECT_TRUE(p.unloadable_written_empty);
     EXPECT_TRUE(p.mid_protection);
     EXPECT_TRUE(p.declared_charset);
     EXPECT_TRUE(p.check_layer);
