@@ -72,7 +72,7 @@ case "$mode" in
     echo "Depends: $depends"
     case "$depends" in *libstdc++*) ;; *) fail "dependencies not computed: '$depends'" ;; esac
     # lintian refuses to run as root without saying so; errors are E: lines.
-    lintian --no-tag-display-limit "$deb" > "$work/lintian.log" 2>&1 || true
+    lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then
       fail "lintian reports errors"
