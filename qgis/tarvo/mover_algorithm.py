@@ -33,6 +33,7 @@ LAYER = "COUCHE"
 MOVED_LAYER = "COUCHE_DEPLACEE"
 LOG = "JOURNAL"
 SUMMARY = "BILAN"
+SUMMARY_FILE = "BILAN_JSON"
 
 # Written by the mover into its output folder whatever the layer moved.
 LOG_FILE = "TavroMover_log.csv"
@@ -81,12 +82,13 @@ class MoverAlgorithm(TarvoAlgorithm):
         self.add_vector_destination(MOVED_LAYER, tr("Couche déplacée"), QgsProcessing.TypeVectorAnyGeometry)
         self.add_check_destinations(tr("du déplacement"))
         self.add_file_destination(LOG, tr("Journal"), tr("Journal CSV (*.csv)"))
+        self.add_file_destination(SUMMARY_FILE, tr("Bilan JSON"), tr("Bilan JSON (*.json)"), by_default=False)
         self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         self.refuse_selections(parameters, (PARCEL_PAIRS, SHEET_PAIRS))
         program = programs.program_path(programs.MOVER)
-        chosen = self.destinations(parameters, context, (MOVED_LAYER, CHECK_LAYER), (LOG, PICTURE))
+        chosen = self.destinations(parameters, context, (MOVED_LAYER, CHECK_LAYER), (LOG, PICTURE, SUMMARY_FILE))
         self.refuse_replacing_inputs(
             parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), [p for p in chosen.values() if p]
         )
@@ -99,7 +101,7 @@ class MoverAlgorithm(TarvoAlgorithm):
             os.makedirs(folder)
             moved = os.path.join(folder, os.path.splitext(os.path.basename(layer.path))[0])
             command = [program, "--p", parcels.path] + (["--f", sheets.path] if sheets else [])
-            command += ["--i", layer.path, "--o", folder]
+            command += ["--i", layer.path, "--o", folder, "--bilan", os.path.join(work, "bilan.json")]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             lines = run_program(command, feedback)
@@ -112,5 +114,6 @@ class MoverAlgorithm(TarvoAlgorithm):
                                                 styles.CHECK),
                 LOG: self.deliver_file(os.path.join(folder, LOG_FILE), chosen[LOG]),
                 PICTURE: self.deliver_file(moved + PICTURE_SUFFIX, chosen[PICTURE]),
+                SUMMARY_FILE: self.deliver_file(os.path.join(work, "bilan.json"), chosen[SUMMARY_FILE]),
                 SUMMARY: summary_text(lines),
             }  # fmt: skip

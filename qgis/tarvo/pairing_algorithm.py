@@ -42,6 +42,7 @@ VECTORS = "VECTEURS"
 POLYGON_PAIRS = "POLYGONES_APPARIES"
 LOG = "JOURNAL"
 SUMMARY = "BILAN"
+SUMMARY_FILE = "BILAN_JSON"
 
 # The program's numeric options: parameter, option, label, default, minimum.
 
@@ -100,12 +101,15 @@ class PairingAlgorithm(TarvoAlgorithm):
         self.add_vector_destination(POLYGON_PAIRS, tr("Polygones appariés"), QgsProcessing.TypeVectorPolygon, True)
         self.add_check_destinations(tr("de l'appariement"))
         self.add_file_destination(LOG, tr("Journal"), tr("Journal (*.log)"))
+        self.add_file_destination(SUMMARY_FILE, tr("Bilan JSON"), tr("Bilan JSON (*.json)"), by_default=False)
         self.addOutput(QgsProcessingOutputString(SUMMARY, tr("Bilan")))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         program = programs.program_path(programs.PAIRING)
         write_polygons = self.parameterAsBool(parameters, WRITE_POLYGONS, context)
-        chosen = self.destinations(parameters, context, (VECTORS, POLYGON_PAIRS, CHECK_LAYER), (LOG, PICTURE))
+        chosen = self.destinations(
+            parameters, context, (VECTORS, POLYGON_PAIRS, CHECK_LAYER), (LOG, PICTURE, SUMMARY_FILE)
+        )
         self.refuse_replacing_inputs(parameters, context, (BEFORE, AFTER), [p for p in chosen.values() if p])
         with TemporaryFolder() as work:
             before = self.export(parameters, BEFORE, context, feedback, work, "avant")
@@ -119,6 +123,7 @@ class PairingAlgorithm(TarvoAlgorithm):
                 "--a", before.written_name(self.parameterAsString(parameters, BEFORE_LINK, context)),
                 "--b", after.written_name(self.parameterAsString(parameters, AFTER_LINK, context)),
                 "--w", "o" if write_polygons and chosen[POLYGON_PAIRS] else "n",
+                "--bilan", result + "_bilan.json",
             ]  # fmt: skip
             for parameter, option, _label, _default, _minimum in numeric_options():
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
@@ -135,5 +140,6 @@ class PairingAlgorithm(TarvoAlgorithm):
                                                 styles.CHECK),
                 LOG: self.deliver_file(result + ".log", chosen[LOG]),
                 PICTURE: self.deliver_file(result + PICTURE_SUFFIX, chosen[PICTURE]),
+                SUMMARY_FILE: self.deliver_file(result + "_bilan.json", chosen[SUMMARY_FILE]),
                 SUMMARY: summary_text(lines),
             }  # fmt: skip

@@ -110,7 +110,8 @@ class UpdateAlgorithm(TarvoAlgorithm):
                    pairing.VECTORS: os.path.join(folder, PAIRING_NAME + "_vec.mif"),
                    pairing.POLYGON_PAIRS: os.path.join(folder, PAIRING_NAME + "_poly.mif"),
                    CHECK_LAYER: os.path.join(folder, PAIRING_NAME + CHECK_LAYER_SUFFIX + ".geojson"),
-                   pairing.LOG: os.path.join(folder, PAIRING_NAME + ".log")},
+                   pairing.LOG: os.path.join(folder, PAIRING_NAME + ".log"),
+                   pairing.SUMMARY_FILE: os.path.join(folder, PAIRING_NAME + "_bilan.json")},
             ),
             context=context, feedback=steps, is_child_algorithm=True,
         )  # fmt: skip
@@ -132,7 +133,7 @@ class UpdateAlgorithm(TarvoAlgorithm):
                 dict(shared, **{mover.PARCEL_PAIRS: paired[pairing.POLYGON_PAIRS],
                                 mover.SHEET_PAIRS: parameters.get(mover.SHEET_PAIRS), mover.LAYER: layer,
                                 mover.MOVED_LAYER: stem + ".mif", CHECK_LAYER: stem + CHECK_LAYER_SUFFIX + ".geojson",
-                                mover.LOG: stem + "_log.csv"}),
+                                mover.LOG: stem + "_log.csv", mover.SUMMARY_FILE: stem + "_bilan.json"}),
                 context=context, feedback=steps, is_child_algorithm=True,
             )  # fmt: skip
             if moved.get(mover.MOVED_LAYER):

@@ -6,6 +6,7 @@ text field, never the GeoPackage's fid); pair layers taken whole; the
 one-step "Mettre à jour une couche" on GeoPackage layers giving what the
 console programs give; results drawn by status and as arrows; the English
 translation when QGIS speaks English, French otherwise."""
+import json
 import os
 import shutil
 import subprocess
@@ -163,6 +164,10 @@ class PluginAtHomeTest(unittest.TestCase):
                 if line.strip():
                     self.assertIn(line.strip(), summary)
         self.assertEqual(len(self.update["CONTROLES"]), 2)
+        for name, program in (("parcelles_bilan.json", "TarvoPairing"), ("objets_bilan.json", "TarvoMover")):
+            with open(os.path.join(self.folder, "mise_a_jour", name), encoding="utf-8") as summary_file:
+                figures = json.load(summary_file)
+            self.assertEqual((figures["programme"], figures["statut"]), (program, 0))
         loaded = set(self.context.layersToLoadOnCompletion())
         self.assertTrue(set(moved + self.update["CONTROLES"] + [self.update["VECTEURS"]]) <= loaded, loaded)
 

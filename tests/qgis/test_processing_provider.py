@@ -52,14 +52,16 @@ def pairing_destinations(folder, name=RESULT, project=None):
     base = os.path.join(folder, name)
     return destinations({"VECTEURS": base + "_vec.mif", "POLYGONES_APPARIES": base + "_poly.mif",
                          "CONTROLE": base + "_controle.geojson"},
-                        {"JOURNAL": base + ".log", "DEFORMATION": base + "_deformation.svg"}, project)  # fmt: skip
+                        {"JOURNAL": base + ".log", "DEFORMATION": base + "_deformation.svg",
+                         "BILAN_JSON": base + "_bilan.json"}, project)  # fmt: skip
 
 
 def mover_destinations(folder, stem="objets", project=None, extension=".mif"):
     base = os.path.join(folder, stem)
     return destinations({"COUCHE_DEPLACEE": base + extension, "CONTROLE": base + "_controle.geojson"},
                         {"JOURNAL": os.path.join(folder, "TavroMover_log.csv"),
-                         "DEFORMATION": base + "_deformation.svg"}, project)  # fmt: skip
+                         "DEFORMATION": base + "_deformation.svg", "BILAN_JSON": base + "_bilan.json"},
+                        project)  # fmt: skip
 
 
 def run_console(command):
@@ -109,11 +111,13 @@ class ProcessingProviderTest(unittest.TestCase):
         status, cls.console_pairing_out, err = run_console([
             ARGS.pairing, "--i", os.path.join(sample, "parcelles_avant.mif"),
             "--o", os.path.join(sample, "parcelles_apres.mif"), "--r", cls.console_result,
-            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93"])  # fmt: skip
+            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93",
+            "--bilan", os.path.join(cls.console, "appariement_bilan.json")])  # fmt: skip
         assert status == 0, err
         status, cls.console_mover_out, err = run_console([
             ARGS.mover, "--p", cls.console_result + "_poly.mif", "--f", os.path.join(sample, "feuilles.mif"),
-            "--i", os.path.join(sample, "objets.mif"), "--o", cls.console, "--proj", "L93"])  # fmt: skip
+            "--i", os.path.join(sample, "objets.mif"), "--o", cls.console, "--proj", "L93",
+            "--bilan", os.path.join(cls.console, "deplacement_bilan.json")])  # fmt: skip
         assert status == 0, err
 
     @classmethod
@@ -262,6 +266,17 @@ class ProcessingProviderTest(unittest.TestCase):
                 self.assertTrue(os.path.isfile(result["COUCHE_DEPLACEE"]))
                 moved = [attributes["NATURE"] for attributes, _wkt in support.layer_rows(result["COUCHE_DEPLACEE"])]
                 self.assertEqual(moved, texts)
+
+    def test_json_summaries_hold_the_console_figures(self):
+        for result, console in ((self.pairing, "appariement_bilan.json"), (self.mover, "deplacement_bilan.json")):
+            with self.subTest(console):
+                with open(result["BILAN_JSON"], encoding="utf-8") as plugin_file:
+                    plugin = json.load(plugin_file)
+                with open(os.path.join(self.console, console), encoding="utf-8") as console_file:
+                    expected = json.load(console_file)
+                self.assertEqual(plugin["statut"], 0)
+                self.assertEqual(plugin["bilan"], expected["bilan"])
+                self.assertTrue(plugin["bilan"])
 
     def test_summaries_reach_the_processing_log(self):
         for feedback, stdout in ((self.pairing_feedback, self.console_pairing_out),

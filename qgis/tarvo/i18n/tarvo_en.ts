@@ -98,6 +98,14 @@
         <translation>CSV log (*.csv)</translation>
     </message>
     <message>
+        <source>Bilan JSON</source>
+        <translation>JSON summary</translation>
+    </message>
+    <message>
+        <source>Bilan JSON (*.json)</source>
+        <translation>JSON summary (*.json)</translation>
+    </message>
+    <message>
         <source>Bilan</source>
         <translation>Summary</translation>
     </message>
