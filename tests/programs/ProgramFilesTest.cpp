@@ -2,12 +2,16 @@
 // The files the programs write for other programs, checked with those
 // programs: every summary file (--bilan) of the sample runs and of the
 // command-line mistakes against docs/bilan.schema.json with Python's
-// jsonschema, the mover's CSV log with GDAL's CSV reader.
+// jsonschema, the mover's CSV log with GDAL's CSV reader; the reference
+// pages of docs/programs/ against the option tables, and the man pages made
+// from them through man.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +241,91 @@ TEST(MoverLogFileTest, GdalReadsTheDefaultLog) {
       0);
   EXPECT_EQ(ReadFileBytes(earlier.File("TavroMover_log.csv")).rfind("1.3\r\nX,Y,Message\r\n", 0),
             0u);
+}
+
+// The options a reference page documents: the backquoted names that start
+// an entry of its OPTIONS section ("`--quiet`, `-q`").
+std::set<std::string> DocumentedOptions(const std::string& page) {
+  std::set<std::string> names;
+  bool in_options = false;
+  for (const std::string& line : cli_test::Lines(page)) {
+    if (line.rfind("# ", 0) == 0) in_options = line == "# OPTIONS";
+    if (!in_options || line.rfind("`-", 0) != 0) continue;
+    for (std::size_t at = line.find('`'); at != std::string::npos;) {
+      const std::size_t end = line.find('`', at + 1);
+      if (end == std::string::npos) break;
+      const std::string name = line.substr(at + 1, end - at - 1);
+      if (!name.empty() && name[0] == '-') names.insert(name);
+      at = line.find('`', end + 1);
+    }
+  }
+  return names;
+}
+
+struct PageCase {
+  const char* program;
+  std::vector<std::string> known;
+};
+
+std::vector<PageCase> PageCases() {
+  PairingSettings pairing;
+  MoverSettings mover;
+  return {{"TarvoPairing", KnownOptionNames(PairingOptions(&pairing))},
+          {"TarvoMover", KnownOptionNames(MoverOptions(&mover))}};
+}
+
+// An option added to a table and not to its page fails here, and so does a
+// page that documents an option the program no longer knows.
+TEST(ReferencePagesTest, EveryOptionOnItsPageAndNothingElse) {
+  for (const PageCase& c : PageCases()) {
+    SCOPED_TRACE(c.program);
+    const std::string page =
+        ReadFileBytes(std::string(TARVO_SOURCE_DIR) + "/docs/programs/" + c.program + ".md");
+    ASSERT_FALSE(page.empty());
+    const std::set<std::string> documented = DocumentedOptions(page);
+    const std::set<std::string> known(c.known.begin(), c.known.end());
+    for (const std::string& name : known)
+      EXPECT_EQ(documented.count(name), 1u) << name << " missing from docs/programs/" << c.program;
+    for (const std::string& name : documented)
+      EXPECT_EQ(known.count(name), 1u) << name << " documented but unknown to " << c.program;
+    for (const char* section : {"# SYNOPSIS", "# DESCRIPTION", "# OPTIONS", "# FILES",
+                                "# EXIT STATUS", "# EXAMPLES", "# SEE ALSO"})
+      EXPECT_NE(page.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+  }
+}
+
+TEST(ReferencePagesTest, ReadsTheOptionEntriesOfTheOptionsSectionOnly) {
+  const std::set<std::string> names = DocumentedOptions(
+      "# SYNOPSIS\n`--x` y\n# OPTIONS\n`--i` *file*\n:   `--not` here\n`--quiet`, `-q`\n"
+      "# FILES\n`--z`\n");
+  EXPECT_EQ(names, (std::set<std::string>{"--i", "--quiet", "-q"}));
+}
+
+// The man pages the build makes from the reference pages, as man renders
+// them: every option of the table is on the page.
+TEST(ManPagesTest, ManRendersBothPages) {
+  XGEO_REQUIRE_TOOL("pandoc");
+  XGEO_REQUIRE_TOOL("man");
+  for (const PageCase& c : PageCases()) {
+    SCOPED_TRACE(c.program);
+    const std::string page = std::string(TARVO_MAN_DIR) + "/" + c.program + ".1";
+    ASSERT_TRUE(std::filesystem::exists(page)) << page << " (target tarvo_man_pages)";
+    TempDir dir;
+    const std::string warnings = dir.File("warnings.txt");
+    std::string output;
+    const int status = xgeo_test::RunCommand(
+        "MANWIDTH=80 man --warnings -l '" + page + "' 2> '" + warnings + "' | col -b", &output);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+    EXPECT_EQ(ReadFileBytes(warnings), "");
+    std::string title = c.program;
+    std::transform(title.begin(), title.end(), title.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(ch)); });
+    EXPECT_EQ(output.rfind(title + "(1)", 0), 0u) << output;
+    for (const char* section : {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "SEE ALSO"})
+      EXPECT_NE(output.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+    for (const std::string& name : c.known)
+      EXPECT_NE(output.find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace
