@@ -266,7 +266,21 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         layer = self.parameterAsVectorLayer(parameters, name, context)
         stem = file_stem(layer.name() if layer is not None else "", role)
         skipped = _generated_key_fields(layer)
-        return export_layer(source, folder, stem, context, feedback, skipped)
+        exported = export_layer(source, folder, stem, context, feedback, skipped)
+        exported.shown_as = tr("la couche « {} »").format(layer.name() if layer is not None else stem)
+        return exported
+
+    def user_names(self, *exported):
+        """What the program's messages say of each file handed to it: the
+        user's layer instead of the temporary copy."""
+        names = {}
+        for layer in exported:
+            if layer is None:
+                continue
+            stem, extension = os.path.splitext(layer.path)
+            for companion in {extension} | set(_COMPANIONS.get(extension.lower(), ())) | {".dbf", ".cpg"}:
+                names[stem + companion] = layer.shown_as
+        return names
 
     def refuse_replacing_inputs(self, parameters, context, layer_names, outputs):
         """Stops before the run when one of the files the program is about to

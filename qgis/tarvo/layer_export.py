@@ -57,6 +57,8 @@ class ExportedLayer:
     path: str
     # Name of each written field in the file, by its name in the layer.
     field_names: dict = field(default_factory=dict)
+    # How the program's messages name this file: the user's layer.
+    shown_as: str = ""
 
     def written_name(self, name):
         return self.field_names.get(name, name)

@@ -104,7 +104,7 @@ class MoverAlgorithm(TarvoAlgorithm):
             command += ["--i", layer.path, "--o", folder, "--bilan", os.path.join(work, "bilan.json")]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
-            lines = run_program(command, feedback)
+            lines = run_program(command, feedback, self.user_names(parcels, sheets, layer))
             input_layer = self.parameterAsVectorLayer(parameters, LAYER, context)
             title = tr("{} déplacée").format(input_layer.name()) if input_layer is not None else tr("Couche déplacée")
             return {

@@ -129,7 +129,7 @@ class PairingAlgorithm(TarvoAlgorithm):
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
             command += self.threads_options(parameters, context)
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
-            lines = run_program(command, feedback)
+            lines = run_program(command, feedback, self.user_names(before, after))
             return {
                 VECTORS: self.deliver_layer(context, feedback, result + "_vec.mif", chosen[VECTORS],
                                             tr("Vecteurs de déformation"), styles.VECTORS),

@@ -37,8 +37,10 @@ class _StreamRelay:
     """Cuts one output stream into lines for the log; on standard output,
     the progress percentages go to the progress bar instead."""
 
-    def __init__(self, emit_line, set_progress=None):
+    def __init__(self, emit_line, set_progress=None, names=None):
         self._pending = b""
+        # Longest first, so that a path is replaced before a part of it.
+        self._names = sorted((names or {}).items(), key=lambda item: -len(item[0]))
         self._emit_line = emit_line
         self._set_progress = set_progress
         self.lines = []
@@ -64,6 +66,8 @@ class _StreamRelay:
 
     def _line(self, data):
         text = decode(data).rstrip("\r\n")
+        for written, shown in self._names:
+            text = text.replace(written, shown)
         if text.strip():
             self.lines.append(text)
             self._emit_line(text)
@@ -75,11 +79,13 @@ def _pump(stream, name, chunks):
     chunks.put((name, None))
 
 
-def run_program(command, feedback):
-    """Runs command (a list), its output going to the feedback as it comes.
-    Returns the lines of standard output; a failed start, a non-zero exit or a
-    cancel raises QgsProcessingException naming the program and quoting its
-    standard error."""
+def run_program(command, feedback, names=None):
+    """Runs command (a list), its output going to the feedback as it comes,
+    each text of names (the temporary files handed to the program) replaced
+    by what it stands for (the user's layer). Returns the lines of standard
+    output; a failed start, a non-zero exit or a cancel raises
+    QgsProcessingException naming the program and quoting its standard
+    error."""
     program = command[0]
     feedback.pushCommandInfo(subprocess.list2cmdline(command))
     try:
@@ -87,7 +93,7 @@ def run_program(command, feedback):
     except OSError as error:
         raise QgsProcessingException(tr("Lancement impossible de {} : {}").format(program, error))
     with process:
-        relays = _relay_until_exit(process, feedback)
+        relays = _relay_until_exit(process, feedback, names)
         status = process.wait()
     if feedback.isCanceled():
         raise QgsProcessingException(tr("{} interrompu").format(program))
@@ -99,12 +105,12 @@ def run_program(command, feedback):
     return relays["out"].lines
 
 
-def _relay_until_exit(process, feedback):
+def _relay_until_exit(process, feedback, names):
     """Relays both streams until the program closes them, stopping the
     program when the user cancels."""
     relays = {
-        "out": _StreamRelay(feedback.pushInfo, feedback.setProgress),
-        "err": _StreamRelay(feedback.pushWarning),
+        "out": _StreamRelay(feedback.pushInfo, feedback.setProgress, names),
+        "err": _StreamRelay(feedback.pushWarning, names=names),
     }
     chunks = queue.Queue()
     readers = [

@@ -190,6 +190,21 @@ class PluginAtHomeTest(unittest.TestCase):
         # Not the run with the sample's sheet: the sheet changes the move.
         self.assertNotEqual(wanted, support.layer_rows(os.path.join(self.console, "objets.mif")))
 
+    def test_program_messages_name_the_users_layers(self):
+        # A link field the layer lacks (a script can give any name): the
+        # program's message names the user's layer, not the temporary copy.
+        feedback = support.RecordingFeedback()
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.processing.run("tarvo:apparier", {
+                "AVANT": support.gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": "ABSENT",
+                "APRES": support.gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
+                "VECTEURS": os.path.join(self.folder, "lien_absent", "v.mif")},
+                context=QgsProcessingContext(), feedback=feedback)  # fmt: skip
+        message = str(raised.exception)
+        self.assertIn("ABSENT", message)
+        self.assertIn("la couche « parcelles_avant »", message)
+        self.assertNotIn("parcelles_avant.shp", message + feedback.all_text())
+
     def test_results_are_drawn_by_status_and_as_arrows(self):
         details = self.context.layersToLoadOnCompletion()
         cases = [(self.update["VECTEURS"], "singleSymbol", "ArrowLine")]

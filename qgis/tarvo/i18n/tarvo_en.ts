@@ -30,6 +30,10 @@
         <translation>Result folder</translation>
     </message>
     <message>
+        <source>la couche « {} »</source>
+        <translation>the layer “{}”</translation>
+    </message>
+    <message>
         <source>Contrôle {}</source>
         <translation>Check layer {}</translation>
     </message>
