@@ -118,6 +118,8 @@ int MoverDriver::MoveFeatures() {
     if ((stopping || writer_.Pending() + log_.Pending() >= kFlushBytes) && !FlushOutputs())
       return MOVER_EXIT_FAILURE;
     if (stopping) {
+      // The check layer closed, so that its partial file opens too.
+      (void)check_.Finish();
       err_ << "\nArret demande (signal " << StopSignals::Received() << ") apres l'objet "
            << task->index << "\n";
       return MOVER_EXIT_FAILURE;

@@ -14,6 +14,7 @@
 #include "common/OutputGuard.h"
 #include "common/RunLock.h"
 #include "common/RunReport.h"
+#include "common/StopSignals.h"
 #include "pairing/DeformationOutputs.h"
 #include "pairing/LinkAttribute.h"
 #include "pairing/PairBatch.h"
@@ -90,7 +91,9 @@ std::string FailedWrite(PairingEngine& engine, const OutputFile& log, PairingChe
 std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>& before_keys,
                          bool blank_keys_pair, const XGeoClass& after, const IdTable& table,
                          PairingEngine& engine, PairBatch& batch, PairingSummary& summary,
-                         const OutputFile& log, PairingCheckLayer& check, std::ostream& out) {
+                         const OutputFile& log, PairingCheckLayer& check, std::ostream& out,
+                         const std::function<void(std::size_t)>& after_parcel,
+                         std::size_t& stopped_after) {
   const auto& features = before.Features();
   XWaitConsole wait(out);
   wait.SetRange(0, static_cast<int>(features.size()));
@@ -129,6 +132,13 @@ std::string PairFeatures(const XGeoClass& before, const std::vector<std::string>
     ++summary.paired;
     const std::string failed = FailedWrite(engine, log, check);
     if (!failed.empty()) return failed;
+    if (after_parcel) after_parcel(i + 1);
+    // Ctrl+C or SIGTERM: the parcels in hand are paired and written, then
+    // the run stops.
+    if (StopSignals::Received() != 0) {
+      stopped_after = i + 1;
+      break;
+    }
   }
   batch.Flush();
   return FailedWrite(engine, log, check);
@@ -152,6 +162,20 @@ std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& chec
   deformation.AddFilesTo(files);
   files.push_back(&log);
   return files;
+}
+
+// A stopped run: what was written stays under the temporary names, each
+// file whole (the check layer's collection closed), the previous results in
+// place; -1.
+int StopRun(int signal_number, std::size_t parcel, PairingEngine& engine, PairingCheckLayer& check,
+            DeformationOutputs& deformation, OutputFile& log, std::ostream& err) {
+  (void)check.Finish();
+  for (OutputFile* file : RunFiles(engine, check, deformation, log))
+    (void)file->Close();
+  err << "\nArret demande (signal " << signal_number << ") apres la parcelle " << parcel << "\n";
+  const std::string partial = PartialFilesMessage(RunFiles(engine, check, deformation, log));
+  if (!partial.empty()) err << partial << "\n";
+  return kFailure;
 }
 
 // The polygon pairs written so far, pushed to their temporary files so that
@@ -388,11 +412,15 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
       << "\n";
   // The headers and the log's first lines may already have filled the disk.
   std::string failed = FailedWrite(engine, log, check);
+  const StopSignals stop;
+  std::size_t stopped_after = 0;
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
     failed = PairFeatures(*before, before_keys, profile.blank_keys_pair, *after, table, engine,
-                          batch, summary, log, check, out);
+                          batch, summary, log, check, out, settings.after_parcel, stopped_after);
   }
+  if (failed.empty() && stopped_after > 0)
+    return StopRun(StopSignals::Received(), stopped_after, engine, check, deformation, log, err);
   // Parcels held back (damage checks, deferred output) are written now.
   if (failed.empty()) {
     engine.FinishRun();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/OutputFile.h"
@@ -32,6 +33,9 @@ struct PairingSettings {
   std::string compat_answer;
   // Not an option: tests give the outputs a capacity to simulate a full disk.
   OutputCapacity* output_capacity = nullptr;  // not owned
+  // Not an option: called after each before parcel is handed to the pairing
+  // (tests raise a signal there), with its position from 1.
+  std::function<void(std::size_t)> after_parcel;
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;

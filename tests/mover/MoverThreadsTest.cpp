@@ -135,6 +135,11 @@ TEST(MoverStopSignalTest, ARunStopsAfterTheFeatureItIsWriting) {
     const std::string log =
         ReadFileBytes(OutputFile::TemporaryPathOf(folder + "TavroMover_log.csv"));
     const std::string mif = ReadFileBytes(OutputFile::TemporaryPathOf(folder + "objets.mif"));
+    // The check layer's collection is closed: the partial layer opens.
+    const std::string layer =
+        ReadFileBytes(OutputFile::TemporaryPathOf(folder + "objets_controle.geojson"));
+    ASSERT_GE(layer.size(), 6u);
+    EXPECT_EQ(layer.substr(layer.size() - 6), "]\r\n}\r\n");
     std::size_t rows_end = 0;
     for (uint32_t k = 0; k <= kLast; ++k)
       rows_end = whole.mid.find("\r\n", rows_end) + 2;
