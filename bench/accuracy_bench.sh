@@ -11,6 +11,9 @@
 # all vertices, and the pairing's damaged-parcel reports against the parcels
 # the generator damaged.
 #
+# Then the rural and dense sets of bench/make_change_data.py, judged by
+# bench/change_eval.py.
+#
 # Usage: bench/accuracy_bench.sh BUILD_DIR [SIZES...]   (default: 2000 5000)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,4 +44,18 @@ for size in "${sizes[@]}"; do
       --o "$d/compat" --proj L93 --compat o < /dev/null > /dev/null
   done
   python3 "$root/bench/accuracy_eval.py" "$d"
+done
+
+# The changes of real vintages planted in a rural and a dense set
+# (bench/make_change_data.py): per kind, the changed parcels the pairing
+# names and the buildings near them (bench/change_eval.py).
+for kind in rural dense; do
+  d=$work/$kind
+  echo "== $(python3 "$root/bench/make_change_data.py" "$d" "$kind")"
+  mkdir -p "$d/paires" "$d/controles"
+  "$pairing" --i "$d/parcelles_avant.mif" --o "$d/parcelles_apres.mif" --r "$d/paires/res" \
+    --a IDU --b IDU --w o --proj L93 < /dev/null > "$d/paires/console.txt"
+  "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/batiments.mif" \
+    --o "$d/controles" --proj L93 < /dev/null > /dev/null
+  python3 "$root/bench/change_eval.py" "$d"
 done

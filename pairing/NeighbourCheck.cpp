@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <utility>
 
 #include "common/LargePages.h"
@@ -98,6 +100,8 @@ class Judge {
     const double ox = v.after.x - v.before.x - model_.x;
     const double oy = v.after.y - v.before.y - model_.y;
     const double off = Norm(ox, oy);
+    verdict.dx = ox;
+    verdict.dy = oy;
     // A displacement that is not a number disagrees with everything.
     verdict.off = std::isnan(off) ? HUGE_VAL : off;
     verdict.limit = std::max(rule_.tolerance, rule_.spread * spread_ + rule_.drift * reach_);
@@ -357,4 +361,156 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
     }
   });
   return result;
+}
+
+namespace {
+
+std::size_t Root(std::vector<std::size_t>& up, std::size_t i) {
+  while (up[i] != i) {
+    up[i] = up[up[i]];
+    i = up[i];
+  }
+  return i;
+}
+
+double Cross(const XPt2D& o, const XPt2D& a, const XPt2D& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Andrew's monotone chain, closed; the points are reordered.
+std::vector<XPt2D> ConvexHull(std::vector<XPt2D> points) {
+  std::sort(points.begin(), points.end(),
+            [](const XPt2D& a, const XPt2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (points.size() < 3) return points;
+  std::vector<XPt2D> hull(2 * points.size());
+  std::size_t k = 0;
+  for (const XPt2D& p : points) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0.0)
+      --k;
+    hull[k++] = p;
+  }
+  for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0)
+      --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k);  // the last point repeats the first
+  return hull;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
+                                     const std::vector<NeighbourVerdict>& verdicts,
+                                     const NeighbourRule& rule) {
+  DisagreeingGroups groups;
+  std::size_t parcels = 0;
+  for (const ParcelVector& v : vectors)
+    parcels = std::max(parcels, v.parcel + 1);
+  // Each parcel's residual: the medians over its vectors that disagree.
+  std::vector<std::vector<double>> rx(parcels), ry(parcels);
+  for (std::size_t k = 0; k < vectors.size() && k < verdicts.size(); ++k) {
+    if (!verdicts[k].Disagrees() || !std::isfinite(verdicts[k].off)) continue;
+    rx[vectors[k].parcel].push_back(verdicts[k].dx);
+    ry[vectors[k].parcel].push_back(verdicts[k].dy);
+  }
+  std::vector<double> px(parcels, 0.0), py(parcels, 0.0);
+  std::vector<char> odd(parcels, 0);
+  for (std::size_t p = 0; p < parcels; ++p) {
+    if (rx[p].empty()) continue;
+    odd[p] = 1;
+    px[p] = Median(rx[p]);
+    py[p] = Median(ry[p]);
+  }
+  const auto agree = [&](std::size_t a, std::size_t b) {
+    const double gap = Norm(px[a] - px[b], py[a] - py[b]);
+    const double larger = std::max(Norm(px[a], py[a]), Norm(px[b], py[b]));
+    return gap <= std::max(rule.tolerance, rule.agree * larger);
+  };
+  // Corners shared by the disagreeing parcels: their before points, one
+  // list sorted so that coinciding points come together whatever the order
+  // of the vectors.
+  std::vector<std::size_t> corners;
+  for (std::size_t k = 0; k < vectors.size(); ++k) {
+    if (odd[vectors[k].parcel] && Indexed(vectors[k])) corners.push_back(k);
+  }
+  std::sort(corners.begin(), corners.end(), [&](std::size_t a, std::size_t b) {
+    const XPt2D& p = vectors[a].before;
+    const XPt2D& q = vectors[b].before;
+    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+  });
+  std::vector<std::size_t> up(parcels);
+  std::iota(up.begin(), up.end(), std::size_t{0});
+  // Pairs of parcels with a corner in common, and the corners of each pair.
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::size_t>> shared;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const ParcelVector& v = vectors[corners[i]];
+    for (std::size_t j = i + 1; j < corners.size(); ++j) {
+      const ParcelVector& w = vectors[corners[j]];
+      if (w.before.x - v.before.x >= kSameCorner) break;
+      if (w.parcel == v.parcel ||
+          !(Norm(w.before.x - v.before.x, w.before.y - v.before.y) < kSameCorner))
+        continue;
+      if (!agree(v.parcel, w.parcel)) continue;
+      const auto pair = std::minmax(v.parcel, w.parcel);
+      // The corner counts for the boundary when it disagrees on both sides.
+      if (verdicts[corners[i]].Disagrees() && verdicts[corners[j]].Disagrees())
+        shared[pair].push_back(corners[i]);
+      else
+        shared[pair];
+      const std::size_t a = Root(up, v.parcel), b = Root(up, w.parcel);
+      if (a != b) up[std::max(a, b)] = std::min(a, b);
+    }
+  }
+  std::map<std::size_t, std::vector<std::size_t>> members;
+  for (std::size_t p = 0; p < parcels; ++p) {
+    if (odd[p]) members[Root(up, p)].push_back(p);
+  }
+  for (const auto& entry : members) {
+    const std::vector<std::size_t>& group = entry.second;
+    if (group.size() < 2) continue;
+    std::vector<double> gx, gy;
+    for (const std::size_t p : group) {
+      gx.push_back(px[p]);
+      gy.push_back(py[p]);
+    }
+    DisagreeingGroup made;
+    made.parcels = group;
+    made.shift = Norm(Median(gx), Median(gy));
+    if (group.size() >= rule.zone_parcels && made.shift <= rule.zone_shift) {
+      std::vector<XPt2D> points;
+      for (const ParcelVector& v : vectors) {
+        if (Root(up, v.parcel) == entry.first && odd[v.parcel] && Indexed(v))
+          points.push_back(v.before);
+      }
+      made.outline = ConvexHull(points);
+      groups.zones.push_back(std::move(made));
+    } else if (group.size() == 2) {
+      const auto found = shared.find(std::minmax(group[0], group[1]));
+      if (found == shared.end() || found->second.empty()) continue;
+      std::vector<double> moves;
+      for (const std::size_t k : found->second) {
+        made.outline.push_back(vectors[k].before);
+        moves.push_back(verdicts[k].off);
+      }
+      made.shift = Median(moves);
+      // Along the boundary: by the longer side of the corners' frame.
+      XFrame frame;
+      for (const XPt2D& p : made.outline)
+        frame += p;
+      const bool by_x = frame.xmax - frame.xmin >= frame.ymax - frame.ymin;
+      std::sort(made.outline.begin(), made.outline.end(), [by_x](const XPt2D& a, const XPt2D& b) {
+        return by_x ? (a.x < b.x || (a.x == b.x && a.y < b.y))
+                    : (a.y < b.y || (a.y == b.y && a.x < b.x));
+      });
+      groups.boundaries.push_back(std::move(made));
+    }
+  }
+  return groups;
 }

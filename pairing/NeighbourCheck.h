@@ -40,11 +40,21 @@ struct NeighbourRule {
   // between them; for a sloped one, the distance from their centre beyond
   // their spread, where it extrapolates.
   double drift = 0.003;
+  // Parcels that disagree in the same way (their residuals within agree
+  // times the larger one, or the tolerance) and share corners form a zone
+  // when they are at least zone_parcels, shifted by at most zone_shift
+  // metres: a re-surveyed patch, which the move follows. Two such parcels
+  // are the two sides of a boundary that moved (a sale).
+  std::size_t zone_parcels = 3;
+  double zone_shift = 5.0;
+  double agree = 0.5;
 };
 
 struct NeighbourVerdict {
   double off = 0.0;    // metres from the model; 0 without a verdict
   double limit = 0.0;  // metres off allowed at this vector
+  double dx = 0.0;     // the displacement less the model's, metres
+  double dy = 0.0;
   bool Disagrees() const { return off > limit; }
 };
 
@@ -65,3 +75,24 @@ struct NeighbourVerdict {
 std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVector>& vectors,
                                                     const NeighbourRule& rule,
                                                     std::size_t threads = 1);
+
+// Parcels that disagree together.
+struct DisagreeingGroup {
+  std::vector<std::size_t> parcels;  // in increasing order
+  double shift = 0.0;                // metres: the median residual's length
+  // A zone: the convex hull of its parcels' before points; a boundary: its
+  // shared corners that disagree, in order along it.
+  std::vector<XPt2D> outline;
+};
+
+struct DisagreeingGroups {
+  std::vector<DisagreeingGroup> zones;
+  std::vector<DisagreeingGroup> boundaries;  // two parcels each
+};
+
+// Groups the parcels with a vector that disagrees (verdicts of
+// NeighbourDisagreement) by shared before corners and agreeing residuals.
+// In the order of their first parcel; the same whatever the order of work.
+DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
+                                     const std::vector<NeighbourVerdict>& verdicts,
+                                     const NeighbourRule& rule);

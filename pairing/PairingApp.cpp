@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "pairing/PairingApp.h"
 
+#include <cmath>
+#include <utility>
+
 #include "common/CommandLine.h"
 #include "common/ParallelRanges.h"
 #include "common/RunReport.h"
 #include "pairing/PairingDriver.h"
+#include "xgeo/core/XText.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 std::vector<CommandOption> PairingOptions(PairingSettings* s) {
@@ -21,6 +25,16 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--maxvec", &s->max_median_vector},
           {"--force", &s->force_answer},
           {"--ecart", &s->polygon_tolerance},
+          {"--voisins", &s->neighbour_count},
+          {"--parparcelle", &s->neighbour_per_parcel},
+          {"--portee", &s->neighbour_bound},
+          {"--minvois", &s->neighbour_minimum},
+          {"--tolvec", &s->vector_tolerance},
+          {"--disp", &s->vector_spread},
+          {"--derive", &s->vector_drift},
+          {"--zone", &s->zone_parcels},
+          {"--zonemax", &s->zone_shift},
+          {"--accord", &s->zone_agree},
           {"--compat", &s->compat_answer},
           {"--threads", &s->threads_answer},
           {"--quiet", &s->quiet, "-q"},
@@ -42,7 +56,13 @@ std::vector<CommandPrompt> PairingPrompts(PairingSettings* s) {
           {"Taille minimale des vecteurs de deformation (en m : 0.1) : ", &s->min_vector_size}};
 }
 
+// The defaults of the vectors' check, as the usage states them.
+std::string Default(double value) {
+  return TextFormat("%g", value);
+}
+
 const std::vector<std::string>& PairingUsageItems() {
+  const NeighbourRule rule;
   static const std::vector<std::string> items = {
       "TarvoPairing ",
       "\t--i fichier_avant ",
@@ -58,12 +78,51 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--maxvec longueur_mediane_max (m, 100)",
       "\t--force o (systemes de coordonnees differents acceptes)",
       "\t--ecart ecart_max_polygones (en m : 0.5)",
+      "\t--voisins vecteurs_du_modele_local (" + Default(static_cast<double>(rule.count)) + ")",
+      "\t--parparcelle vecteurs_max_d_une_parcelle (" +
+          Default(static_cast<double>(rule.per_parcel)) + ")",
+      "\t--portee distance_max_des_voisins (en m : " + Default(rule.bound) + ")",
+      "\t--minvois voisins_min_pour_juger (" + Default(static_cast<double>(rule.minimum)) + ")",
+      "\t--tolvec ecart_min_au_modele (en m : " + Default(rule.tolerance) + ")",
+      "\t--disp ecart_en_dispersions_du_modele (" + Default(rule.spread) + ")",
+      "\t--derive ecart_par_metre_hors_des_voisins (" + Default(rule.drift) + ")",
+      "\t--zone parcelles_min_d_une_zone (" + Default(static_cast<double>(rule.zone_parcels)) + ")",
+      "\t--zonemax decalage_max_d_une_zone (en m : " + Default(rule.zone_shift) + ")",
+      "\t--accord ecart_relatif_des_parcelles_d_une_zone (" + Default(rule.agree) + ")",
       "\t--compat o",
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
       "\t--bilan fichier.json (bilan du traitement, lisible par un programme)",
       "\t--help, -h (cette aide) ; --version"};
   return items;
+}
+
+// The vectors' check options: counts whole and at least 1, lengths and
+// factors not negative.
+bool NeighbourOptionsValid(const PairingSettings& s, std::ostream& err) {
+  const std::pair<const char*, double> counts[] = {{"--voisins", s.neighbour_count},
+                                                   {"--parparcelle", s.neighbour_per_parcel},
+                                                   {"--minvois", s.neighbour_minimum},
+                                                   {"--zone", s.zone_parcels}};
+  for (const auto& c : counts) {
+    if (!(c.second >= 1.0 && c.second <= 1e6 && std::floor(c.second) == c.second)) {
+      err << "Valeur incorrecte pour " << c.first << " : " << Default(c.second)
+          << " (un nombre entier, au moins 1)\n";
+      return false;
+    }
+  }
+  const std::pair<const char*, double> amounts[] = {
+      {"--portee", s.neighbour_bound}, {"--tolvec", s.vector_tolerance},
+      {"--disp", s.vector_spread},     {"--derive", s.vector_drift},
+      {"--zonemax", s.zone_shift},     {"--accord", s.zone_agree}};
+  for (const auto& a : amounts) {
+    if (!(a.second >= 0.0 && std::isfinite(a.second))) {
+      err << "Valeur incorrecte pour " << a.first << " : " << Default(a.second)
+          << " (un nombre positif ou nul)\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool HasRequiredSettings(const PairingSettings& s) {
@@ -94,6 +153,7 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   settings->write_polygons = IsYesAnswer(settings->polygon_answer);
   settings->force = IsYesAnswer(settings->force_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
+  if (!NeighbourOptionsValid(*settings, err)) return false;
   settings->threads = ThreadCountOf(settings->threads_answer);
   if (settings->threads < 0) {
     err << "Nombre de fils incorrect pour --threads : " << settings->threads_answer << "\n";

@@ -63,6 +63,22 @@ void PairingCheckLayer::AddKeyless(XGeoVector* before, const std::string& key) {
   if (picture_.IsOpen()) unpaired_.push_back(before);
 }
 
+void PairingCheckLayer::AddGroup(const GroupReport& report) {
+  if (!layer_.IsOpen() || report.outline.empty()) return;
+  WriteHeld();
+  CheckFeatures features = layer_.NewFeatures();
+  features.BeginFeature(report.outline.data(), report.outline.size());
+  features.Text("objet", report.zone ? "zone" : "limite");
+  features.Text("cle", report.zone ? report.key : report.key + " " + report.other_key);
+  features.Text("statut", report.zone ? "suivie" : "endommagee");
+  features.Text("raison", report.message);
+  features.Null("partie");
+  features.Integer("num", static_cast<int64_t>(report.parcels));
+  features.Number("longueur", report.shift, kLengthDecimals);
+  features.EndFeature();
+  layer_.Append(features);
+}
+
 void PairingCheckLayer::DrawParcels(const XGeoClass& after) {
   if (!picture_.IsOpen()) return;
   std::vector<Drawn> all;

@@ -45,6 +45,9 @@ class PairingCheckLayer : public CheckOutputs {
   void AddShadowed(const std::string& key, const XFrame& frame);
   // A before parcel whose link value is blank: it names no after parcel.
   void AddKeyless(XGeoVector* before, const std::string& key);
+  // A zone (objet "zone", its outline) or a moved boundary (objet
+  // "limite", through its corners), after every parcel.
+  void AddGroup(const GroupReport& report);
   // Draws the after parcels (loading each in turn), by what became of the
   // pair each was in, and the before parcels without partner.
   void DrawParcels(const XGeoClass& after);

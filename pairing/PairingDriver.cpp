@@ -426,6 +426,10 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     engine.FinishRun();
     for (const ParcelOutcome& outcome : engine.Outcomes())
       summary.damaged += outcome.status == ParcelStatus::kDamaged ? 1 : 0;
+    for (const GroupReport& report : engine.GroupReports()) {
+      (report.zone ? summary.zones : summary.boundaries).push_back(report.message);
+      check.AddGroup(report);
+    }
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }

@@ -171,12 +171,55 @@ void PairingEngine::FinishRun() {
     for (std::size_t p = 0; p < pending_.size(); ++p)
       FinishParcel(pending_[p], disagreement.data() + first_vector[p]);
   }
+  // After the parcels, in the order of their first parcel.
+  for (const GroupReport& report : group_reports_)
+    Message(report.message, std::string());
   pending_.clear();
   left_out_.clear();
 }
 
+void PairingEngine::ReportGroups(const DisagreeingGroups& groups,
+                                 const std::vector<std::size_t>& first_vector,
+                                 std::vector<NeighbourVerdict>& verdicts) {
+  group_reports_.clear();
+  std::vector<std::pair<std::size_t, GroupReport>> made;
+  for (const DisagreeingGroup& zone : groups.zones) {
+    // A re-surveyed zone: the after parcels are the better survey, and the
+    // move follows them; its parcels are not damaged.
+    for (const std::size_t p : zone.parcels) {
+      for (std::size_t k = first_vector[p]; k < first_vector[p + 1]; ++k)
+        verdicts[k].limit = std::max(verdicts[k].limit, verdicts[k].off);
+    }
+    GroupReport report;
+    report.zone = true;
+    report.key = pending_[zone.parcels.front()].key;
+    report.parcels = zone.parcels.size();
+    report.shift = zone.shift;
+    report.outline = zone.outline;
+    report.message = "zone de " + std::to_string(zone.parcels.size()) + " parcelles decalee de " +
+                     TextFormat("%.2f", zone.shift) + " m, suivie par le deplacement (parcelle " +
+                     report.key + ")";
+    made.emplace_back(zone.parcels.front(), std::move(report));
+  }
+  for (const DisagreeingGroup& boundary : groups.boundaries) {
+    GroupReport report;
+    report.key = pending_[boundary.parcels[0]].key;
+    report.other_key = pending_[boundary.parcels[1]].key;
+    report.parcels = 2;
+    report.shift = boundary.shift;
+    report.outline = boundary.outline;
+    report.message = "Limite entre " + report.key + " et " + report.other_key + " deplacee de " +
+                     TextFormat("%.2f", boundary.shift) + " m";
+    made.emplace_back(boundary.parcels.front(), std::move(report));
+  }
+  std::stable_sort(made.begin(), made.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& entry : made)
+    group_reports_.push_back(std::move(entry.second));
+}
+
 std::vector<NeighbourVerdict> PairingEngine::Disagreement(
-    const std::vector<std::size_t>& first_vector) const {
+    const std::vector<std::size_t>& first_vector) {
   // Without the damage checks every vector agrees.
   if (!profile_.damage_checks) return std::vector<NeighbourVerdict>(first_vector.back());
   std::vector<ParcelVector> vectors;
@@ -191,7 +234,12 @@ std::vector<NeighbourVerdict> PairingEngine::Disagreement(
       }
     }
   });
-  return NeighbourDisagreement(vectors, profile_.neighbours, threads_);
+  std::vector<NeighbourVerdict> verdicts =
+      NeighbourDisagreement(vectors, profile_.neighbours, threads_);
+  if (profile_.disagreement_groups)
+    ReportGroups(GroupDisagreements(vectors, verdicts, profile_.neighbours), first_vector,
+                 verdicts);
+  return verdicts;
 }
 
 void PairingEngine::FinishOnThreads(const std::vector<NeighbourVerdict>& disagreement,

@@ -21,6 +21,18 @@
 
 class XGeoVector;
 
+// Parcels that disagree with the field together: a re-surveyed zone, which
+// the move follows, or the two sides of a boundary that moved (a sale).
+struct GroupReport {
+  bool zone = false;
+  std::string key;        // the zone's first parcel, the boundary's first side
+  std::string other_key;  // the boundary's other side
+  std::size_t parcels = 0;
+  double shift = 0.0;          // metres
+  std::vector<XPt2D> outline;  // the zone's hull (closed), the boundary's corners
+  std::string message;         // as in the log
+};
+
 // A deformation vector as written: its parcel, part, position among the
 // part's homologous pairs, and its ends.
 struct WrittenVector {
@@ -101,6 +113,8 @@ class PairingEngine {
   // One outcome per ProcessPair call, in call order (complete after
   // FinishRun).
   const std::vector<ParcelOutcome>& Outcomes() const { return outcomes_; }
+  // The zones and moved boundaries FinishRun found, as the log names them.
+  const std::vector<GroupReport>& GroupReports() const { return group_reports_; }
 
   const std::string& FailedOutput() const { return failed_output_; }
   // The open output files, for CommitOutputs.
@@ -162,7 +176,11 @@ class PairingEngine {
   MifMidWriter& PolygonWriter() { return text_ ? *text_->polygons : polygons_.Writer(); }
   // Per held vector, in run order, its distance from its neighbours'
   // (NeighbourDisagreement); 0 for all without the damage checks.
-  std::vector<NeighbourVerdict> Disagreement(const std::vector<std::size_t>& first_vector) const;
+  std::vector<NeighbourVerdict> Disagreement(const std::vector<std::size_t>& first_vector);
+  // Zones and moved boundaries into group_reports_; the vectors of a zone
+  // no longer disagree.
+  void ReportGroups(const DisagreeingGroups& groups, const std::vector<std::size_t>& first_vector,
+                    std::vector<NeighbourVerdict>& verdicts);
   void FinishOnThreads(const std::vector<NeighbourVerdict>& disagreement,
                        const std::vector<std::size_t>& first_vector);
   // TakeRecords, then the worker's log lines to the sink.
@@ -215,5 +233,6 @@ class PairingEngine {
   PendingParcel current_;
   std::vector<PendingParcel> pending_;  // parcels held, not written yet
   std::vector<ParcelOutcome> outcomes_;
+  std::vector<GroupReport> group_reports_;
   std::vector<char> left_out_;  // per current homologous pair, read by WriteVectors
 };

@@ -29,6 +29,10 @@ struct PairingProfile {
   double polygon_tolerance = 0.5;
   double polygon_bend = 0.002;
   NeighbourRule neighbours;
+  // With the damage checks, parcels that disagree together are told apart
+  // (GroupDisagreements): a zone of them is followed, not set aside, and
+  // named once; a boundary that moved is named with its two sides.
+  bool disagreement_groups = true;
   // An after ring that runs the other way round than its before ring is
   // turned before the corners are matched: otherwise the order filter cuts
   // its corners down to a few ("Filtrage impossible" on long strips).

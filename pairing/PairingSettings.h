@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/OutputFile.h"
+#include "pairing/NeighbourCheck.h"
 
 class RunReport;
 
@@ -39,6 +40,18 @@ struct PairingSettings {
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;
+  // The vectors' damage check (NeighbourRule), option by option; counts are
+  // whole numbers of at least 1.
+  double neighbour_count = static_cast<double>(NeighbourRule().count);            // --voisins
+  double neighbour_per_parcel = static_cast<double>(NeighbourRule().per_parcel);  // --parparcelle
+  double neighbour_bound = NeighbourRule().bound;                                 // --portee, m
+  double neighbour_minimum = static_cast<double>(NeighbourRule().minimum);        // --minvois
+  double vector_tolerance = NeighbourRule().tolerance;                            // --tolvec, m
+  double vector_spread = NeighbourRule().spread;                                  // --disp
+  double vector_drift = NeighbourRule().drift;                                    // --derive, m/m
+  double zone_parcels = static_cast<double>(NeighbourRule().zone_parcels);        // --zone
+  double zone_shift = NeighbourRule().zone_shift;                                 // --zonemax, m
+  double zone_agree = NeighbourRule().agree;                                      // --accord
   bool quiet = false;       // --quiet, -q: nothing on the console but errors and warnings
   std::string report_file;  // --bilan: the run's summary as JSON; empty: none
   // Not an option: what the driver tells the summary file.

@@ -57,6 +57,9 @@ void WritePairingSummary(const PairingSummary& s, std::ostream& out) {
     if (!reports.empty()) reports += ")";
     out << "  parcelles endommagees, ecartees du deplacement : " << s.damaged << reports << "\n";
   }
+  if (!s.boundaries.empty()) out << "  limites deplacees : " << s.boundaries.size() << "\n";
+  for (const std::string& zone : s.zones)
+    out << "  " << zone << "\n";
   out << "  vecteurs ecrits : " << s.lengths.size() << "\n";
   if (s.lengths.empty()) return;
   out << "  longueur des vecteurs (m) : mediane "

@@ -25,6 +25,10 @@ struct PairingSummary {
   std::size_t damaged = 0;                      // paired, but a check found the pair damaged
   // Damage reports by reason, their measured miss written "x".
   std::map<std::string, std::size_t> damage_reports;
+  // Zones that moved together (followed) and boundaries that moved, as
+  // the log names them.
+  std::vector<std::string> zones;
+  std::vector<std::string> boundaries;
   std::vector<double> lengths;  // of the vectors written, metres
   std::string longest_key;      // parcel of the longest vector
   double longest = 0.0;

@@ -218,4 +218,87 @@ TEST(NeighbourDisagreementTest, SameOnAnyThreadsAndInAnyOrder) {
   EXPECT_EQ(wide.size(), vectors.size());
 }
 
+// A sale between two 300 m fields: the two corners of their shared
+// boundary moved 2 m along the edges of the pair, in both parcels only
+// (the fields above and below keep their corner).
+TEST(GroupDisagreementsTest, ASaleNamesBothSidesOfTheBoundary) {
+  std::vector<ParcelVector> vectors = Grid(5, 5, 300.0);
+  const std::size_t left = 1 * 5 + 2, right = 2 * 5 + 2;
+  for (ParcelVector& v : vectors) {
+    if (v.parcel != left && v.parcel != right) continue;
+    if (v.before.x == 700000 + 2 * 300.0) v.after.x += 2.0;
+  }
+  const NeighbourRule rule;
+  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
+  const std::vector<bool> named = Named(vectors, verdicts);
+  for (std::size_t p = 0; p < named.size(); ++p)
+    EXPECT_EQ(named[p], p == left || p == right) << "parcel " << p;
+  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, rule);
+  EXPECT_TRUE(groups.zones.empty());
+  ASSERT_EQ(groups.boundaries.size(), 1u);
+  const DisagreeingGroup& b = groups.boundaries[0];
+  EXPECT_EQ(b.parcels, (std::vector<std::size_t>{left, right}));
+  EXPECT_NEAR(b.shift, 2.0, 0.1);
+  ASSERT_EQ(b.outline.size(), 2u);
+  EXPECT_EQ(b.outline[0].y, 6600000 + 2 * 300.0);
+  EXPECT_EQ(b.outline[1].y, 6600000 + 3 * 300.0);
+}
+
+// A patch of 8 m parcels re-surveyed: every point in it a metre off the
+// field. The parcels that disagree there do so together: zones, followed,
+// and no moved boundary.
+TEST(GroupDisagreementsTest, AReSurveyedPatchIsAZone) {
+  std::vector<ParcelVector> vectors = Grid(20, 20, 8.0);
+  const auto inside = [](const XPt2D& p) {
+    return p.x > 700000 + 5.5 * 8 && p.x < 700000 + 14.5 * 8 && p.y > 6600000 + 5.5 * 8 &&
+           p.y < 6600000 + 14.5 * 8;
+  };
+  for (ParcelVector& v : vectors) {
+    if (inside(v.before)) v.after.x += 0.8, v.after.y -= 0.6;
+  }
+  const NeighbourRule rule;
+  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
+  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, rule);
+  ASSERT_FALSE(groups.zones.empty());
+  EXPECT_TRUE(groups.boundaries.empty());
+  std::size_t in_zones = 0;
+  for (const DisagreeingGroup& zone : groups.zones) {
+    EXPECT_GE(zone.parcels.size(), rule.zone_parcels);
+    // Against the model around it: the whole metre, or half of it where the
+    // model holds half the patch.
+    EXPECT_GT(zone.shift, 0.4);
+    EXPECT_LT(zone.shift, 1.3);
+    ASSERT_GE(zone.outline.size(), 4u);
+    EXPECT_EQ(zone.outline.front().x, zone.outline.back().x);
+    // The whole parcels of the zone: those over its edge reach a parcel out.
+    for (const XPt2D& p : zone.outline)
+      EXPECT_TRUE(inside(XPt2D(p.x + (p.x < 700080 ? 8 : -8), p.y + (p.y < 6600080 ? 8 : -8))))
+          << p.x << " " << p.y;
+    in_zones += zone.parcels.size();
+  }
+  std::size_t named = 0;
+  for (const bool n : Named(vectors, verdicts))
+    named += n ? 1 : 0;
+  EXPECT_GE(in_zones * 4, named * 3) << in_zones << " of " << named;
+  // A smaller group is no zone.
+  NeighbourRule strict = rule;
+  strict.zone_parcels = 1000;
+  EXPECT_TRUE(GroupDisagreements(vectors, verdicts, strict).zones.empty());
+}
+
+// Reused numbers side by side move by hundreds of metres each their own
+// way: neither a zone nor a boundary.
+TEST(GroupDisagreementsTest, ReusedNumbersSideBySideStayApart) {
+  const std::vector<ParcelVector> vectors =
+      Grid(6, 6, 8.0, {{14, XPt2D(300, 50)}, {15, XPt2D(-80, 200)}, {20, XPt2D(300, 52)}});
+  const NeighbourRule rule;
+  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
+  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, rule);
+  EXPECT_TRUE(groups.zones.empty());
+  // 14 and 20 share a corner and move alike, by more than a zone does: a
+  // boundary would need corners that disagree on both sides only.
+  for (const DisagreeingGroup& b : groups.boundaries)
+    EXPECT_GT(b.shift, rule.zone_shift);
+}
+
 }  // namespace

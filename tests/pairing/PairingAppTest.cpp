@@ -46,6 +46,16 @@ std::string Usage() {
       "\t--maxvec longueur_mediane_max (m, 100)\n"
       "\t--force o (systemes de coordonnees differents acceptes)\n"
       "\t--ecart ecart_max_polygones (en m : 0.5)\n"
+      "\t--voisins vecteurs_du_modele_local (12)\n"
+      "\t--parparcelle vecteurs_max_d_une_parcelle (3)\n"
+      "\t--portee distance_max_des_voisins (en m : 1500)\n"
+      "\t--minvois voisins_min_pour_juger (3)\n"
+      "\t--tolvec ecart_min_au_modele (en m : 0.3)\n"
+      "\t--disp ecart_en_dispersions_du_modele (5)\n"
+      "\t--derive ecart_par_metre_hors_des_voisins (0.003)\n"
+      "\t--zone parcelles_min_d_une_zone (3)\n"
+      "\t--zonemax decalage_max_d_une_zone (en m : 5)\n"
+      "\t--accord ecart_relatif_des_parcelles_d_une_zone (0.5)\n"
       "\t--compat o\n"
       "\t--threads nombre_de_fils (0 : tous les coeurs)\n"
       "\t--quiet, -q (ni progression ni bilan a l'ecran)\n"
@@ -198,6 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--maxvec="},
                     "Valeur incorrecte pour --maxvec : \"\" n'est pas un nombre\n"},
         MistakeCase{"FlagWithValue", {"-q=o"}, "Option inconnue : -q=o\n"},
+        MistakeCase{"CountNotWhole",
+                    {"--voisins", "2.5"},
+                    "Valeur incorrecte pour --voisins : 2.5 (un nombre entier, au moins 1)\n"},
+        MistakeCase{"CountZero",
+                    {"--zone", "0"},
+                    "Valeur incorrecte pour --zone : 0 (un nombre entier, au moins 1)\n"},
+        MistakeCase{"NegativeTolerance",
+                    {"--tolvec", "-0.1"},
+                    "Valeur incorrecte pour --tolvec : -0.1 (un nombre positif ou nul)\n"},
         MistakeCase{"ExtraArgument",
                     {"resultat2"},
                     "Argument inattendu : \"resultat2\" (les options s'ecrivent --nom valeur)\n"},

@@ -21,18 +21,28 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
       xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' --h < /dev/null 2> /dev/null", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 20u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 30u + 43u);
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
   EXPECT_EQ(lines[14], "\t--ecart ecart_max_polygones (en m : 0.5)");
-  EXPECT_EQ(lines[15], "\t--compat o");
-  EXPECT_EQ(lines[16], "\t--threads nombre_de_fils (0 : tous les coeurs)");
-  EXPECT_EQ(lines[17], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
-  EXPECT_EQ(lines[18], "\t--bilan fichier.json (bilan du traitement, lisible par un programme)");
-  EXPECT_EQ(lines[19], "\t--help, -h (cette aide) ; --version");
-  EXPECT_EQ(lines[20], "Projections disponibles :");
-  EXPECT_EQ(lines[21], "\tWGS84 (RGF93) : RGF93");
-  EXPECT_EQ(lines[27], "\tLambert 93 : L93");
+  EXPECT_EQ(lines[15], "\t--voisins vecteurs_du_modele_local (12)");
+  EXPECT_EQ(lines[16], "\t--parparcelle vecteurs_max_d_une_parcelle (3)");
+  EXPECT_EQ(lines[17], "\t--portee distance_max_des_voisins (en m : 1500)");
+  EXPECT_EQ(lines[18], "\t--minvois voisins_min_pour_juger (3)");
+  EXPECT_EQ(lines[19], "\t--tolvec ecart_min_au_modele (en m : 0.3)");
+  EXPECT_EQ(lines[20], "\t--disp ecart_en_dispersions_du_modele (5)");
+  EXPECT_EQ(lines[21], "\t--derive ecart_par_metre_hors_des_voisins (0.003)");
+  EXPECT_EQ(lines[22], "\t--zone parcelles_min_d_une_zone (3)");
+  EXPECT_EQ(lines[23], "\t--zonemax decalage_max_d_une_zone (en m : 5)");
+  EXPECT_EQ(lines[24], "\t--accord ecart_relatif_des_parcelles_d_une_zone (0.5)");
+  EXPECT_EQ(lines[25], "\t--compat o");
+  EXPECT_EQ(lines[26], "\t--threads nombre_de_fils (0 : tous les coeurs)");
+  EXPECT_EQ(lines[27], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
+  EXPECT_EQ(lines[28], "\t--bilan fichier.json (bilan du traitement, lisible par un programme)");
+  EXPECT_EQ(lines[29], "\t--help, -h (cette aide) ; --version");
+  EXPECT_EQ(lines[30], "Projections disponibles :");
+  EXPECT_EQ(lines[31], "\tWGS84 (RGF93) : RGF93");
+  EXPECT_EQ(lines[37], "\tLambert 93 : L93");
   EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
   EXPECT_EQ(output.find('\r'), std::string::npos);
 }
@@ -42,7 +52,7 @@ TEST(PairingMainTest, EmptyStandardInputAsksPromptsThenUsageAndExits255) {
   const int status = xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' < /dev/null 2>&1", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 20u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 30u + 43u);
   // The prompts have no end of line: the usage starts right behind the last one.
   EXPECT_EQ(lines[1].rfind("Nom du fichier avant : Nom de l'attribut lien : ", 0), 0u);
   EXPECT_NE(lines[1].find("(en m : 0.1) : TarvoPairing "), std::string::npos);

@@ -78,6 +78,22 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
   EXPECT_EQ(ProfileFor("o").polygon_bend, 0.002);
   const NeighbourRule rule;
   EXPECT_EQ(ProfileFor("").neighbours.tolerance, rule.tolerance);
+  // The vectors' check, option by option.
+  PairingSettings s;
+  s.neighbour_count = 20, s.neighbour_per_parcel = 4, s.neighbour_bound = 800;
+  s.neighbour_minimum = 5, s.vector_tolerance = 0.25, s.vector_spread = 6;
+  s.vector_drift = 0.001, s.zone_parcels = 7, s.zone_shift = 3, s.zone_agree = 0.4;
+  const NeighbourRule& r = MakePairingProfile(s).neighbours;
+  EXPECT_EQ(r.count, 20u);
+  EXPECT_EQ(r.per_parcel, 4u);
+  EXPECT_EQ(r.bound, 800.0);
+  EXPECT_EQ(r.minimum, 5u);
+  EXPECT_EQ(r.tolerance, 0.25);
+  EXPECT_EQ(r.spread, 6.0);
+  EXPECT_EQ(r.drift, 0.001);
+  EXPECT_EQ(r.zone_parcels, 7u);
+  EXPECT_EQ(r.zone_shift, 3.0);
+  EXPECT_EQ(r.agree, 0.4);
 }
 
 // The thresholds of a run that names none: 10 degrees of alignment and of

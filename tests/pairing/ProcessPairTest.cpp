@@ -406,6 +406,62 @@ TEST_F(DamageCheckTest, RingStartAndDirectionOfALongStripChangeNothing) {
   EXPECT_EQ(run(Reversed(rotated)).first, as_given.first);
 }
 
+// A sale between parcels 14 and 20 (cells (2, 2) and (3, 2)): the corners
+// of their shared boundary moved 1.5 m along x, in those two only. Both are
+// damaged, and the boundary is named; without the groups, only the parcels.
+TEST_F(DamageCheckTest, ASaleNamesTheBoundaryAndBothParcels) {
+  const double x = 700000 + 3 * kCell;
+  for (const int k : {2 * kSide + 2, 3 * kSide + 2}) {
+    Ring ring = Cell(k / kSide, k % kSide);
+    for (XPt2D& p : ring)
+      if (p.x == x) p.x += 1.5;
+    after_[k] = {Deformed(ring)};
+  }
+  for (const bool groups : {true, false}) {
+    SCOPED_TRACE(groups);
+    log_.str("");
+    checked_.disagreement_groups = groups;
+    const std::vector<ParcelOutcome> outcomes = Run(AllPairs(), true, true, true);
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+      const bool sold = k == 2 * kSide + 2 || k == 3 * kSide + 2;
+      EXPECT_EQ(outcomes[k].status, sold ? ParcelStatus::kDamaged : ParcelStatus::kPaired) << k;
+    }
+    const std::size_t at = log_.str().find("Limite entre 14 et 20 deplacee de 1.");
+    EXPECT_EQ(at != std::string::npos, groups) << log_.str();
+  }
+}
+
+// A patch of 3 x 3 cells re-surveyed, every point in it 0.9 m off: with the
+// groups a zone, followed (no parcel damaged); without, its parcels set
+// aside one by one.
+TEST_F(DamageCheckTest, AReSurveyedPatchIsFollowedAsAZone) {
+  const auto shifted = [](Ring ring) {
+    for (XPt2D& p : ring) {
+      const bool inside = p.x > 700000 + 1.5 * kCell && p.x < 700000 + 4.5 * kCell &&
+                          p.y > 6600000 + 1.5 * kCell && p.y < 6600000 + 4.5 * kCell;
+      p = Deformed(p);
+      if (inside) p.x += 0.9;
+    }
+    return ring;
+  };
+  for (int k = 0; k < kSide * kSide; ++k)
+    after_[k] = {shifted(Cell(k / kSide, k % kSide))};
+  const std::vector<ParcelOutcome> zoned = Run(AllPairs(), true, true, true);
+  std::size_t damaged = 0;
+  for (const ParcelOutcome& o : zoned)
+    damaged += o.status == ParcelStatus::kDamaged ? 1 : 0;
+  EXPECT_EQ(damaged, 0u) << log_.str();
+  EXPECT_NE(log_.str().find("zone de "), std::string::npos) << log_.str();
+  EXPECT_NE(log_.str().find(" parcelles decalee de 0."), std::string::npos) << log_.str();
+  log_.str("");
+  checked_.disagreement_groups = false;
+  damaged = 0;
+  for (const ParcelOutcome& o : Run(AllPairs(), true, true, true))
+    damaged += o.status == ParcelStatus::kDamaged ? 1 : 0;
+  EXPECT_GE(damaged, 3u) << log_.str();
+  EXPECT_EQ(log_.str().find("zone de "), std::string::npos);
+}
+
 TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
   const int k = 3 * kSide + 3;
   after_[k] = {Shifted(Cell(3, 3), 600, 600)};
