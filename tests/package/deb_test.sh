@@ -32,8 +32,8 @@ fail() {
 
 case "$mode" in
   build)
-    for tool in dpkg-deb dpkg-shlibdeps lintian lrelease; do
-      command -v "$tool" > /dev/null 2>&1 || skip "$tool missing (dpkg-dev, lintian, qttools5-dev-tools)"
+    for tool in dpkg-deb dpkg-shlibdeps lintian lrelease pandoc; do
+      command -v "$tool" > /dev/null 2>&1 || skip "$tool missing (dpkg-dev, lintian, qttools5-dev-tools, pandoc)"
     done
     rm -rf "$work"
     mkdir -p "$work"
@@ -55,11 +55,10 @@ case "$mode" in
       '/usr/share/qgis/python/plugins/tarvo/i18n/tarvo_en\.qm' '/usr/share/doc/tarvo/qgis\.md'; do
       grep -qx "$pattern" "$work/contents" || fail "nothing like $pattern in the package"
     done
-    if ls "$source"/docs/programs/*.md > /dev/null 2>&1; then
-      for page in TarvoPairing TarvoMover; do
-        grep -qx "/usr/share/man/man1/$page\.1\.gz" "$work/contents" || fail "manual page of $page missing"
-      done
-    fi
+    for page in TarvoPairing TarvoMover; do
+      grep -qx "/usr/share/man/man1/$page\.1\.gz" "$work/contents" || fail "manual page of $page missing"
+      grep -qx "/usr/share/doc/tarvo/programs/$page\.md" "$work/contents" || fail "reference page of $page missing"
+    done
     if grep -E '\.pyc$|__pycache__|\.ts$' "$work/contents"; then
       fail "compiled Python or translation sources in the package"
     fi
@@ -71,7 +70,7 @@ case "$mode" in
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
     case "$depends" in *libstdc++*) ;; *) fail "dependencies not computed: '$depends'" ;; esac
-    # lintian refuses to run as root without saying so; errors are E: lines.
+    # Errors are E: lines; warnings are shown.
     lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then
@@ -109,6 +108,14 @@ case "$mode" in
       said=$("/usr/bin/$program" --version) || fail "$program --version exits with $?"
       case "$said" in *"$version"*) ;; *) fail "$program --version says '$said', not $version" ;; esac
     done
+
+    # Their manual pages, as man finds them.
+    if command -v man > /dev/null 2>&1; then
+      for program in TarvoPairing TarvoMover; do
+        MANPAGER=cat MANWIDTH=80 man "$program" 2> /dev/null | grep -q -- "--help" ||
+          fail "man $program shows no page with its options"
+      done
+    fi
 
     # The installed sample with the installed programs gives what the built
     # programs give (the logs name the programs and the time: left out).
