@@ -387,6 +387,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   if (!leftovers.empty()) err << leftovers << "\n";
   PairingSummary summary;
   CountingLog sink(&log.Stream(), &summary);
+  sink.SetEscaped(profile.log_escaped);
   engine.SetSink(&sink);
   engine.SetVectorObserver([&summary, &check](const WrittenVector& v) {
     summary.AddVector(v.length, v.key);

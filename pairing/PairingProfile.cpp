@@ -34,5 +34,6 @@ PairingProfile MakePairingProfile(const PairingSettings& settings) {
   profile.coverage_warning = false;
   profile.mostly_paired_required = false;
   profile.deformation_files = false;
+  profile.log_escaped = false;
   return profile;
 }

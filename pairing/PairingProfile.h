@@ -67,6 +67,10 @@ struct PairingProfile {
   // a PROJ triangulation (_tinshift.json), QGIS Georeferencer points
   // (.points) and GDAL's -gcp options (_gcp.txt).
   bool deformation_files = true;
+  // Control characters of link values and names written escaped ("\x1b")
+  // in the log, so that showing it on a terminal obeys none; the MID keeps
+  // the bytes.
+  bool log_escaped = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

@@ -130,8 +130,21 @@ std::string WithoutMeasures(const std::string& reason) {
 
 }  // namespace
 
+std::string CountingLog::Shown(const char* message) const {
+  const std::string text = message == nullptr ? std::string() : std::string(message);
+  return escaped_ ? TextEscapeControls(text) : text;
+}
+
+void CountingLog::Error(const char* message, int code) {
+  AppError::Error(Shown(message).c_str(), code);
+}
+
+void CountingLog::Info(const char* message, int code) {
+  AppError::Info(Shown(message).c_str(), code);
+}
+
 void CountingLog::Alert(const char* message, int code) {
-  AppError::Alert(message, code);
+  AppError::Alert(Shown(message).c_str(), code);
   const std::string text = message == nullptr ? std::string() : std::string(message);
   const std::size_t at = text.find(" pour ");
   if (at == std::string::npos) return;

@@ -52,8 +52,16 @@ void ReportPairingSummary(const PairingSummary& summary, std::size_t before_coun
 class CountingLog : public AppError {
  public:
   CountingLog(std::ostream* log, PairingSummary* summary) : AppError(log), summary_(summary) {}
+  void Error(const char* message, int code = 0) override;
   void Alert(const char* message, int code = 0) override;
+  void Info(const char* message, int code = 0) override;
+  // Control characters of the messages (from link values, file names)
+  // written escaped (TextEscapeControls); on by default.
+  void SetEscaped(bool escaped) { escaped_ = escaped; }
 
  private:
+  std::string Shown(const char* message) const;
+
   PairingSummary* summary_;  // not owned
+  bool escaped_ = true;
 };

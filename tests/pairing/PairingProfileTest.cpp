@@ -54,6 +54,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.coverage_warning);
     EXPECT_FALSE(p.mostly_paired_required);
     EXPECT_FALSE(p.deformation_files);
+    EXPECT_FALSE(p.log_escaped);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -71,6 +72,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.coverage_warning);
     EXPECT_TRUE(p.mostly_paired_required);
     EXPECT_TRUE(p.deformation_files);
+    EXPECT_TRUE(p.log_escaped);
   }
   // The tolerances come from the settings in either mode.
   EXPECT_EQ(ProfileFor("o").polygon_tolerance, 0.7);
@@ -260,6 +262,27 @@ TEST_F(PairingProfileRun, DeformationFilesAlone) {
   for (const std::string& name : names)
     EXPECT_FALSE(std::filesystem::exists(dir_.File("sans" + name))) << name;
   EXPECT_TRUE(std::filesystem::exists(dir_.File("sans_poly.mif")));
+}
+
+// An escape sequence in a link value reaches the log escaped, the MID with
+// its bytes.
+TEST_F(PairingProfileRun, LogEscapedAlone) {
+  constexpr double kX = 652000;
+  const std::string key = "E\x1b[2J\x07";
+  WriteAfter({{"A", {SquareAt(kX + 0.4)}},
+              {"Q\"1", {SquareAt(kX + 60.4)}},
+              {key, {SquareAt(kX + 80.4)}},
+              {key, {SquareAt(kX + 100.4)}}});
+  ASSERT_EQ(Run(PairingProfile()), 0);
+  const std::string log = xgeo_test::ReadFileBytes(dir_.File("res.log"));
+  EXPECT_NE(log.find("E\\x1b[2J\\x07 duplique dans le fichier apres\r\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  PairingProfile flipped;
+  flipped.log_escaped = false;
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_NE(xgeo_test::ReadFileBytes(dir_.File("res.log")).find(key + " duplique"),
+            std::string::npos);
 }
 
 // A's after ring runs the other way round: turned, its four corners pair;
