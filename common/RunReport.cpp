@@ -9,6 +9,7 @@
 #include "common/ConsoleText.h"
 #include "common/InputSystems.h"
 #include "common/OutputFile.h"
+#include "common/OutputGuard.h"
 #include "xgeo/core/XVersion.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
@@ -209,8 +210,14 @@ int ReportedStream::Buffer::sync() {
 }
 
 int FinishRunReport(const RunReport& report, const std::string& path,
-                    const std::vector<CommandOption>& options, bool ran, int status,
+                    const std::vector<CommandOption>& options,
+                    const std::vector<std::string>& inputs, bool ran, int status,
                     std::ostream& err) {
   if (path.empty() || (!ran && status == 0)) return status;
+  std::vector<std::string> named;
+  for (const std::string& input : inputs) {
+    if (!input.empty()) named.push_back(input);
+  }
+  if (!OutputsSpareInputs({path}, named, err)) return USAGE_EXIT_STATUS;
   return report.Write(path, options, status, err) ? status : USAGE_EXIT_STATUS;
 }

@@ -95,7 +95,9 @@ class ReportedStream : public std::ostream {
 
 // The end of a program: with a report file named, the report written with
 // the exit status (a run that ends with the help or the version writes
-// none). Returns the exit status, -1 when the report could not be written.
+// none). A report file that is one of the inputs is refused, the input left
+// whole. Returns the exit status, -1 when the report could not be written.
 [[nodiscard]] int FinishRunReport(const RunReport& report, const std::string& path,
-                                  const std::vector<CommandOption>& options, bool ran, int status,
+                                  const std::vector<CommandOption>& options,
+                                  const std::vector<std::string>& inputs, bool ran, int status,
                                   std::ostream& err);

@@ -128,5 +128,7 @@ int RunMover(const std::vector<std::string>& args, std::istream& in, std::ostrea
       ran = true;
     }
   }
-  return FinishRunReport(report, settings.report_file, MoverOptions(&settings), ran, status, err);
+  return FinishRunReport(report, settings.report_file, MoverOptions(&settings),
+                         {settings.parcel_file, settings.sheet_file, settings.input_file}, ran,
+                         status, err);
 }

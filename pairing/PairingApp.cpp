@@ -178,5 +178,6 @@ int RunPairing(const std::vector<std::string>& args, std::istream& in, std::ostr
       ran = true;
     }
   }
-  return FinishRunReport(report, settings.report_file, PairingOptions(&settings), ran, status, err);
+  return FinishRunReport(report, settings.report_file, PairingOptions(&settings),
+                         {settings.before_file, settings.after_file}, ran, status, err);
 }

@@ -186,6 +186,20 @@ TEST(RunReportFilesTest, EverySummaryFileFollowsTheSchema) {
   EXPECT_EQ(code, 0) << output;
 }
 
+TEST(RunReportFilesTest, SummaryFileNeverReplacesAnInput) {
+  TempDir dir;
+  const std::string before = dir.File("avant.mif");
+  std::filesystem::copy_file(kExamples + "parcelles_avant.mif", before);
+  std::filesystem::copy_file(kExamples + "parcelles_avant.mid", dir.File("avant.mid"));
+  const std::string bytes = ReadFileBytes(before);
+  std::vector<std::string> args = PairingSample(dir);
+  args[1] = before;
+  const RunResult r = RunIn(RunPairing, "TarvoPairing", With(args, {"-q", "--bilan", before}));
+  EXPECT_EQ(r.status, -1);
+  EXPECT_NE(r.err.find(before), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(before), bytes);
+}
+
 TEST(RunReportFilesTest, SchemaRefusesAWrongSummary) {
   XGEO_REQUIRE_TOOL("python3");
   TempDir dir;
