@@ -43,6 +43,16 @@ struct MoveRules {
   // The points that lie on a vertex of an after parcel are counted
   // (MoveTask::on_after_corners), for MoverProfile::moved_layer_refused.
   bool after_corners_counted = true;
+  // A point is on a parcel edge when within the interpolation tolerance of
+  // it (XPolygonInterpolator::SetEdgeByDistance); otherwise by the earlier
+  // test, which takes points a decimetre from a short edge for on it.
+  bool edge_by_distance = true;
+  // Inside a triangle of known vertices, the displacement varies linearly
+  // (barycentric weights), exact for an affine deformation; otherwise the
+  // inverse-distance mean of its corners, which bends the long thin
+  // triangles between the outermost parcels and the sheet edge by
+  // decimetres.
+  bool linear_in_triangles = true;
 };
 
 // How a vertex was placed.

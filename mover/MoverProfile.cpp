@@ -23,5 +23,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.moved_layer_refused = false;
   profile.move.after_corners_counted = false;
   profile.log_columns_first = false;
+  profile.move.edge_by_distance = false;
+  profile.move.linear_in_triangles = false;
   return profile;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mover/XPolygonInterpolator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "xgeo/model/XGeoVector.h"
@@ -148,7 +149,24 @@ XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
   const double o = (q.x - a.x) * (q.x - a.x) + (q.y - a.y) * (q.y - a.y);
   const double u = 4.0 * g2 * o - t * t;
 
-  if (-tol < u && u < tol) {
+  if (edge_by_distance_) {
+    // u / (4 g2) is the squared distance from q to the edge's line; s0 the
+    // position of q's projection along the edge.
+    const double line_distance = std::sqrt(std::max(u, 0.0) / (4.0 * g2));
+    const double s0 = -t / (2.0 * g2);
+    if (line_distance < tol) {
+      const double slack = tol / g;
+      if (s0 >= -slack && s0 <= 1.0 + slack) {
+        const double s = std::min(std::max(s0, 0.0), 1.0);
+        on_edge_ = XPt2D(da_x + (db_x - da_x) * s, da_y + (db_y - da_y) * s);
+        return EdgeResult::OnEdge;
+      }
+      if (!(u > 0.0)) {
+        AddAlongLine(g, s0, da_x, da_y, db_x, db_y);
+        return EdgeResult::Contributed;
+      }
+    }
+  } else if (-tol < u && u < tol) {
     const double da = Distance(a, q);
     const double db = Distance(b, q);
     if (da > g || db > g) return EdgeResult::Skipped;
@@ -158,7 +176,7 @@ XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
   }
 
   const double w = 2.0 * g2 + t;
-  const double c = u >= tol ? std::sqrt(u) : std::sqrt(-u);
+  const double c = u > 0.0 ? std::sqrt(u) : std::sqrt(-u);
   const double i0 = Primitive(t, u, c);
   const double i1 = Primitive(w, u, c);
   weight_sum_ += (i1 - i0) * g;
@@ -173,4 +191,16 @@ XPolygonInterpolator::EdgeResult XPolygonInterpolator::EdgeIntegrals(
   x_sum_ += integral(da_x, db_x);
   y_sum_ += integral(da_y, db_y);
   return EdgeResult::Contributed;
+}
+
+void XPolygonInterpolator::AddAlongLine(double g, double s0, double da_x, double da_y, double db_x,
+                                        double db_y) {
+  // Along the line the squared distance is g2 (s - s0)^2, s0 outside [0, 1]:
+  // the integrals of 1 / (s - s0)^2 and (dA + (dB - dA) s) / (s - s0)^2
+  // over [0, 1], times g / g2.
+  const double j0 = -1.0 / (1.0 - s0) - 1.0 / s0;
+  const double j1 = std::log(std::fabs((1.0 - s0) / s0));
+  weight_sum_ += j0 / g;
+  x_sum_ += ((da_x + (db_x - da_x) * s0) * j0 + (db_x - da_x) * j1) / g;
+  y_sum_ += ((da_y + (db_y - da_y) * s0) * j0 + (db_y - da_y) * j1) / g;
 }

@@ -18,6 +18,14 @@ class XPolygonInterpolator {
 
   explicit XPolygonInterpolator(double tolerance) : tolerance_(tolerance) {}
 
+  // How a point is found on an edge. By distance (on): within the tolerance
+  // of the edge's line, between its ends, the point takes the displacement
+  // interpolated along the edge at its projection. Otherwise, as earlier
+  // versions did, by the squared cross product (square metres squared)
+  // against the tolerance: a point 0.1 m from a 0.3 m edge then counts as on
+  // it, and its displacement is shrunk by a quarter.
+  void SetEdgeByDistance(bool on) { edge_by_distance_ = on; }
+
   // before and after are x, y arrays; n is the vertex count of the before
   // ring, all parts taken in storage order as one ring. The after array must
   // hold at least n vertices. A point where no edge contributes gets no
@@ -53,7 +61,12 @@ class XPolygonInterpolator {
   XPt2D Average(const double* before, const double* after, const std::vector<Ring>& rings,
                 const XPt2D& q);
 
+  // The edge contribution when q lies on the line of the edge, beyond its
+  // ends (the closed forms divide by zero there).
+  void AddAlongLine(double g, double s0, double da_x, double da_y, double db_x, double db_y);
+
   double tolerance_;
+  bool edge_by_distance_ = false;
   // Sums of the edges' weights and displacement integrals so far.
   double weight_sum_ = 0.0;
   double x_sum_ = 0.0;

@@ -80,10 +80,26 @@ void Tell(FieldMove* how, FieldMove what) {
 // Q moved by the inverse-distance mean of the displacements at the corners of
 // triangle t (summed last corner first).
 XPt2D MoveInTriangle(const XPt2D& q, const std::vector<XGeoVector*>& items,
-                     const XDelaunay::Triangle& t) {
+                     const XDelaunay::Triangle& t, bool linear) {
   const auto* v1 = static_cast<const XTrigVector*>(items[t.a]);
   const auto* v2 = static_cast<const XTrigVector*>(items[t.b]);
   const auto* v3 = static_cast<const XTrigVector*>(items[t.c]);
+  if (linear) {
+    // Barycentric weights: exact for an affine deformation, whatever the
+    // triangle's shape.
+    const XPt2D p1 = v1->Before(), p2 = v2->Before(), p3 = v3->Before();
+    const double area = (p2.x - p1.x) * (p3.y - p1.y) - (p3.x - p1.x) * (p2.y - p1.y);
+    if (area != 0.0 && std::isfinite(area)) {
+      const double l2 = ((q.x - p1.x) * (p3.y - p1.y) - (p3.x - p1.x) * (q.y - p1.y)) / area;
+      const double l3 = ((p2.x - p1.x) * (q.y - p1.y) - (q.x - p1.x) * (p2.y - p1.y)) / area;
+      const double l1 = 1.0 - l2 - l3;
+      const double dx = l1 * (v1->after_x - p1.x) + l2 * (v2->after_x - p2.x) +
+                        l3 * (v3->after_x - p3.x);
+      const double dy = l1 * (v1->after_y - p1.y) + l2 * (v2->after_y - p2.y) +
+                        l3 * (v3->after_y - p3.y);
+      return XPt2D(q.x + dx, q.y + dy);
+    }
+  }
   const double w1 = 1.0 / Distance(q, v1->Before());
   const double w2 = 1.0 / Distance(q, v2->Before());
   const double w3 = 1.0 / Distance(q, v3->Before());
@@ -271,7 +287,7 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
     const XDelaunay::Triangle& tri = tris[t];
     if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold)) {
       Tell(how, FieldMove::kTriangle);
-      return MoveInTriangle(q, items, tri);
+      return MoveInTriangle(q, items, tri, linear_);
     }
   }
   return q;
@@ -454,7 +470,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
     switch (locator_.Locate(patch.positions, q, found)) {
       case DelaunayLocator::Outcome::kInside:
         Tell(how, FieldMove::kTriangle);
-        return MoveInTriangle(q, patch.delaunay.Items(), found);
+        return MoveInTriangle(q, patch.delaunay.Items(), found, linear_);
       case DelaunayLocator::Outcome::kOutside:
         return q;
       case DelaunayLocator::Outcome::kUnsure:
@@ -467,7 +483,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
     for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
       if (!holds(tris[t])) continue;
       Tell(how, FieldMove::kTriangle);
-      return MoveInTriangle(q, patch.delaunay.Items(), tris[t]);
+      return MoveInTriangle(q, patch.delaunay.Items(), tris[t], linear_);
     }
     return q;
   }
@@ -478,7 +494,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   for (const uint32_t t : candidates_) {
     if (!holds(tris[t])) continue;
     Tell(how, FieldMove::kTriangle);
-    return MoveInTriangle(q, patch.delaunay.Items(), tris[t]);
+    return MoveInTriangle(q, patch.delaunay.Items(), tris[t], linear_);
   }
   return q;
 }

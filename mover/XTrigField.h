@@ -60,6 +60,9 @@ class XTrigField {
   // Makes Move the direct scan (the reference the indexed search is checked
   // against).
   void SetDirect(bool direct) { direct_ = direct; }
+  // Barycentric weights in the triangle that holds a point (MoveRules::
+  // linear_in_triangles) rather than the inverse distances of its corners.
+  void SetLinearInTriangles(bool linear) { linear_ = linear; }
 
   // Where Move reads the vertices of a pair instead of loading its features:
   // a thread that must not touch the shared features reads copies made by
@@ -121,6 +124,7 @@ class XTrigField {
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
+  bool linear_ = false;
   PairSource* source_ = nullptr;          // not owned
   std::shared_ptr<const PairGrid> grid_;  // null until built
   bool shared_ = false;                   // grid_ is another field's

@@ -48,6 +48,13 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.declared_charset);
     EXPECT_FALSE(p.check_layer);
     EXPECT_FALSE(p.log_columns_first);
+    EXPECT_FALSE(p.empty_pairs_refused);
+    EXPECT_FALSE(p.sheets_from_parcels);
+    EXPECT_FALSE(p.chain_compared);
+    EXPECT_FALSE(p.moved_layer_refused);
+    EXPECT_FALSE(p.move.after_corners_counted);
+    EXPECT_FALSE(p.move.edge_by_distance);
+    EXPECT_FALSE(p.move.linear_in_triangles);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -62,6 +69,13 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.declared_charset);
     EXPECT_TRUE(p.check_layer);
     EXPECT_TRUE(p.log_columns_first);
+    EXPECT_TRUE(p.empty_pairs_refused);
+    EXPECT_TRUE(p.sheets_from_parcels);
+    EXPECT_TRUE(p.chain_compared);
+    EXPECT_TRUE(p.moved_layer_refused);
+    EXPECT_TRUE(p.move.after_corners_counted);
+    EXPECT_TRUE(p.move.edge_by_distance);
+    EXPECT_TRUE(p.move.linear_in_triangles);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
@@ -157,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                     const std::size_t at = mif.rfind("POINT ");
                     return mif.substr(at, mif.find('\r', at) - at);
                   },
-                  "POINT 31.89 19.56", "POINT 25.50 5.00"},
+                  // By default the well is moved in a triangle of the
+                  // field, with linear weights.
+                  "POINT 15.00 5.00", "POINT 25.50 5.00"},
         FieldCase{"MidProtection", [](MoverProfile& p) { p.mid_protection = false; },
                   [](const TempDir& d) { return LineWith(d.File("puits.mid"), "a"); }, "a b\r",
                   "a\tb\r"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -174,5 +175,56 @@ TEST(XPolygonInterpolatorTest, OneRingGivesTheResultOfTheWholeRing) {
     EXPECT_EQ(whole, ring) << q.x << " " << q.y;
   }
 }
+
+// A point a decimetre inside a parcel, beside a short edge: the real case of
+// a building corner 0.096 m from the neighbour's boundary in Epinay-sur-Orge,
+// where a 0.32 m edge of the parcel ring runs past it. Under a translation
+// every inside point moves by the translation; the earlier on-edge test
+// (squared cross product against 0.01) took the point for on that edge and
+// shrank its move by a quarter, 0.8 m under a 3 m deformation.
+struct NearEdgeCase {
+  const char* label;
+  XPt2D q;
+  double by_distance_miss;  // at most, metres
+  double earlier_miss;      // at least (0: the same as by distance)
+};
+
+class NearShortEdgeTest : public ::testing::TestWithParam<NearEdgeCase> {};
+
+TEST_P(NearShortEdgeTest, MovesByTheTranslation) {
+  // The parcel: a 20 m wide lot whose left side has a 0.32 m jog.
+  const std::vector<XPt2D> before = {XPt2D(0, 0),     XPt2D(0, 10),  XPt2D(0.05, 10.32),
+                                     XPt2D(0.05, 20), XPt2D(20, 20), XPt2D(20, 0)};
+  std::vector<XPt2D> after;
+  for (const XPt2D& p : before)
+    after.emplace_back(p.x + 1.87, p.y - 2.41);
+  const std::vector<double> b = Flat(before);
+  const std::vector<double> a = Flat(after);
+  for (const bool by_distance : {true, false}) {
+    XPolygonInterpolator interpolator(0.01);
+    interpolator.SetEdgeByDistance(by_distance);
+    const XPt2D d = interpolator.Interpolate(b.data(), a.data(), 6, GetParam().q);
+    const double miss = std::hypot(d.x - 1.87, d.y + 2.41);
+    if (by_distance) {
+      EXPECT_LE(miss, GetParam().by_distance_miss) << d.x << " " << d.y;
+    } else if (GetParam().earlier_miss > 0) {
+      EXPECT_GE(miss, GetParam().earlier_miss) << d.x << " " << d.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, NearShortEdgeTest,
+    ::testing::Values(
+        // 0.1 m right of the jog, between its ends.
+        NearEdgeCase{"DecimetreFromTheJog", XPt2D(0.125, 10.2), 1e-9, 0.3},
+        // Within 1 cm of the jog: on it, its ends' displacement.
+        NearEdgeCase{"OnTheJog", XPt2D(0.03, 10.2), 1e-9, 0},
+        // On the line of the long left side, beyond its end, inside the lot.
+        NearEdgeCase{"OnTheLineOfAnotherEdge", XPt2D(0.05, 5.0), 1e-9, 0},
+        NearEdgeCase{"Inside", XPt2D(10, 10), 1e-9, 0}),
+    [](const ::testing::TestParamInfo<NearEdgeCase>& param_info) {
+      return std::string(param_info.param.label);
+    });
 
 }  // namespace

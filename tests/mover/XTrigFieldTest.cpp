@@ -95,6 +95,34 @@ TEST(XTrigFieldTest, EquidistantCornersGiveThePlainMean) {
   EXPECT_NEAR(r.y, 5 + 0.1, 1e-9);
 }
 
+// The margin between the outermost parcels and the sheet edge: a long thin
+// triangle of a sheet vertex 200 m out and two parcel corners 30 m apart,
+// under an affine deformation (shift, rotation and scale of 1e-3). Linear
+// weights give the affine move exactly; the inverse distances of the
+// corners bend it by centimetres to decimetres.
+TEST(XTrigFieldTest, LongThinTriangleFollowsAnAffineDeformationWithLinearWeights) {
+  const auto affine = [](const XPt2D& p) {
+    return XPt2D(p.x + 2.0 + 1e-3 * p.x - 2e-3 * p.y, p.y - 1.5 + 1e-3 * p.y + 2e-3 * p.x);
+  };
+  const std::vector<XPt2D> before = {XPt2D(0, 0), XPt2D(0, 30), XPt2D(200, 15)};
+  std::vector<XPt2D> after;
+  for (const XPt2D& p : before)
+    after.push_back(affine(p));
+  PairList pairs;
+  pairs.Add(before, after);
+  for (const XPt2D& q : {XPt2D(150, 15), XPt2D(20, 10), XPt2D(100, 20)}) {
+    XTrigField field;
+    field.Features() = pairs.Flat();
+    field.SetLinearInTriangles(true);
+    const XPt2D linear = field.Move(q, 250.0);
+    EXPECT_NEAR(linear.x, affine(q).x, 1e-9) << q.x;
+    EXPECT_NEAR(linear.y, affine(q).y, 1e-9) << q.x;
+    field.SetLinearInTriangles(false);
+    const XPt2D earlier = field.Move(q, 250.0);
+    EXPECT_GT(std::hypot(earlier.x - affine(q).x, earlier.y - affine(q).y), 0.01) << q.x;
+  }
+}
+
 // A flat rhombus moved by (1, 1), but for its top corner, moved by (1, 4):
 // the short diagonal (x = 5) is an edge of the triangulation, shared by the
 // triangles on either side.
