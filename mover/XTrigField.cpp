@@ -93,10 +93,10 @@ XPt2D MoveInTriangle(const XPt2D& q, const std::vector<XGeoVector*>& items,
       const double l2 = ((q.x - p1.x) * (p3.y - p1.y) - (p3.x - p1.x) * (q.y - p1.y)) / area;
       const double l3 = ((p2.x - p1.x) * (q.y - p1.y) - (q.x - p1.x) * (p2.y - p1.y)) / area;
       const double l1 = 1.0 - l2 - l3;
-      const double dx = l1 * (v1->after_x - p1.x) + l2 * (v2->after_x - p2.x) +
-                        l3 * (v3->after_x - p3.x);
-      const double dy = l1 * (v1->after_y - p1.y) + l2 * (v2->after_y - p2.y) +
-                        l3 * (v3->after_y - p3.y);
+      const double dx =
+          l1 * (v1->after_x - p1.x) + l2 * (v2->after_x - p2.x) + l3 * (v3->after_x - p3.x);
+      const double dy =
+          l1 * (v1->after_y - p1.y) + l2 * (v2->after_y - p2.y) + l3 * (v3->after_y - p3.y);
       return XPt2D(q.x + dx, q.y + dy);
     }
   }

@@ -213,18 +213,17 @@ TEST_P(NearShortEdgeTest, MovesByTheTranslation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, NearShortEdgeTest,
-    ::testing::Values(
-        // 0.1 m right of the jog, between its ends.
-        NearEdgeCase{"DecimetreFromTheJog", XPt2D(0.125, 10.2), 1e-9, 0.3},
-        // Within 1 cm of the jog: on it, its ends' displacement.
-        NearEdgeCase{"OnTheJog", XPt2D(0.03, 10.2), 1e-9, 0},
-        // On the line of the long left side, beyond its end, inside the lot.
-        NearEdgeCase{"OnTheLineOfAnotherEdge", XPt2D(0.05, 5.0), 1e-9, 0},
-        NearEdgeCase{"Inside", XPt2D(10, 10), 1e-9, 0}),
-    [](const ::testing::TestParamInfo<NearEdgeCase>& param_info) {
-      return std::string(param_info.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Points, NearShortEdgeTest,
+                         ::testing::Values(
+                             // 0.1 m right of the jog, between its ends.
+                             NearEdgeCase{"DecimetreFromTheJog", XPt2D(0.125, 10.2), 1e-9, 0.3},
+                             // Within 1 cm of the jog: on it, its ends' displacement.
+                             NearEdgeCase{"OnTheJog", XPt2D(0.03, 10.2), 1e-9, 0},
+                             // On the line of the long left side, beyond its end, inside the lot.
+                             NearEdgeCase{"OnTheLineOfAnotherEdge", XPt2D(0.05, 5.0), 1e-9, 0},
+                             NearEdgeCase{"Inside", XPt2D(10, 10), 1e-9, 0}),
+                         [](const ::testing::TestParamInfo<NearEdgeCase>& param_info) {
+                           return std::string(param_info.param.label);
+                         });
 
 }  // namespace
