@@ -59,3 +59,6 @@ for kind in rural dense; do
     --o "$d/controles" --proj L93 < /dev/null > /dev/null
   python3 "$root/bench/change_eval.py" "$d"
 done
+
+# The whole chain on a real commune, sheets paired by the pairing itself.
+"$root/bench/chain_bench.sh" "$build"

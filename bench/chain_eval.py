@@ -4,12 +4,12 @@
 sheets and over the margin alone (inside the sheets, outside the convex hull
 of the before parcels: between the outermost parcels and the sheet edge).
 
-Usage: chain_eval.py MOVED.json LAYER.json TRUTH.json BEFORE_PARCELS.json BBOX.txt [LABEL]
+Usage: chain_eval.py MOVED.json LAYER.json TRUTH.json BEFORE_PARCELS.json SHEETS.json [LABEL]
 
 MOVED.json is the mover's output converted by ogr2ogr (its features carry
 the `num` attribute of the layer); LAYER.json and TRUTH.json are
 make_chain_data.py's objets.json and verite.json (the vertices are classed
-by their position before), BBOX.txt its feuilles_bbox.txt. Prints one line:
+by their position before), SHEETS.json its feuilles_avant.json. Prints one line:
 LABEL vertices N rms R max M | margin vertices N rms R max M (metres).
 """
 import json
@@ -57,6 +57,18 @@ def inside_convex(h, p):
     return True
 
 
+def ring_holds(ring, p):
+    inside = False
+    j = len(ring) - 1
+    for i in range(len(ring)):
+        a, b = ring[i], ring[j]
+        if (a[1] > p[1]) != (b[1] > p[1]) and \
+                p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]:
+            inside = not inside
+        j = i
+    return inside
+
+
 def stats(misses):
     if not misses:
         return "vertices 0"
@@ -72,7 +84,16 @@ def main(argv):
     layer = {f["properties"]["num"]: f for f in json.load(open(argv[2]))["features"]}
     truth = {f["properties"]["num"]: f for f in json.load(open(argv[3]))["features"]}
     parcels = json.load(open(argv[4]))["features"]
-    x0, y0, x1, y1 = [float(v) for v in open(argv[5]).read().split()]
+    sheets = []
+    for f in json.load(open(argv[5]))["features"]:
+        ring = f["geometry"]["coordinates"][0]
+        xs, ys = [p[0] for p in ring], [p[1] for p in ring]
+        sheets.append((min(xs), min(ys), max(xs), max(ys), ring))
+
+    def in_sheets(p):
+        return any(x0 <= p[0] <= x1 and y0 <= p[1] <= y1 and ring_holds(ring, p)
+                   for x0, y0, x1, y1, ring in sheets)
+
     label = argv[6] if len(argv) > 6 else "couche"
     h = hull([p for f in parcels for p in vertices(f["geometry"])])
     everything, margin = [], []
@@ -87,7 +108,7 @@ def main(argv):
         if not (len(got) == len(expected) == len(before)):
             continue
         for p, q, b in zip(got, expected, before):
-            if not (x0 < b[0] < x1 and y0 < b[1] < y1):
+            if not in_sheets(b):
                 continue
             miss = math.hypot(p[0] - q[0], p[1] - q[1])
             everything.append(miss)

@@ -10,8 +10,11 @@ shapefile with ogr2ogr by the caller) it writes into OUT:
   shift, rotation and scale of about 1e-4, waves of a metre over kilometres)
   plus centimetres of noise drawn from the position (a corner shared by
   parcels moves once), in shuffled order;
-- feuilles_avant.json / feuilles_apres.json: sheets of SHEET m covering the
-  parcels with a margin, a vertex every 100 m, linked by their number;
+- feuilles_avant.json / feuilles_apres.json: sheets cut by a grid of SHEET
+  m from the OUTLINE polygon (the parcels' union grown by a few tens of
+  metres, made by the caller with ogr2ogr), a vertex every 100 m at most on
+  the grid lines, linked by their number; without --outline, the grid cells
+  over the parcels' extent with a margin of 60 m;
 - objets.json: the layer to move, in random order: a building inside every
   parcel (its first vertex on a parcel corner), lines and points that reach
   the sheet edges across the margin between the outermost parcels and the
@@ -22,7 +25,7 @@ shapefile with ogr2ogr by the caller) it writes into OUT:
   as a point feature (and its truth in verite_cible.json).
 
 Usage: make_chain_data.py BEFORE.json OUT [--seed N] [--sheet 1000]
-       [--noise 0.02] [--point X,Y]
+       [--noise 0.02] [--point X,Y] [--outline OUTLINE.json]
 """
 import json
 import math
@@ -81,6 +84,44 @@ def sheet_ring(x, y, size, step=100.0):
     return ring
 
 
+def clip(subject, x0, y0, x1, y1):
+    """Sutherland-Hodgman: the subject ring (closed) within the rectangle."""
+    ring = subject[:-1]
+    for inside, cut in (
+            (lambda p: p[0] >= x0, lambda a, b: (x0, a[1] + (b[1] - a[1]) * (x0 - a[0]) / (b[0] - a[0]))),
+            (lambda p: p[0] <= x1, lambda a, b: (x1, a[1] + (b[1] - a[1]) * (x1 - a[0]) / (b[0] - a[0]))),
+            (lambda p: p[1] >= y0, lambda a, b: (a[0] + (b[0] - a[0]) * (y0 - a[1]) / (b[1] - a[1]), y0)),
+            (lambda p: p[1] <= y1, lambda a, b: (a[0] + (b[0] - a[0]) * (y1 - a[1]) / (b[1] - a[1]), y1))):
+        out = []
+        for i in range(len(ring)):
+            a, b = ring[i - 1], ring[i]
+            if inside(b):
+                if not inside(a):
+                    out.append(cut(a, b))
+                out.append(b)
+            elif inside(a):
+                out.append(cut(a, b))
+        ring = out
+        if not ring:
+            return []
+    # Grid lines get a vertex every 100 m, as sheet borders have.
+    dense = []
+    for i in range(len(ring)):
+        a, b = ring[i], ring[(i + 1) % len(ring)]
+        dense.append([a[0], a[1]])
+        n = int(math.hypot(b[0] - a[0], b[1] - a[1]) // 100.0)
+        for k in range(1, n + 1):
+            t = k / (n + 1)
+            dense.append([a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t])
+    dense.append(list(dense[0]))
+    return dense
+
+
+def area(ring):
+    return 0.5 * abs(sum(ring[i][0] * ring[i + 1][1] - ring[i + 1][0] * ring[i][1]
+                         for i in range(len(ring) - 1)))
+
+
 def shrunk(ring, metres):
     """A building: the ring pulled towards its centre, its first vertex kept
     on the parcel corner."""
@@ -104,7 +145,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 1
     src, out_dir = argv[1], argv[2]
-    seed, sheet, noise, point = 7, 1000.0, 0.02, None
+    seed, sheet, noise, point, outline = 7, 1000.0, 0.02, None, None
     i = 3
     while i + 1 < len(argv):
         if argv[i] == "--seed":
@@ -113,6 +154,8 @@ def main(argv):
             sheet = float(argv[i + 1])
         elif argv[i] == "--noise":
             noise = float(argv[i + 1])
+        elif argv[i] == "--outline":
+            outline = json.load(open(argv[i + 1]))["features"][0]["geometry"]["coordinates"][0]
         elif argv[i] == "--point":
             point = [float(v) for v in argv[i + 1].split(",")]
         i += 2
@@ -140,10 +183,16 @@ def main(argv):
     sheets_before, sheets_after = [], []
     for i in range(nx):
         for j in range(ny):
-            ring = sheet_ring(gx0 + i * sheet, gy0 + j * sheet, sheet)
+            if outline is None:
+                ring = sheet_ring(gx0 + i * sheet, gy0 + j * sheet, sheet)
+            else:
+                ring = clip(outline, gx0 + i * sheet, gy0 + j * sheet, gx0 + (i + 1) * sheet,
+                            gy0 + (j + 1) * sheet)
+                if len(ring) < 4 or area(ring) < 1000.0:
+                    continue
             key = "F%02d%02d" % (i, j)
             sheets_before.append(feature("Polygon", [ring], {"id": key}))
-            sheets_after.append(feature("Polygon", map_rings([ring], smooth), {"id": key}))
+            sheets_after.append(feature("Polygon", map_rings([ring], moved), {"id": key}))
     rng.shuffle(sheets_after)
     write(os.path.join(out_dir, "feuilles_avant.json"), sheets_before)
     write(os.path.join(out_dir, "feuilles_apres.json"), sheets_after)

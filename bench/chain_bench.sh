@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The whole chain on a real commune under a known smooth re-survey
+# deformation (bench/make_chain_data.py): the parcels paired, the sheets
+# (cut from the commune's outline by a 1 km grid) paired by TarvoPairing
+# itself, then a layer reaching the sheet edges moved by TarvoMover. Prints,
+# for the run with the checks and for the run without a sheet file, the RMS
+# and the largest distance from the truth in metres over every vertex inside
+# the sheets and over the margin alone (inside the sheets, outside the
+# parcels' hull); then the same with --compat o.
+#
+# Usage: bench/chain_bench.sh BUILD_DIR [PARCELS.shp [LINK]]
+#        (default: the Epinay-sur-Orge parcels of tests/data/real, link id)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: chain_bench.sh BUILD_DIR [PARCELS.shp [LINK]]}" && pwd)
+parcels=$(realpath "${2:-$root/tests/data/real/etalab-cadastre-91216-2022/parcelles_91216_l93.shp}")
+link=${3:-id}
+pairing=$build/pairing/TarvoPairing
+mover=$build/mover/TarvoMover
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-chain.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+layer=$(basename "$parcels" .shp)
+
+cd "$work"
+ogr2ogr -f GeoJSON avant.json "$parcels"
+ogr2ogr -f GeoJSON contour.json -dialect SQLite \
+  -sql "SELECT ST_Simplify(ST_Buffer(ST_Union(ST_Buffer(geometry, 5)), 35), 2) AS geometry FROM \"$layer\"" \
+  "$parcels"
+python3 "$root/bench/make_chain_data.py" avant.json . --outline contour.json
+for f in parcelles_apres feuilles_avant feuilles_apres; do
+  ogr2ogr -f "ESRI Shapefile" -a_srs EPSG:2154 "$f.shp" "$f.json"
+done
+ogr2ogr -f "MapInfo File" -a_srs EPSG:2154 objets.mif objets.json -nlt GEOMETRY
+
+run() {  # label, extra options
+  local label=$1
+  shift
+  local out=$work/$label
+  mkdir -p "$out"
+  "$pairing" --i "$parcels" --o parcelles_apres.shp --r "$out/parc" --a "$link" --b id --w o "$@" \
+    < /dev/null > "$out/parc.txt" 2>&1 || echo "$label : appariement des parcelles en echec ($(tail -1 "$out/parc.txt"))"
+  "$pairing" --i feuilles_avant.shp --o feuilles_apres.shp --r "$out/feuil" --a id --b id --w o "$@" \
+    < /dev/null > "$out/feuil.txt" 2>&1 || echo "$label : appariement des feuilles en echec ($(tail -1 "$out/feuil.txt"))"
+  for sheets in avec sans; do
+    local f=()
+    [ $sheets = avec ] && f=(--f "$out/feuil_poly.mif")
+    [ $sheets = sans ] && [ "$*" = "--compat o" ] && continue
+    if "$mover" --p "$out/parc_poly.mif" "${f[@]}" --i objets.mif --o "$out/$sheets" "$@" \
+      < /dev/null > "$out/$sheets.txt" 2>&1; then :; else
+      echo "$label, feuilles $sheets : deplacement en echec ($(tail -1 "$out/$sheets.txt"))"
+      continue
+    fi
+    ogr2ogr -f GeoJSON "$out/$sheets.json" "$out/$sheets/objets.mif"
+    python3 "$root/bench/chain_eval.py" "$out/$sheets.json" objets.json verite.json avant.json \
+      feuilles_avant.json "$label, feuilles $sheets :"
+  done
+}
+run controles
+run compat --compat o
