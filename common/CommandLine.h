@@ -16,6 +16,13 @@
 // Front end shared by the console programs: banner, option/value pairs,
 // French prompts, usage with the projection list.
 
+// The usage line that says how inputs are named: a file of the native
+// formats, or a layer GDAL reads.
+inline constexpr const char* kLayerUsage =
+    "\tfichiers : shapefile (.shp), MIF/MID (.mif), ou couche GDAL : fichier.gpkg, "
+    "fichier.geojson, fichier.tab, fichier.THF (EDIGEO), fichier.gpkg|layername=couche, "
+    "\"PG:dbname=base|layername=table\" ...";
+
 // Exit status of a run that ends with the usage (255 as seen by the shell).
 inline constexpr int USAGE_EXIT_STATUS = -1;
 

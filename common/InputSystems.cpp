@@ -63,11 +63,6 @@ std::string ReadCoordSysLine(const std::string& path) {
   return std::string();
 }
 
-struct Declared {
-  std::string path;
-  XDeclaredSystem system;
-};
-
 void Mismatch(const std::string& what, bool force, std::ostream& err) {
   err << (force ? "Attention : " : "") << "Systemes de coordonnees differents : " << what
       << (force ? " (--force o : traitement poursuivi)\n"
@@ -91,9 +86,19 @@ XDeclaredSystem ReadDeclaredSystem(const std::string& path) {
 
 int32_t ChooseRunProjection(const std::vector<std::string>& inputs, int32_t given, bool force,
                             std::ostream& out, std::ostream& err) {
+  std::vector<DeclaredInput> read;
+  for (const std::string& path : inputs)
+    read.push_back({path, ReadDeclaredSystem(path)});
+  return ChooseRunProjection(read, given, force, out, err);
+}
+
+int32_t ChooseRunProjection(const std::vector<DeclaredInput>& inputs, int32_t given, bool force,
+                            std::ostream& out, std::ostream& err) {
+  using Declared = DeclaredInput;
   std::vector<Declared> declared;
-  for (const std::string& path : inputs) {
-    XDeclaredSystem system = ReadDeclaredSystem(path);
+  for (const DeclaredInput& input : inputs) {
+    const std::string& path = input.path;
+    const XDeclaredSystem& system = input.system;
     if (!system.Declared()) continue;
     if (system.method == XSystemMethod::Unknown) {
       err << "Attention : systeme de coordonnees de " << path << " non reconnu ("

@@ -25,3 +25,15 @@ XDeclaredSystem ReadDeclaredSystem(const std::string& path);
 // force turns that into a warning.
 [[nodiscard]] int32_t ChooseRunProjection(const std::vector<std::string>& inputs, int32_t given,
                                           bool force, std::ostream& out, std::ostream& err);
+
+// An input and what it declares, for inputs read already (an OGR layer
+// declares its system itself; a reprojected one, the system it was
+// reprojected into).
+struct DeclaredInput {
+  std::string path;
+  XDeclaredSystem system;
+};
+
+// The same choice from what the inputs declare.
+[[nodiscard]] int32_t ChooseRunProjection(const std::vector<DeclaredInput>& inputs, int32_t given,
+                                          bool force, std::ostream& out, std::ostream& err);

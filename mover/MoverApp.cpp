@@ -11,12 +11,21 @@
 #include "xgeo/projections/XProjectionCatalog.h"
 
 std::vector<CommandOption> MoverOptions(MoverSettings* s) {
-  return {{"--p", &s->parcel_file},      {"--f", &s->sheet_file},
-          {"--i", &s->input_file},       {"--o", &s->output_directory},
-          {"--proj", &s->projection},    {"--compat", &s->compat_answer},
-          {"--force", &s->force_answer}, {"--threads", &s->threads_answer},
-          {"--part", &s->part_answer},   {"--fusion", &s->merge_answer},
-          {"--quiet", &s->quiet, "-q"},  {"--deplacee", &s->moved_answer},
+  return {{"--p", &s->parcel_file},
+          {"--f", &s->sheet_file},
+          {"--i", &s->input_file},
+          {"--o", &s->output_directory},
+          {"--proj", &s->projection},
+          {"--compat", &s->compat_answer},
+          {"--force", &s->force_answer},
+          {"--threads", &s->threads_answer},
+          {"--part", &s->part_answer},
+          {"--fusion", &s->merge_answer},
+          {"--reprojeter", &s->reproject_answer},
+          {"--format", &s->format},
+          {"--base", &s->database},
+          {"--quiet", &s->quiet, "-q"},
+          {"--deplacee", &s->moved_answer},
           {"--bilan", &s->report_file}};
 }
 
@@ -44,6 +53,12 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--part k/N (seulement la partie k sur N des objets)",
       "\t--fusion N --o repertoire_resultat (reunit les N parties)",
       "\t--deplacee o (couche deja deplacee ou dessinee sur le nouveau plan acceptee)",
+      "\t--reprojeter o (entrees d'un autre systeme reprojetees dans celui de --proj, L93 par "
+      "defaut)",
+      "\t--format MIF|GPKG|\"ESRI Shapefile\"|GeoJSON|FlatGeobuf|PostgreSQL (format du resultat ; "
+      "MIF par defaut pour les entrees shapefile et MIF, sinon celui de l'entree)",
+      "\t--base \"PG:dbname=base\" (base du resultat pour --format PostgreSQL)",
+      kLayerUsage,
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
       "\t--bilan fichier.json (bilan du traitement, lisible par un programme)",
       "\t--help, -h (cette aide) ; --version"};
@@ -99,6 +114,7 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
   }
   settings->force = IsYesAnswer(settings->force_answer);
   settings->accept_moved = IsYesAnswer(settings->moved_answer);
+  settings->reproject = IsYesAnswer(settings->reproject_answer);
   if (!ReadRunShape(*settings, err)) {
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;

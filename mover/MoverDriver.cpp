@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "common/InputSystems.h"
+#include "common/LayerFields.h"
 #include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
 #include "common/OutputGuard.h"
@@ -30,6 +31,7 @@
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 #include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
@@ -178,12 +180,14 @@ std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
 }
 
 XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
-  XGeoClass* cls = OpenGeoFile(base, path);
+  const int32_t reproject_to = settings_.reproject ? XGeoPref::Projection : -1;
+  OpenedInput input = OpenGeoInput(base, path, reproject_to, out_);
   // Why a file that could be read is refused (rows out of step, a .shp cut
   // short), or what was read short.
   if (!base.OpenProblem().empty()) err_ << base.OpenProblem() << "\n";
-  if (cls == nullptr) err_ << "Ouverture impossible de " << path << "\n";
-  return cls;
+  if (input.cls == nullptr) err_ << input.message << "\n";
+  declared_.push_back({path, input.system});
+  return input.cls;
 }
 
 bool MoverDriver::OpenInputs() {
@@ -210,10 +214,12 @@ bool MoverDriver::OpenInputs() {
 }
 
 bool MoverDriver::CheckInputs() {
-  std::vector<std::string> inputs = {settings_.parcel_file, settings_.input_file};
-  if (!settings_.sheet_file.empty()) inputs.push_back(settings_.sheet_file);
-  const int32_t given = settings_.projection.empty() ? -1 : XGeoPref::Projection;
-  const int32_t projection = ChooseRunProjection(inputs, given, settings_.force, out_, err_);
+  std::vector<std::string> inputs = {InputDataset(settings_.parcel_file),
+                                     InputDataset(settings_.input_file)};
+  if (!settings_.sheet_file.empty()) inputs.push_back(InputDataset(settings_.sheet_file));
+  const int32_t given =
+      settings_.projection.empty() && !settings_.reproject ? -1 : XGeoPref::Projection;
+  const int32_t projection = ChooseRunProjection(declared_, given, settings_.force, out_, err_);
   if (projection < 0) return false;
   XGeoPref::Projection = projection;
   // Pair files the pairing emptied for the most part move nothing: said
@@ -234,11 +240,27 @@ bool MoverDriver::CheckInputs() {
     return false;
   }
   WarnIfNoTable(settings_.input_file, err_);
+  std::string message;
+  if (!ChooseOutputFormat(settings_.format, !profile_.other_formats, settings_.input_file,
+                          input_base_.get(), format_, message)) {
+    err_ << message << "\n";
+    return false;
+  }
+  if (!format_.IsMif() && settings_.part_count > 1) {
+    err_ << "Les parties (--part) s'ecrivent en MIF/MID seulement\n";
+    return false;
+  }
+  if (format_.IsDatabase() && settings_.database.empty()) {
+    err_ << "Le format " << settings_.format
+         << " demande la base du resultat : --base \"PG:dbname=...\"\n";
+    return false;
+  }
   const std::vector<std::string> outputs = {
       RunLock::PathFor(MoverLockBase(output_folder_)),
       MoverLogPath(output_folder_),
-      MoverWriter::MifPath(input_class_, output_folder_),
-      MoverWriter::MidPath(input_class_, output_folder_),
+      format_.IsMif() ? MoverWriter::MifPath(input_class_, output_folder_)
+                      : MoverWriter::LayerPath(input_class_, LayerFolder(), format_),
+      format_.IsMif() ? MoverWriter::MidPath(input_class_, output_folder_) : std::string(),
       CheckLayer::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_)),
       SvgPicture::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_))};
   return OutputsSpareInputs(outputs, inputs, err_) &&
@@ -265,9 +287,20 @@ bool MoverDriver::OpenOutputs() {
   options.capacity = settings_.output_capacity;
   // The moved features keep their attributes, bytes unchanged.
   if (profile_.declared_charset) options.charset = OpenedFileCharset(*input_base_);
-  if (!writer_.Open(input_class_, output_folder_, options)) {
-    err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
-    return false;
+  if (!format_.IsMif()) {
+    if (!writer_.OpenLayer(input_class_, *input_base_, LayerFolder(), format_,
+                           ProjectionEpsgCode(options.projection),
+                           OpenedFileCharset(*input_base_))) {
+      err_ << "Creation impossible de " << writer_.FailedPath() << " : " << writer_.LayerError()
+           << "\n";
+      return false;
+    }
+  } else {
+    if (profile_.typed_columns) writer_.SetFieldKinds(LayerFields(*input_base_, *input_class_));
+    if (!writer_.Open(input_class_, output_folder_, options)) {
+      err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
+      return false;
+    }
   }
   XFrame extent;
   for (XGeoVector* feature : input_class_->Features())
@@ -319,8 +352,18 @@ std::vector<OutputFile*> MoverDriver::OutputFiles() {
   return files;
 }
 
+std::string MoverDriver::LayerFolder() const {
+  return format_.IsDatabase() ? settings_.database : output_folder_;
+}
+
 bool MoverDriver::CommitResults() {
   warnings_ = writer_.Warnings();
+  // The layer first: a layer that cannot be closed leaves every earlier
+  // result in place.
+  if (!writer_.CommitLayer()) {
+    err_ << WriteFailureMessage(writer_.FailedPath()) << " : " << writer_.LayerError() << "\n";
+    return false;
+  }
   const std::string failed = check_.Finish() ? CommitOutputs(OutputFiles()) : check_.FailedPath();
   if (failed.empty()) return true;
   err_ << WriteFailureMessage(failed) << "\n";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/InputSystems.h"
+#include "common/LayerOutput.h"
 #include "common/OutputFile.h"
 #include "common/RunLock.h"
 #include "mover/MoverCheckLayer.h"
@@ -84,6 +86,9 @@ class MoverDriver {
   [[nodiscard]] bool FlushOutputs();
   std::vector<OutputFile*> OutputFiles();
   [[nodiscard]] bool CommitResults();
+  // Where the layer goes in a GDAL format: the output folder, or the
+  // database.
+  std::string LayerFolder() const;
   void ReplaceNonFinite(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool BuildSheetList();
   std::unique_ptr<XTrigField> MakeField() const;
@@ -127,4 +132,6 @@ class MoverDriver {
   std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given
   std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
   std::size_t on_after_corners_ = 0;       // and on an after one
+  std::vector<DeclaredInput> declared_;  // what each input declares, once open
+  OutputFormat format_;                  // of the moved layer
 };

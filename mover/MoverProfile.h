@@ -51,6 +51,13 @@ struct MoverProfile {
   // ("0, 0, TarvoMover version 1.3"). Otherwise the version line comes
   // first.
   bool log_columns_first = true;
+  // MIF/MID columns declared by the kind of their field (integer, date,
+  // logical, float), a missing number or date written empty; otherwise by
+  // the schema type, every value as read (asterisks, zeros).
+  bool typed_columns = true;
+  // The moved layer may be written in another format than MIF/MID
+  // (--format, or the format of a GDAL input); otherwise MIF/MID only.
+  bool other_formats = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

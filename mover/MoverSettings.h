@@ -28,6 +28,16 @@ struct MoverSettings {
   // new map).
   std::string moved_answer;
   bool accept_moved = false;  // derived from moved_answer
+  // --reprojeter o: inputs declared in another system than the run's
+  // (--proj, else L93) are reprojected into it on the way in (through GDAL).
+  std::string reproject_answer;
+  bool reproject = false;
+  // --format: the output format of the moved layer (see OutputFormat.h);
+  // empty: MIF/MID for shapefile and MIF inputs, else the input's format.
+  std::string format;
+  // --base: the database of the moved layer, for --format PostgreSQL
+  // ("PG:dbname=..."); the table is named after the layer, with "_deplace".
+  std::string database;
   // --threads: threads moving features (1: everything on one thread; 0 or
   // left out: every core); the outputs are the same bytes whatever the count.
   std::string threads_answer;

@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/LayerFields.h"
+#include "xgeo/formats/XShapefile.h"
 #include "xgeo/model/XGeoAttribut.h"
+#include "xgeo/model/XGeoBase.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoRepres.h"
 #include "xgeo/model/XGeoSchema.h"
 #include "xgeo/model/XGeoVector.h"
+
+#ifdef XGEO_WITH_GDAL
+#include "ogr/XOgrImport.h"
+#endif
 
 namespace {
 
@@ -32,6 +39,78 @@ std::string TypeText(const XGeoAttribut& a) {
     default:
       return std::string();
   }
+}
+
+// The MapInfo type of a field of a known kind: integers, dates and
+// logicals keep their kind (a dBASE N of no decimals is an integer, D a
+// date, L a logical); a real without width is a float.
+std::string KindTypeText(const XOgrField& field, const XGeoAttribut& a) {
+  switch (field.kind) {
+    case XOgrFieldKind::Integer:
+      return "integer";
+    case XOgrFieldKind::Integer64:
+      return "decimal (" + std::to_string(field.width > 0 ? field.width : 20) + ",0)";
+    case XOgrFieldKind::Real:
+      if (field.width <= 0) return "float";
+      return "decimal (" + std::to_string(field.width) + "," + std::to_string(field.precision) +
+             ")";
+    case XOgrFieldKind::Date:
+      return "date";
+    case XOgrFieldKind::DateTime:
+      return "datetime";
+    case XOgrFieldKind::Boolean:
+      return "logical";
+    case XOgrFieldKind::String:
+      break;
+  }
+  return TypeText(a);
+}
+
+std::string Digits(const std::string& text) {
+  std::string digits;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  return digits;
+}
+
+// A value as its MapInfo column reads it. A missing number (blanks or the
+// asterisks of dBASE) is written empty: MapInfo has no null number, and
+// asterisks are no number to any reader. A missing date is written empty,
+// which GDAL reads as null; dates are YYYYMMDD, date-times
+// YYYYMMDDHHMMSSmmm, logicals T or F.
+std::string KindValue(XOgrFieldKind kind, const std::string& value) {
+  switch (kind) {
+    case XOgrFieldKind::Integer:
+    case XOgrFieldKind::Integer64:
+    case XOgrFieldKind::Real: {
+      if (IsMissingNumber(value)) return std::string();
+      const std::size_t first = value.find_first_not_of(' ');
+      return value.substr(first, value.find_last_not_of(' ') - first + 1);
+    }
+    case XOgrFieldKind::Date: {
+      const std::string digits = Digits(value);
+      if (digits.size() != 8 || digits == "00000000") return std::string();
+      return digits;
+    }
+    case XOgrFieldKind::DateTime: {
+      std::string digits = Digits(value);
+      if (digits.size() < 8 || digits.find_first_not_of('0') == std::string::npos)
+        return std::string();
+      digits.resize(17, '0');
+      return digits;
+    }
+    case XOgrFieldKind::Boolean: {
+      const std::size_t first = value.find_first_not_of(' ');
+      if (first == std::string::npos) return std::string();
+      const char c = value[first];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1') return "T";
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n' || c == '0') return "F";
+      return std::string();
+    }
+    case XOgrFieldKind::String:
+      break;
+  }
+  return value;
 }
 
 std::string BasePath(XGeoClass* cls, const std::string& output_directory) {
@@ -72,7 +151,8 @@ std::vector<MifColumn> MoverWriter::Columns() const {
   const std::vector<XGeoAttribut>& attributes = class_->Schema().Attributes();
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     const XGeoAttribut& a = attributes[i];
-    columns.push_back({a.ShortName(static_cast<uint32_t>(i)), TypeText(a)});
+    columns.push_back({a.ShortName(static_cast<uint32_t>(i)),
+                       i < kinds_.size() ? KindTypeText(kinds_[i], a) : TypeText(a)});
   }
   if (!columns.empty()) return columns;
 
@@ -98,8 +178,10 @@ void MoverWriter::WriteMidLine(XGeoVector* feature) {
   const std::size_t pairs = attributes_.size() / 2;
   if (pairs == 0) return;
   values_.clear();
-  for (std::size_t k = 0; k < pairs; ++k)
-    values_.push_back(attributes_[2 * k + 1]);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    std::string& value = attributes_[2 * k + 1];
+    values_.push_back(k < kinds_.size() ? KindValue(kinds_[k].kind, value) : std::move(value));
+  }
   (void)output_.Writer().WriteRow(values_);
 }
 
@@ -127,13 +209,83 @@ void MoverWriter::WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& m
   if (closed) (void)writer.WriteBrush(2, fill, fill);
 }
 
+std::string MoverWriter::LayerPath(XGeoClass* cls, const std::string& output_directory,
+                                   const OutputFormat& format) {
+  if (format.IsDatabase()) return output_directory;
+  return LayerOutput::PathFor(format, BasePath(cls, output_directory));
+}
+
+std::string MoverWriter::LayerName(XGeoClass* cls, const OutputFormat& format) {
+  return format.IsDatabase() ? cls->Name() + "_deplace" : cls->Name();
+}
+
+bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
+                            const std::string& output_directory, const OutputFormat& format,
+                            int epsg, const std::string& charset) {
+  class_ = cls;
+  LayerOutput::Layout layout;
+  layout.fields = LayerFields(base, *cls);
+  layout.charset = charset;
+  layout.epsg = epsg;
+  layout.blank_text_is_null =
+      !base.Maps().empty() && dynamic_cast<const XShapefile*>(base.Maps().front()) != nullptr;
+  int shape = -2;
+  for (XGeoVector* feature : cls->Features()) {
+    layout.z = layout.z || feature->Is3D();
+    const int kind = feature->NbPt() < 2 ? 0 : feature->IsClosed() ? 2 : 1;
+    shape = shape == -2 || shape == kind ? kind : -1;
+  }
+  layout.shape = shape < 0 ? -1 : shape;
+#ifdef XGEO_WITH_GDAL
+  const XOgrMap* map = OgrMapOf(base);
+  layout.m = map != nullptr && map->HasMeasures();
+#endif
+  if (!layer_.Open(format, LayerPath(cls, output_directory, format), LayerName(cls, format),
+                   layout)) {
+    layer_error_ = layer_.Error();
+    return false;
+  }
+  return true;
+}
+
+bool MoverWriter::CommitLayer() {
+  if (!layer_.IsOpen()) return true;
+  return layer_.Commit();
+}
+
 bool MoverWriter::WriteEmpty(XGeoVector* feature) {
+  if (layer_.IsOpen()) {
+    // A feature without geometry keeps its values.
+    point_.clear();
+    part_sizes_.clear();
+    LayerFeature out;
+    out.source = feature;
+    out.points = &point_;
+    out.part_sizes = &part_sizes_;
+    return layer_.Write(out);
+  }
   WriteMidLine(feature);
   (void)output_.Writer().WriteNone();
   return output_.Good();
 }
 
 bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
+  if (layer_.IsOpen()) {
+    const std::size_t n = moved.size();
+    if (n < 2) {
+      const XFrame f = feature->Frame();
+      point_.assign(1, n == 1 ? moved.front() : XPt2D(f.xmin, f.ymax));
+      part_sizes_.clear();
+    } else {
+      FeaturePartSizes(feature, n, part_sizes_);
+    }
+    LayerFeature out;
+    out.source = feature;
+    out.points = n < 2 ? &point_ : &moved;
+    out.part_sizes = &part_sizes_;
+    out.closed = n >= 2 && feature->IsClosed();
+    return layer_.Write(out);
+  }
   WriteMidLine(feature);
   WriteGeometry(feature, moved);
   return output_.Good();

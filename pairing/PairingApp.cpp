@@ -37,6 +37,9 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--accord", &s->zone_agree},
           {"--compat", &s->compat_answer},
           {"--threads", &s->threads_answer},
+          {"--reprojeter", &s->reproject_answer},
+          {"--format", &s->format},
+          {"--base", &s->database},
           {"--quiet", &s->quiet, "-q"},
           {"--bilan", &s->report_file}};
 }
@@ -91,6 +94,12 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--accord ecart_relatif_des_parcelles_d_une_zone (" + Default(rule.agree) + ")",
       "\t--compat o",
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
+      "\t--reprojeter o (entrees d'un autre systeme reprojetees dans celui de --proj, L93 par "
+      "defaut)",
+      "\t--format MIF|GPKG|\"ESRI Shapefile\"|GeoJSON|FlatGeobuf|PostgreSQL (format des vecteurs "
+      "et polygones ; MIF par defaut pour les entrees shapefile et MIF, sinon celui de l'entree)",
+      "\t--base \"PG:dbname=base\" (base des resultats pour --format PostgreSQL)",
+      kLayerUsage,
       "\t--quiet, -q (ni progression ni bilan a l'ecran)",
       "\t--bilan fichier.json (bilan du traitement, lisible par un programme)",
       "\t--help, -h (cette aide) ; --version"};
@@ -152,6 +161,7 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   }
   settings->write_polygons = IsYesAnswer(settings->polygon_answer);
   settings->force = IsYesAnswer(settings->force_answer);
+  settings->reproject = IsYesAnswer(settings->reproject_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
   if (!NeighbourOptionsValid(*settings, err)) return false;
   settings->threads = ThreadCountOf(settings->threads_answer);

@@ -20,6 +20,7 @@
 #include "pairing/PairBatch.h"
 #include "pairing/PairingCheckLayer.h"
 #include "pairing/PairingEngine.h"
+#include "pairing/PairingLayers.h"
 #include "pairing/PairingSummary.h"
 #include "xgeo/core/XError.h"
 #include "xgeo/core/XText.h"
@@ -28,6 +29,7 @@
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoVector.h"
 #include "xgeo/projections/XGeoPref.h"
+#include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
 
@@ -209,11 +211,25 @@ std::string WriteDeformation(PairingEngine& engine, const std::string& result_na
 // name. Returns the file that failed, empty on success.
 std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
                           XError& sink, PairingCheckLayer& check, DeformationOutputs& deformation,
-                          OutputFile& log) {
+                          OutputFile& log, const PairingSettings& settings,
+                          const OutputFormat& format, std::ostream& err) {
   for (const std::string& line : warnings)
     sink.Alert(line.c_str(), 0);
   if (!check.Finish()) return check.FailedPath();
-  return CommitOutputs(RunFiles(engine, check, deformation, log));
+  if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log));
+  std::string message;
+  const std::string failed =
+      WritePairingLayers(engine.OutputFiles(), format, settings.result_name, settings.database,
+                         ProjectionEpsgCode(XGeoPref::Projection), message);
+  if (!failed.empty()) {
+    err << "Ecriture impossible de " << failed << " : " << message << "\n";
+    return failed;
+  }
+  // The vectors and polygons are in place: the rest of the run's files.
+  std::vector<OutputFile*> files = RunFiles(engine, check, deformation, log);
+  const std::vector<OutputFile*> engine_files = engine.OutputFiles();
+  files.erase(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(engine_files.size()));
+  return CommitOutputs(files);
 }
 
 // The link values of one input, read once; empty when its table cannot
@@ -296,18 +312,22 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // otherwise be registered as one class and see each other's features.
   XGeoBase before_base;
   XGeoBase after_base;
-  const XGeoClass* before = OpenGeoFile(before_base, settings.before_file);
+  const int32_t reproject_to = settings.reproject ? XGeoPref::Projection : -1;
+  const OpenedInput before_input =
+      OpenGeoInput(before_base, settings.before_file, reproject_to, out);
+  const XGeoClass* before = before_input.cls;
   if (!before_base.OpenProblem().empty()) err << before_base.OpenProblem() << "\n";
   if (before == nullptr) {
-    err << "Ouverture impossible de " << settings.before_file << "\n";
+    err << before_input.message << "\n";
     return kFailure;
   }
   if (settings.report != nullptr)
     settings.report->AddInput("avant", settings.before_file, OpenedFileCharset(before_base));
-  const XGeoClass* after = OpenGeoFile(after_base, settings.after_file);
+  const OpenedInput after_input = OpenGeoInput(after_base, settings.after_file, reproject_to, out);
+  const XGeoClass* after = after_input.cls;
   if (!after_base.OpenProblem().empty()) err << after_base.OpenProblem() << "\n";
   if (after == nullptr) {
-    err << "Ouverture impossible de " << settings.after_file << "\n";
+    err << after_input.message << "\n";
     return kFailure;
   }
   if (settings.report != nullptr)
@@ -319,15 +339,36 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
       !ReadKeys(*after, settings.after_file, settings.after_link, after_keys, out, err))
     return kFailure;
 
-  const std::vector<std::string> inputs = {settings.before_file, settings.after_file};
-  const int32_t given = settings.projection.empty() ? -1 : XGeoPref::Projection;
-  const int32_t projection = ChooseRunProjection(inputs, given, settings.force, out, err);
+  const std::vector<std::string> inputs = {InputDataset(settings.before_file),
+                                           InputDataset(settings.after_file)};
+  const int32_t given =
+      settings.projection.empty() && !settings.reproject ? -1 : XGeoPref::Projection;
+  const int32_t projection = ChooseRunProjection(
+      {{settings.before_file, before_input.system}, {settings.after_file, after_input.system}},
+      given, settings.force, out, err);
   if (projection < 0) return kFailure;
   XGeoPref::Projection = projection;
+  OutputFormat format;
+  std::string format_message;
+  if (!ChooseOutputFormat(settings.format, !profile.other_formats, settings.before_file,
+                          &before_base,
+                          format, format_message)) {
+    err << format_message << "\n";
+    return kFailure;
+  }
+  if (format.IsDatabase() && settings.database.empty()) {
+    err << "Le format " << settings.format
+        << " demande la base du resultat : --base \"PG:dbname=...\"\n";
+    return kFailure;
+  }
   const std::string& r = settings.result_name;
   std::vector<std::string> outputs = {r + "_vec.mif",        r + "_vec.mid", r + "_poly.mif",
                                       r + "_poly.mid",       r + ".log",     CheckLayer::PathFor(r),
                                       SvgPicture::PathFor(r)};
+  if (!format.IsDatabase()) {
+    outputs.push_back(LayerOutput::PathFor(format, r + "_vec"));
+    outputs.push_back(LayerOutput::PathFor(format, r + "_poly"));
+  }
   for (const std::string& path : DeformationOutputs::PathsFor(r))
     outputs.push_back(path);
   outputs.push_back(RunLock::PathFor(r));
@@ -438,7 +479,8 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     failed = WriteDeformation(engine, settings.result_name,
                               static_cast<std::size_t>(settings.threads), deformation);
   const std::vector<std::string> warnings = engine.OutputWarnings();
-  if (failed.empty()) failed = FinishOutputs(engine, warnings, sink, check, deformation, log);
+  if (failed.empty())
+    failed = FinishOutputs(engine, warnings, sink, check, deformation, log, settings, format, err);
   if (!failed.empty()) {
     err << WriteFailureMessage(failed) << "\n";
     // The previous results are still in place; say where this run's are.

@@ -35,5 +35,6 @@ PairingProfile MakePairingProfile(const PairingSettings& settings) {
   profile.mostly_paired_required = false;
   profile.deformation_files = false;
   profile.log_escaped = false;
+  profile.other_formats = false;
   return profile;
 }

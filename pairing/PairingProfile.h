@@ -71,6 +71,9 @@ struct PairingProfile {
   // in the log, so that showing it on a terminal obeys none; the MID keeps
   // the bytes.
   bool log_escaped = true;
+  // The vectors and polygons may be written in another format than MIF/MID
+  // (--format, or the format of a GDAL input); otherwise MIF/MID only.
+  bool other_formats = true;
 };
 
 // The profile of a run: the defaults, or every field off (and the earlier

@@ -28,6 +28,16 @@ struct PairingSettings {
   std::string force_answer;            // --force, o: go on when inputs declare other systems
   bool write_polygons = false;         // derived from polygon_answer
   bool force = false;                  // derived from force_answer
+  // --reprojeter o: inputs declared in another system than the run's
+  // (--proj, else L93) are reprojected into it on the way in (through GDAL).
+  std::string reproject_answer;
+  bool reproject = false;
+  // --format: the format of the vectors and polygons (see OutputFormat.h);
+  // empty: MIF/MID.
+  std::string format;
+  // --base: the database of the vectors and polygons, for --format
+  // PostgreSQL ("PG:dbname=..."); the tables are named after the files.
+  std::string database;
   // --compat, o/O/y/Y for on: the outputs are written exactly as earlier
   // versions wrote them. Read by MakePairingProfile only (PairingProfile.h
   // lists what it changes).

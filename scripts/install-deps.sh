@@ -2,25 +2,26 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages of the given groups that are missing.
 # Usage: scripts/install-deps.sh GROUP...
-#   build    compiler, CMake and pugixml: enough for the library and both programs
+#   build    compiler, CMake, pugixml and GDAL: enough for the library and both programs
 #   tests    GoogleTest and python3, used by the test suite
 #   oracles  tools the tests compare with (GDAL, PROJ, xmllint, QGIS, rsvg,
 #            jsonschema), Xvfb for the QGIS dialogs, lrelease and lintian for
 #            the package, pandoc and man for the man pages, clang for the
 #            fuzzers and the sanitizers, clang-format, parallel,
-#            a one-node Slurm (slurm-wlm, munge)
+#            a one-node Slurm (slurm-wlm, munge), bzip2 for the EDIGEO archive,
+#            PostgreSQL with PostGIS
 # As root it runs apt-get update then apt-get install; otherwise through sudo
 # when there is one; otherwise it prints the command to run and fails.
 set -euo pipefail
 
 packages_of() {
   case "$1" in
-    build) echo build-essential cmake libpugixml-dev ;;
+    build) echo build-essential cmake libpugixml-dev libgdal-dev ;;
     tests) echo libgtest-dev python3 ;;
     oracles)
       echo gdal-bin proj-bin libxml2-utils clang libclang-rt-dev clang-format parallel \
         librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm munge \
-        python3-jsonschema pandoc man-db
+        python3-jsonschema pandoc man-db bzip2 postgresql postgis
       ;;
     *) return 1 ;;
   esac

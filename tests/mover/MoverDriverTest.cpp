@@ -292,7 +292,10 @@ TEST_P(MoverTextTest, ValuesAndNamesReachTheOutputWhole) {
   settings.compat_answer = c.compat ? "o" : "";
   ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
   const std::string mif = ReadFileBytes(dir.File("puits.mif"));
-  EXPECT_NE(mif.find("\r\nCOLUMNS 2\r\n" + c.column + " char (12)\r\nN decimal (2,0)\r\nDATA\r\n"),
+  // A dBASE N of no decimals is an integer column, except in the earlier
+  // files.
+  const std::string n_type = c.compat ? "decimal (2,0)" : "integer";
+  EXPECT_NE(mif.find("\r\nCOLUMNS 2\r\n" + c.column + " char (12)\r\nN " + n_type + "\r\nDATA\r\n"),
             std::string::npos)
       << mif;
   const std::string mid = ReadFileBytes(dir.File("puits.mid"));

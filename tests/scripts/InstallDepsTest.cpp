@@ -33,12 +33,13 @@ struct DepsCase {
 
 const DepsCase kCases[] = {
     {"NothingMissingCallsNothing", "build tests",
-     "build-essential\ncmake\nlibpugixml-dev\nlibgtest-dev\npython3\n", 0, true, 0, 0, "", ""},
+     "build-essential\ncmake\nlibpugixml-dev\nlibgdal-dev\nlibgtest-dev\npython3\n", 0, true, 0, 0, "", ""},
     {"RootUpdatesThenInstallsOnlyTheMissing", "build", "build-essential\ncmake\n", 0, false, 0, 0,
-     "apt-get update\napt-get install -y --no-install-recommends libpugixml-dev\n", ""},
+     "apt-get update\napt-get install -y --no-install-recommends libpugixml-dev libgdal-dev\n", ""},
     {"GroupsAddUpInOneInstall", "build tests", "cmake\npython3\n", 0, false, 0, 0,
      "apt-get update\n"
-     "apt-get install -y --no-install-recommends build-essential libpugixml-dev libgtest-dev\n",
+     "apt-get install -y --no-install-recommends build-essential libpugixml-dev libgdal-dev "
+     "libgtest-dev\n",
      ""},
     {"UserGoesThroughSudo", "tests", "", 1000, true, 0, 0,
      "sudo apt-get update\n"
@@ -47,14 +48,14 @@ const DepsCase kCases[] = {
      ""},
     {"UserWithoutSudoGetsTheCommandAndAFailure", "build", "cmake\n", 1000, false, 0, 1, "",
      "  apt-get update && apt-get install -y --no-install-recommends build-essential "
-     "libpugixml-dev\n"},
+     "libpugixml-dev libgdal-dev\n"},
     {"FailedInstallFails", "tests", "", 0, false, 100, 100,
      "apt-get update\napt-get install -y --no-install-recommends libgtest-dev python3\n", ""},
     {"OraclesAreTheCiTools", "oracles", "clang\nparallel\n", 0, false, 0, 0,
      "apt-get update\n"
      "apt-get install -y --no-install-recommends gdal-bin proj-bin libxml2-utils libclang-rt-dev "
      "clang-format librsvg2-bin python3-qgis qgis xvfb qttools5-dev-tools lintian slurm-wlm "
-     "munge python3-jsonschema pandoc man-db\n",
+     "munge python3-jsonschema pandoc man-db bzip2 postgresql postgis\n",
      ""},
     {"UnknownGroupFailsBeforeAnyCall", "build bogus", "", 0, true, 0, 2, "", "inconnu : bogus"},
     {"NoGroupFails", "", "", 0, true, 0, 2, "", "usage"},

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ogr/XOgrField.h"
+#include "xgeo/core/XPt2D.h"
+
+class XGeoBase;
+class XGeoClass;
+class XGeoVector;
+class XOgrWriter;
+
+// An output format of the programs: the native MIF/MID writer, or a GDAL
+// driver.
+struct OutputFormat {
+  std::string driver;     // GDAL's driver name; empty for MIF/MID
+  std::string extension;  // of the output file ("" for a database)
+  bool IsMif() const { return driver.empty(); }
+  bool IsDatabase() const { return !driver.empty() && extension.empty(); }
+};
+
+// The formats --format names, with their short names: "MIF" (or
+// "MapInfo"), "GPKG", "ESRI Shapefile" (or "SHP"), "GeoJSON", "FlatGeobuf"
+// (or "FGB"), "PostgreSQL" (or "PG", "PostGIS"); case is ignored.
+// Accepted: the names, one a line, for the usage and messages.
+extern const char* const kOutputFormatNames;
+
+// The format of a run's outputs. asked is the --format text; empty: MIF/MID
+// when input is a shapefile or a MIF (or under compat), else the format of
+// the OGR layer read into base when it is one of the above, else GPKG.
+// Under compat MIF/MID is the only format. False, with the reason on err
+// (French), when asked names none or cannot be written by this build.
+[[nodiscard]] bool ChooseOutputFormat(const std::string& asked, bool compat,
+                                      const std::string& input, const XGeoBase* base,
+                                      OutputFormat& format, std::string& message);
+
+// One feature for a LayerOutput: its vertices, their part sizes (empty:
+// one part), whether it is a polygon, and the feature it came from (its
+// attributes, elevations and measures are written with the vertices).
+struct LayerFeature {
+  const XGeoVector* source = nullptr;  // not owned
+  const std::vector<XPt2D>* points = nullptr;
+  const std::vector<std::size_t>* part_sizes = nullptr;
+  bool closed = false;
+  // Values instead of the source's attributes (one per field), when set.
+  const std::vector<std::string>* values = nullptr;
+};
+
+// A layer written through GDAL, under the temporary names of OutputFile
+// ("<stem>.partiel<ext>", every file of the format) until Commit, so that
+// a failed run leaves the previous results whole. A database layer is
+// written in transactions and takes its name at once (a database keeps no
+// temporary names; the run that fails leaves its table for inspection).
+class LayerOutput {
+ public:
+  LayerOutput();
+  ~LayerOutput();
+  LayerOutput(const LayerOutput&) = delete;
+  LayerOutput& operator=(const LayerOutput&) = delete;
+
+  // The final path of a layer named base (base + the format's extension),
+  // or the data source for a database.
+  static std::string PathFor(const OutputFormat& format, const std::string& base);
+
+  // Creates the layer. fields: its fields, in the order of the values;
+  // charset: of the source text (converted to UTF-8); epsg: its system;
+  // z, m: the vertices carry elevations, measures; one_shape with shape
+  // (0 point, 1 line, 2 polygon): every feature has that geometry.
+  struct Layout {
+    std::vector<XOgrField> fields;
+    std::string charset;
+    int epsg = 0;
+    bool z = false;
+    bool m = false;
+    int shape = -1;  // -1: several kinds
+    // A text of blanks is null, as in a dBASE table (GDAL reads it so).
+    bool blank_text_is_null = false;
+  };
+  [[nodiscard]] bool Open(const OutputFormat& format, const std::string& path,
+                          const std::string& layer, const Layout& layout);
+  [[nodiscard]] bool Write(const LayerFeature& feature);
+  // Closes the layer and puts it under its final names; false when a write,
+  // the close or a rename failed (Error says which).
+  [[nodiscard]] bool Commit();
+  bool Good() const;
+  bool IsOpen() const { return writer_ != nullptr; }
+  // The file (or data source) and what went wrong, in French.
+  const std::string& FinalPath() const { return final_path_; }
+  std::string Error() const;
+  // The temporary files that exist (a failed run's work).
+  std::vector<std::string> PartialFiles() const;
+
+ private:
+  std::unique_ptr<XOgrWriter> writer_;
+  OutputFormat format_;
+  Layout layout_;
+  std::string final_path_;
+  std::string temporary_path_;
+  std::string error_;
+  std::vector<std::string> values_;  // reused between features
+  std::vector<bool> nulls_;
+  std::vector<std::string> list_;
+  std::vector<double> zs_;
+  std::vector<double> ms_;
+};
