@@ -351,8 +351,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   OutputFormat format;
   std::string format_message;
   if (!ChooseOutputFormat(settings.format, !profile.other_formats, settings.before_file,
-                          &before_base,
-                          format, format_message)) {
+                          &before_base, format, format_message)) {
     err << format_message << "\n";
     return kFailure;
   }

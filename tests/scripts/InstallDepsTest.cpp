@@ -33,7 +33,8 @@ struct DepsCase {
 
 const DepsCase kCases[] = {
     {"NothingMissingCallsNothing", "build tests",
-     "build-essential\ncmake\nlibpugixml-dev\nlibgdal-dev\nlibgtest-dev\npython3\n", 0, true, 0, 0, "", ""},
+     "build-essential\ncmake\nlibpugixml-dev\nlibgdal-dev\nlibgtest-dev\npython3\n", 0, true, 0, 0,
+     "", ""},
     {"RootUpdatesThenInstallsOnlyTheMissing", "build", "build-essential\ncmake\n", 0, false, 0, 0,
      "apt-get update\napt-get install -y --no-install-recommends libpugixml-dev libgdal-dev\n", ""},
     {"GroupsAddUpInOneInstall", "build tests", "cmake\npython3\n", 0, false, 0, 0,
