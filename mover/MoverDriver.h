@@ -132,6 +132,6 @@ class MoverDriver {
   std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given
   std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
   std::size_t on_after_corners_ = 0;       // and on an after one
-  std::vector<DeclaredInput> declared_;  // what each input declares, once open
-  OutputFormat format_;                  // of the moved layer
+  std::vector<DeclaredInput> declared_;    // what each input declares, once open
+  OutputFormat format_;                    // of the moved layer
 };

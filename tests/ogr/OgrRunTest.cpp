@@ -32,6 +32,7 @@ struct FormatCase {
   const char* extension;   // of the input files
   const char* output;      // extension of what the programs write by default for it
   const char* ref_format;  // --format that writes the same from shapefiles
+  const char* options;     // of ogr2ogr
 };
 
 struct RunCase {
@@ -91,8 +92,8 @@ TEST_P(OgrFormatRunTest, BothProgramsGiveTheShapefileRun) {
     const bool objets = layer == "objets";
     const std::string source = In("set", layer + (objets ? objets_ext : set_ext));
     const std::string in_format = In("fmt", layer + f.extension);
-    ASSERT_TRUE(Shell("ogr2ogr -f " + Quoted(f.driver) + " " + Quoted(in_format) + " " +
-                      Quoted(source) + " -a_srs EPSG:2154 -nln " + layer +
+    ASSERT_TRUE(Shell("ogr2ogr -f " + Quoted(f.driver) + " " + f.options + " " + Quoted(in_format) +
+                      " " + Quoted(source) + " -a_srs EPSG:2154 -nln " + layer +
                       (objets ? " -where \"OGR_GEOMETRY IN ('POLYGON','MULTIPOLYGON')\"" : "")));
     ASSERT_TRUE(Shell("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=UTF-8 " +
                       Quoted(In("ref", layer + ".shp")) + " " + Quoted(in_format) + " -nln " +
@@ -131,11 +132,12 @@ TEST_P(OgrFormatRunTest, BothProgramsGiveTheShapefileRun) {
 }
 
 const FormatCase kFormats[] = {
-    {"GeoPackage", "GPKG", ".gpkg", ".gpkg", "GPKG"},
-    {"GeoJSON", "GeoJSON", ".geojson", ".geojson", "GeoJSON"},
-    {"FlatGeobuf", "FlatGeobuf", ".fgb", ".fgb", "FlatGeobuf"},
+    {"GeoPackage", "GPKG", ".gpkg", ".gpkg", "GPKG", ""},
+    {"GeoJSON", "GeoJSON", ".geojson", ".geojson", "GeoJSON", ""},
+    // Its spatial index would reorder the pairs of the pair files.
+    {"FlatGeobuf", "FlatGeobuf", ".fgb", ".fgb", "FlatGeobuf", "-lco SPATIAL_INDEX=NO"},
     // A MapInfo TAB comes back as MIF/MID, its own family.
-    {"TAB", "MapInfo File", ".tab", ".mif", "MIF"},
+    {"TAB", "MapInfo File", ".tab", ".mif", "MIF", ""},
 };
 
 std::vector<RunCase> RunCases() {
