@@ -263,6 +263,29 @@ TEST_F(MoverDamagedInputTest, RowsStayWithTheirObjects) {
   EXPECT_EQ(features.rbegin()->second.fields.front().value, "bati");
 }
 
+// A layer to move whose .shp was cut short, its table announcing more: the
+// run stops before any output, saying how many records are missing.
+TEST_F(MoverDamagedInputTest, ShortShapefileStopsTheRun) {
+  TempDir in;
+  TempDir out;
+  xgeo_test::ShpBuilder shp(1, 0, 0, 30, 30);
+  std::vector<std::string> rows;
+  for (int i = 0; i < 9; ++i) {
+    shp.AddRecord(xgeo_test::PointContent(1, 5 + i, 5));
+    rows.push_back(std::to_string(i));
+  }
+  // The header and three point records of 8 + 20 bytes.
+  WriteFileBytes(in.File("objets.shp"), shp.Bytes().substr(0, 100 + 3 * 28));
+  WriteFileBytes(in.File("objets.dbf"), xgeo_test::BuildDbf({{"N", 'C', 1, 0}}, rows));
+  const RunResult r = Move(in.File("objets.shp"), out);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Le fichier " + in.File("objets.shp") +
+                       " ne contient que 3 enregistrements, sa table .dbf 9 : fichier tronque\n"
+                       "Ouverture impossible de " +
+                       in.File("objets.shp") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(out.File("objets.mif")));
+}
+
 std::string Example(const std::string& name) {
   return ReadFileBytes(FixturePath("../examples/" + name));
 }
