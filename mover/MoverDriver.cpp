@@ -255,6 +255,12 @@ bool MoverDriver::CheckInputs() {
          << " demande la base du resultat : --base \"PG:dbname=...\"\n";
     return false;
   }
+  if (format_.IsMif() && profile_.dropped_coordinates_said) {
+    const std::string extra = ExtraCoordinates(*input_class_, settings_.input_file);
+    if (!extra.empty())
+      err_ << "Attention : les " << extra << " de " << settings_.input_file
+           << " ne sont pas ecrites : le fichier MIF de sortie ne garde que x et y, deplaces\n";
+  }
   const std::vector<std::string> outputs = {
       RunLock::PathFor(MoverLockBase(output_folder_)),
       MoverLogPath(output_folder_),

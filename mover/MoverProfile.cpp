@@ -21,6 +21,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.sheets_from_parcels = false;
   profile.chain_compared = false;
   profile.moved_layer_refused = false;
+  profile.dropped_coordinates_said = false;
   profile.move.after_corners_counted = false;
   profile.log_columns_first = false;
   profile.move.edge_by_distance = false;

@@ -46,6 +46,9 @@ struct MoverProfile {
   // A layer whose vertices lie on the after parcels' corners rather than on
   // the before ones stops the run (unless --deplacee o).
   bool moved_layer_refused = true;
+  // A layer with Z or M values is told that the MIF output keeps x and y
+  // only.
+  bool dropped_coordinates_said = true;
   // The CSV log starts with its column names, which CSV readers (GDAL's
   // among them) need on the first line; the version is its first row
   // ("0, 0, TarvoMover version 1.3"). Otherwise the version line comes

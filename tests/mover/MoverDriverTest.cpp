@@ -370,6 +370,29 @@ TEST_F(MoverDriverTest, ShapefileWithoutTableIsSaid) {
   EXPECT_NE(ReadFileBytes(dir.File("puits.mif")).find("COLUMNS 0\r\n"), std::string::npos);
 }
 
+TEST_F(MoverDriverTest, ElevationsAndMeasuresTheOutputCannotHoldAreSaid) {
+  struct Case {
+    uint32_t type;
+    const char* said;  // empty: nothing
+  };
+  for (const Case& c :
+       {Case{11, "altitudes (Z) et mesures (M)"}, Case{21, "mesures (M)"}, Case{1, ""}}) {
+    xgeo_test::ShpBuilder shp(c.type);
+    shp.AddRecord(xgeo_test::PointContent(c.type, 5, 5, 112.5, 3.0));
+    WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
+    WriteFileBytes(dir.File("puits.dbf"), xgeo_test::BuildDbf({{"NOM", 'C', 4, 0}}, {"a   "}));
+    settings.input_file = dir.File("puits.shp");
+    ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+    const std::string said = std::string(c.said).empty()
+                                 ? std::string()
+                                 : "Attention : les " + std::string(c.said) + " de " +
+                                       dir.File("puits.shp") +
+                                       " ne sont pas ecrites : le fichier MIF de sortie ne garde "
+                                       "que x et y, deplaces\n";
+    EXPECT_EQ(err.str(), said) << c.type;
+  }
+}
+
 // A pair whose before member is empty is left out whole: every later pair
 // keeps its partner and the run moves as on the file without it.
 TEST_F(MoverDriverTest, PairWithAnEmptyMemberShiftsNoOtherPair) {
