@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// Both programs from PostGIS tables to PostGIS tables, on a real server
+// started for the test (PostgreSQL 15 with PostGIS, on a Unix socket in a
+// temporary folder; as root the server runs as nobody) and stopped by it:
+// the tables hold what the shapefile run writes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "OgrRunSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using ogr_test::Mover;
+using ogr_test::Pairing;
+using ogr_test::Quoted;
+using ogr_test::SameLayers;
+using ogr_test::Shell;
+using xgeo_test::TempDir;
+
+const std::string kBin = "/usr/lib/postgresql/15/bin/";
+constexpr const char* kPort = "54334";
+
+// A server in folder: made, started, stopped at the end of the scope.
+class PostgisServer {
+ public:
+  explicit PostgisServer(const std::string& folder) : folder_(folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    const std::string as = geteuid() == 0 ? "runuser -u nobody -- " : "";
+    stop_ = as + kBin + "pg_ctl -D " + Quoted(folder + "/data") + " -m fast -w stop";
+    started_ =
+        Shell(as + kBin + "initdb -D " + Quoted(folder + "/data") + " -A trust -U postgres") &&
+        Shell(as + kBin + "pg_ctl -D " + Quoted(folder + "/data") + " -o \"-k " + folder +
+              " -c listen_addresses='' -p " + kPort + "\" -l " + Quoted(folder + "/log") +
+              " -w start");
+  }
+  ~PostgisServer() {
+    if (started_) (void)Shell(stop_);
+  }
+  PostgisServer(const PostgisServer&) = delete;
+  PostgisServer& operator=(const PostgisServer&) = delete;
+
+  bool Started() const { return started_; }
+  std::string Psql(const std::string& database, const std::string& sql) const {
+    return "psql -h " + folder_ + " -p " + kPort + " -U postgres -d " + database + " -c " +
+           Quoted(sql);
+  }
+  std::string Source(const std::string& database) const {
+    return "PG:host=" + folder_ + " port=" + kPort + " user=postgres dbname=" + database;
+  }
+
+ private:
+  std::string folder_;
+  std::string stop_;
+  bool started_ = false;
+};
+
+TEST(OgrPostgisTest, TablesInTableOutAsTheShapefileRun) {
+  if (!std::filesystem::exists(kBin + "initdb") || !xgeo_test::ToolAvailable("psql")) {
+    if (xgeo_test::OraclesRequired()) FAIL() << "PostgreSQL missing: " << kBin << "initdb";
+    GTEST_SKIP() << "PostgreSQL missing";
+  }
+  XGEO_REQUIRE_TOOL("ogr2ogr");
+  TempDir dir;
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::create_directory(dir.File("pg"));
+  const PostgisServer server(dir.File("pg"));
+  ASSERT_TRUE(server.Started());
+  ASSERT_TRUE(Shell(server.Psql("postgres", "CREATE DATABASE cadastre")));
+  ASSERT_TRUE(Shell(server.Psql("cadastre", "CREATE EXTENSION postgis")));
+  const std::string pg = server.Source("cadastre");
+  const std::string examples = std::string(XGEO_SOURCE_DIR) + "/examples/";
+  // The layer to move keeps its polygons, which one shapefile holds.
+  for (const std::string layer : {"parcelles_avant", "parcelles_apres", "feuilles", "objets"}) {
+    const std::string only =
+        layer == "objets" ? " -where \"OGR_GEOMETRY IN ('POLYGON','MULTIPOLYGON')\"" : "";
+    ASSERT_TRUE(Shell("ogr2ogr -f PostgreSQL " + Quoted(pg) + " " +
+                      Quoted(examples + layer + ".mif") + " -nln " + layer + only));
+    ASSERT_TRUE(Shell("ogr2ogr -f 'ESRI Shapefile' " + Quoted(dir.File(layer + ".shp")) + " " +
+                      Quoted(examples + layer + ".mif") + only));
+  }
+  const auto table = [&pg](const std::string& name) { return pg + "|layername=" + name; };
+
+  const xgeo_test::RunResult paired = Pairing(
+      {"--i", table("parcelles_avant"), "--o", table("parcelles_apres"), "--r", dir.File("res"),
+       "--a", "idu", "--b", "idu", "--w", "o", "--format", "PostgreSQL", "--base", pg});
+  ASSERT_EQ(paired.status, 0) << paired.err;
+  const xgeo_test::RunResult moved =
+      Mover({"--p", table("res_poly"), "--f", table("feuilles"), "--i", table("objets"), "--o",
+             dir.File("out"), "--format", "PostgreSQL", "--base", pg});
+  ASSERT_EQ(moved.status, 0) << moved.err;
+
+  const xgeo_test::RunResult ref_paired =
+      Pairing({"--i", dir.File("parcelles_avant.shp"), "--o", dir.File("parcelles_apres.shp"),
+               "--r", dir.File("ref"), "--a", "IDU", "--b", "IDU", "--w", "o", "--format", "GPKG"});
+  ASSERT_EQ(ref_paired.status, 0) << ref_paired.err;
+  const xgeo_test::RunResult ref_moved =
+      Mover({"--p", dir.File("ref_poly.gpkg"), "--f", dir.File("feuilles.shp"), "--i",
+             dir.File("objets.shp"), "--o", dir.File("ref_out"), "--format", "GPKG"});
+  ASSERT_EQ(ref_moved.status, 0) << ref_moved.err;
+
+  EXPECT_TRUE(SameLayers(table("res_vec"), dir.File("ref_vec.gpkg")));
+  EXPECT_TRUE(SameLayers(table("res_poly"), dir.File("ref_poly.gpkg")));
+  EXPECT_TRUE(SameLayers(table("objets_deplace"), dir.File("ref_out/objets.gpkg")));
+}
+
+}  // namespace
