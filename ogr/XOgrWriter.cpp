@@ -140,6 +140,7 @@ struct XOgrWriter::Handles {
   bool z = false;
   bool m = false;
   bool transactions = false;
+  bool bulk_index = false;
 };
 
 XOgrWriter::XOgrWriter() = default;
@@ -188,6 +189,10 @@ bool XOgrWriter::Create(const XOgrLayerSpec& spec) {
   // Its spatial index would reorder the features: polygon pairs are read
   // by position.
   if (spec.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
+  // A GeoPackage's R-tree updated by trigger at every insert costs more than
+  // the rest of the write: it is built once, in bulk, at Close.
+  handles_->bulk_index = spec.driver == "GPKG" && !spec.in_existing;
+  if (handles_->bulk_index) options.SetNameValue("SPATIAL_INDEX", "NO");
   // A layer of several kinds of geometry gets the generic type.
   const OGRwkbGeometryType type = spec.one_shape ? LayerType(spec.shape, spec.z, spec.m)
                                                  : OGR_GT_SetModifier(wkbUnknown, spec.z, spec.m);
@@ -327,6 +332,14 @@ bool XOgrWriter::Close() {
   if (error_.empty() && handles_->transactions &&
       handles_->dataset->CommitTransaction() != OGRERR_NONE)
     error_ = "ecriture impossible" + capture.Suffix();
+  if (error_.empty() && handles_->bulk_index && handles_->layer != nullptr) {
+    const std::string sql = std::string("SELECT CreateSpatialIndex('") +
+                            handles_->layer->GetName() + "', '" +
+                            handles_->layer->GetGeometryColumn() + "')";
+    OGRLayer* result = handles_->dataset->ExecuteSQL(sql.c_str(), nullptr, nullptr);
+    if (result != nullptr) handles_->dataset->ReleaseResultSet(result);
+    if (!capture.Text().empty()) error_ = "index spatial impossible" + capture.Suffix();
+  }
   handles_->dataset->FlushCache();
   handles_->dataset.reset();
   if (error_.empty() && !capture.Text().empty()) error_ = "ecriture impossible" + capture.Suffix();
