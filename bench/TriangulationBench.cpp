@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 #include "mover/MoverApp.h"
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
 #include "xgeo/core/XMath.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "mover/CircleJudge.h"
+#include "common/CircleJudge.h"
 #include "xgeo/model/XGeoWalk.h"
 
 namespace {

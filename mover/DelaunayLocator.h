@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mover/XDelaunay.h"
+#include "common/XDelaunay.h"
 #include "xgeo/core/XPt2D.h"
 
 // The triangle that holds one point in the triangulation XDelaunay::Triangulate

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "mover/XDelaunay.h"
+#include "common/XDelaunay.h"
 
 namespace mover_test {
 

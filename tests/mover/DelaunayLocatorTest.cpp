@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 #include "mover/DelaunayLocator.h"
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
 
 namespace {
 

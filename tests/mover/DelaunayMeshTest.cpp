@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "DelaunayChecks.h"
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 #include "xgeo/core/XMath.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "DelaunayChecks.h"
 #include "MoverSample.h"
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 
 namespace {
 

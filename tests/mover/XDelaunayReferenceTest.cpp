@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "DelaunayChecks.h"
-#include "mover/XDelaunay.h"
-#include "mover/XTrigVector.h"
+#include "common/XDelaunay.h"
+#include "common/XTrigVector.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mover/XDelaunay.h"
+#include "common/XDelaunay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DelaunayChecks.h"
-#include "mover/XTrigVector.h"
+#include "common/XTrigVector.h"
 #include "xgeo/model/XGeoLine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "mover/XDelaunay.h"
+#include "common/XDelaunay.h"
 #include "xgeo/core/XPt2D.h"
 
 // Where points lie against the circle of one triangle, as the insertion in

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "mover/CircleJudge.h"
-#include "mover/XDelaunay.h"
+#include "common/CircleJudge.h"
+#include "common/XDelaunay.h"
 #include "xgeo/core/XPt2D.h"
 
 // A Delaunay triangulation of points inside an enclosing triangle, built by

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mover/CircleJudge.h"
+#include "common/CircleJudge.h"
 
 #include <algorithm>
 #include <cmath>

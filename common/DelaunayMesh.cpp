@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mover/DelaunayMesh.h"
+#include "common/DelaunayMesh.h"
 
 #include <algorithm>
 #include <cmath>

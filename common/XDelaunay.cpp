@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mover/XDelaunay.h"
+#include "common/XDelaunay.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mover/DelaunayMesh.h"
+#include "common/DelaunayMesh.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
 
