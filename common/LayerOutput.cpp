@@ -105,20 +105,20 @@ bool LayerOutput::Open(const OutputFormat& format, const std::string& path,
   format_ = format;
   layout_ = layout;
   final_path_ = path;
-  XOgrLayerSpec spec;
-  spec.driver = format.driver;
-  spec.layer = layer;
-  spec.epsg = layout.epsg;
-  spec.z = layout.z;
-  spec.m = layout.m;
-  spec.one_shape = layout.shape >= 0;
-  spec.shape = layout.shape == 2   ? XOgrShape::kPolygon
-               : layout.shape == 1 ? XOgrShape::kLine
-                                   : XOgrShape::kPoint;
-  spec.fields = layout.fields;
+  XOgrLayerRequest request;
+  request.driver = format.driver;
+  request.layer = layer;
+  request.epsg = layout.epsg;
+  request.z = layout.z;
+  request.m = layout.m;
+  request.one_shape = layout.shape >= 0;
+  request.shape = layout.shape == 2   ? XOgrShape::kPolygon
+                  : layout.shape == 1 ? XOgrShape::kLine
+                                      : XOgrShape::kPoint;
+  request.fields = layout.fields;
   if (format.IsDatabase()) {
-    spec.dataset = path;
-    spec.in_existing = true;
+    request.dataset = path;
+    request.in_existing = true;
   } else {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -131,10 +131,10 @@ bool LayerOutput::Open(const OutputFormat& format, const std::string& path,
     // never followed.
     for (const std::string& file : FormatFiles(format, temporary_path_))
       std::filesystem::remove(file, error);
-    spec.dataset = temporary_path_;
+    request.dataset = temporary_path_;
   }
   writer_ = std::make_unique<XOgrWriter>();
-  if (!writer_->Create(spec)) {
+  if (!writer_->Create(request)) {
     error_ = writer_->Error();
     return false;
   }

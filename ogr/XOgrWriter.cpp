@@ -158,51 +158,52 @@ std::vector<std::string> OgrDatasetFiles(const std::string& driver, const std::s
   return files;
 }
 
-bool XOgrWriter::Create(const XOgrLayerSpec& spec) {
+bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   XOgrErrorCapture capture;
   OgrRegisterDrivers();
   handles_ = std::make_unique<Handles>();
-  handles_->fields = spec.fields;
-  handles_->z = spec.z;
-  handles_->m = spec.m;
-  if (spec.in_existing) {
-    handles_->dataset.reset(GDALDataset::Open(spec.dataset.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE,
-                                              nullptr, nullptr, nullptr));
+  handles_->fields = request.fields;
+  handles_->z = request.z;
+  handles_->m = request.m;
+  if (request.in_existing) {
+    handles_->dataset.reset(GDALDataset::Open(
+        request.dataset.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
   } else {
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(spec.driver.c_str());
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(request.driver.c_str());
     if (driver == nullptr) {
-      error_ = "pilote GDAL " + spec.driver + " absent";
+      error_ = "pilote GDAL " + request.driver + " absent";
       return false;
     }
-    handles_->dataset.reset(driver->Create(spec.dataset.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    handles_->dataset.reset(driver->Create(request.dataset.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   }
   if (handles_->dataset == nullptr) {
     error_ = "creation impossible" + capture.Suffix();
     return false;
   }
   OGRSpatialReference system;
-  const bool has_system = spec.epsg > 0 && system.importFromEPSG(spec.epsg) == OGRERR_NONE;
+  const bool has_system = request.epsg > 0 && system.importFromEPSG(request.epsg) == OGRERR_NONE;
   if (has_system) system.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   CPLStringList options;
-  if (spec.driver == "ESRI Shapefile") options.SetNameValue("ENCODING", "UTF-8");
-  if (spec.in_existing) options.SetNameValue("OVERWRITE", "YES");
+  if (request.driver == "ESRI Shapefile") options.SetNameValue("ENCODING", "UTF-8");
+  if (request.in_existing) options.SetNameValue("OVERWRITE", "YES");
   // Its spatial index would reorder the features: polygon pairs are read
   // by position.
-  if (spec.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
+  if (request.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
   // A GeoPackage's R-tree updated by trigger at every insert costs more than
   // the rest of the write: it is built once, in bulk, at Close.
-  handles_->bulk_index = spec.driver == "GPKG" && !spec.in_existing;
+  handles_->bulk_index = request.driver == "GPKG" && !request.in_existing;
   if (handles_->bulk_index) options.SetNameValue("SPATIAL_INDEX", "NO");
   // A layer of several kinds of geometry gets the generic type.
-  const OGRwkbGeometryType type = spec.one_shape ? LayerType(spec.shape, spec.z, spec.m)
-                                                 : OGR_GT_SetModifier(wkbUnknown, spec.z, spec.m);
+  const OGRwkbGeometryType type = request.one_shape
+                                      ? LayerType(request.shape, request.z, request.m)
+                                      : OGR_GT_SetModifier(wkbUnknown, request.z, request.m);
   handles_->layer = handles_->dataset->CreateLayer(
-      spec.layer.c_str(), has_system ? &system : nullptr, type, options.List());
+      request.layer.c_str(), has_system ? &system : nullptr, type, options.List());
   if (handles_->layer == nullptr) {
-    error_ = "creation impossible de la couche " + spec.layer + capture.Suffix();
+    error_ = "creation impossible de la couche " + request.layer + capture.Suffix();
     return false;
   }
-  for (const XOgrField& field : spec.fields) {
+  for (const XOgrField& field : request.fields) {
     OGRFieldSubType subtype = OFSTNone;
     OGRFieldDefn defn(field.name.c_str(), TypeOf(field.kind, subtype));
     defn.SetSubType(subtype);

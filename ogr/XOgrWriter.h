@@ -13,7 +13,7 @@
 enum class XOgrShape { kPoint, kLine, kPolygon };
 
 // One layer to write.
-struct XOgrLayerSpec {
+struct XOgrLayerRequest {
   std::string driver;   // GDAL driver name: "GPKG", "ESRI Shapefile", "GeoJSON", "FlatGeobuf"...
   std::string dataset;  // the file (or "PG:..." connection) to create or open
   std::string layer;    // the layer (table) name
@@ -57,7 +57,7 @@ class XOgrWriter {
   XOgrWriter& operator=(const XOgrWriter&) = delete;
 
   // Creates the data source (or opens it, in_existing) and the layer.
-  [[nodiscard]] bool Create(const XOgrLayerSpec& spec);
+  [[nodiscard]] bool Create(const XOgrLayerRequest& request);
   [[nodiscard]] bool Write(const XOgrFeatureData& feature);
   // Commits and closes; false when the data source could not be written.
   [[nodiscard]] bool Close();
