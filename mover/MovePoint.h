@@ -53,6 +53,13 @@ struct MoveRules {
   // triangles between the outermost parcels and the sheet edge by
   // decimetres.
   bool linear_in_triangles = true;
+  // The known vertices around a point in no parcel are gathered from a
+  // margin that doubles while the triangle holding the point reaches beyond
+  // it (XTrigField::SetGrowing): a point in a damaged or unpaired field of
+  // 200 to 500 m is moved by that field's corners. Otherwise from
+  // kFieldMargin only, and such a point falls in a triangle of sheet
+  // corners kilometres apart, decimetres off under a smooth deformation.
+  bool field_grows = true;
 };
 
 // How a vertex was placed.

@@ -34,6 +34,7 @@ MoveWorker::MoveWorker(std::unique_ptr<XTrigField> field, const XTrigField* prep
       interpolator_(kInterpolationTolerance) {
   interpolator_.SetEdgeByDistance(rules.edge_by_distance);
   field_->SetLinearInTriangles(rules.linear_in_triangles);
+  field_->SetGrowing(rules.field_grows);
   if (sheet_index != nullptr) sheet_index_ = std::make_unique<SheetIndex>(*sheet_index);
   if (prepared != nullptr) field_->ShareGrid(*prepared, this);
 }

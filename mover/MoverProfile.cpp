@@ -26,6 +26,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.log_columns_first = false;
   profile.move.edge_by_distance = false;
   profile.move.linear_in_triangles = false;
+  profile.move.field_grows = false;
   profile.typed_columns = false;
   profile.other_formats = false;
   return profile;

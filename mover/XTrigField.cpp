@@ -33,6 +33,13 @@ constexpr unsigned kWalksBeforeTriangulating = 8;
 // Vertex count from which a triangulation is made by rounds: below it, in
 // increasing x, it takes well under a tenth of a second.
 constexpr std::size_t kRoundsFrom = 10000;
+// The growing margin (SetGrowing) doubles until the corners of the triangle
+// holding the point lie within it, up to this margin: a hole of two damaged
+// fields of 500 m side by side is then bridged by the corners around it.
+constexpr double kGrownMarginLimit = 1600.0;
+// ... or until the vertices gathered reach this count: the triangles of a
+// set that large are as near as the vertices allow.
+constexpr std::size_t kGrowthVertices = 10000;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -77,13 +84,21 @@ void Tell(FieldMove* how, FieldMove what) {
   if (how != nullptr) *how = what;
 }
 
+// The largest of the x and y distances from q to p: the measure of the
+// margins, which widen frames on every side.
+double Reach(const XPt2D& q, const XPt2D& p) {
+  return std::max(std::fabs(p.x - q.x), std::fabs(p.y - q.y));
+}
+
 // Q moved by the inverse-distance mean of the displacements at the corners of
-// triangle t (summed last corner first).
+// triangle t (summed last corner first). reach receives the farthest corner's
+// Reach from q.
 XPt2D MoveInTriangle(const XPt2D& q, const std::vector<XGeoVector*>& items,
-                     const XDelaunay::Triangle& t, bool linear) {
+                     const XDelaunay::Triangle& t, bool linear, double& reach) {
   const auto* v1 = static_cast<const XTrigVector*>(items[t.a]);
   const auto* v2 = static_cast<const XTrigVector*>(items[t.b]);
   const auto* v3 = static_cast<const XTrigVector*>(items[t.c]);
+  reach = std::max({Reach(q, v1->Before()), Reach(q, v2->Before()), Reach(q, v3->Before())});
   if (linear) {
     // Barycentric weights: exact for an affine deformation, whatever the
     // triangle's shape.
@@ -235,10 +250,31 @@ void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second, PairRule rule) 
   AppendPolygons(second, rule, features_);
 }
 
+bool XTrigField::Settled(const Attempt& attempt, double margin) const {
+  return !grow_ || attempt.reach <= margin || margin >= kGrownMarginLimit ||
+         attempt.vertices >= kGrowthVertices;
+}
+
+double XTrigField::NextExtra(double extra, double margin) {
+  // Margins of margin, 2 margin, 4 margin...
+  return 2.0 * extra + margin;
+}
+
 XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {
   Tell(how, FieldMove::kNone);
   if (features_.size() < 2) return q;
+  Attempt attempt;
+  for (double extra = 0.0;; extra = NextExtra(extra, margin)) {
+    attempt = MoveDirectWithin(q, margin, extra, edges_hold);
+    if (Settled(attempt, margin + extra)) break;
+  }
+  Tell(how, attempt.how);
+  return attempt.moved;
+}
 
+XTrigField::Attempt XTrigField::MoveDirectWithin(const XPt2D& q, double margin, double extra,
+                                                 bool edges_hold) {
+  Attempt attempt{q, FieldMove::kNone};
   XDelaunay delaunay;
   std::vector<std::unique_ptr<XTrigVector>> vectors;
   std::vector<XGeoVector*>& items = delaunay.Items();
@@ -247,7 +283,7 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
     XGeoVector* before = features_[c];
     XGeoVector* after = features_[c + 1];
     if (before->NbPt() != after->NbPt()) continue;
-    if (Outside(q, Widened(before->Frame(), margin))) continue;
+    if (Outside(q, Widened(Widened(before->Frame(), margin), extra))) continue;
 
     // Whatever is loaded here is unloaded again when the pair is done.
     const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
@@ -256,13 +292,11 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
     if (!after_load.Ok()) continue;
 
     const unsigned nb = before->NbPt();
+    attempt.vertices += nb;
     for (unsigned j = 0; j < nb; ++j) {
       const XPt2D b = before->Pt(j);
       const XPt2D a = after->Pt(j);
-      if (Distance(q, b) < kSnapDistance) {
-        Tell(how, FieldMove::kKnownVertex);
-        return a;
-      }
+      if (Distance(q, b) < kSnapDistance) return Attempt{a, FieldMove::kKnownVertex, 0.0};
       auto vector = std::make_unique<XTrigVector>(b, a);
       delaunay.FreeTables();
       bool known = false;
@@ -286,11 +320,12 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
   for (int32_t t = 0; t < delaunay.TriangleCount(); ++t) {
     const XDelaunay::Triangle& tri = tris[t];
     if (InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold)) {
-      Tell(how, FieldMove::kTriangle);
-      return MoveInTriangle(q, items, tri, linear_);
+      attempt.how = FieldMove::kTriangle;
+      attempt.moved = MoveInTriangle(q, items, tri, linear_, attempt.reach);
+      return attempt;
     }
   }
-  return q;
+  return attempt;
 }
 
 void XTrigField::Invalidate() {
@@ -437,29 +472,46 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   Tell(how, FieldMove::kNone);
   if (PairCount() == 0) return q;
   Prepare(margin);
+  Attempt attempt;
+  for (double extra = 0.0;; extra = NextExtra(extra, grid_->margin)) {
+    attempt = MoveWithin(q, extra, edges_hold);
+    if (Settled(attempt, grid_->margin + extra)) break;
+  }
+  Tell(how, attempt.how);
+  return attempt.moved;
+}
 
+XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool edges_hold) {
   // The pairs of the direct scan, found among the grid's candidates and
   // kept in the same order.
-  grid_->grid.Query(q, candidates_);
+  if (extra == 0.0) {
+    grid_->grid.Query(q, candidates_);
+  } else {
+    grid_->grid.Query(XFrame(q.x - extra, q.y - extra, q.x + extra, q.y + extra), candidates_);
+  }
   pairs_.clear();
   const std::vector<XFrame>& widened = grid_->widened;
   const std::vector<uint8_t>& usable = grid_->usable;
   for (const uint32_t c : candidates_) {
-    if (usable[c] != 0 && !Outside(q, widened[c])) pairs_.push_back(c);
+    if (usable[c] != 0 && !Outside(q, Widened(widened[c], extra))) pairs_.push_back(c);
   }
 
+  Attempt attempt{q, FieldMove::kNone};
   Patch& patch = FindPatch(pairs_);
+  attempt.vertices = patch.before.size();
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
-    if (WithinSnap(q, patch.before[v])) {
-      Tell(how, FieldMove::kKnownVertex);
-      return patch.after[v];
-    }
+    if (WithinSnap(q, patch.before[v])) return Attempt{patch.after[v], FieldMove::kKnownVertex, 0.0};
   }
 
   const std::vector<XPt2D>& pts = patch.delaunay.Points();
   const std::vector<XDelaunay::Triangle>& tris = patch.delaunay.Triangles();
   const auto holds = [&](const XDelaunay::Triangle& tri) {
     return InTriangle(q, pts[tri.a], pts[tri.b], pts[tri.c], edges_hold);
+  };
+  const auto moved_in = [&](const XDelaunay::Triangle& tri) {
+    attempt.how = FieldMove::kTriangle;
+    attempt.moved = MoveInTriangle(q, patch.delaunay.Items(), tri, linear_, attempt.reach);
+    return attempt;
   };
   // Most patches serve one or two points: a walk to each is cheaper than
   // the triangulation. Large ones serve many, and their walks are long.
@@ -469,10 +521,9 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
     XDelaunay::Triangle found;
     switch (locator_.Locate(patch.positions, q, found)) {
       case DelaunayLocator::Outcome::kInside:
-        Tell(how, FieldMove::kTriangle);
-        return MoveInTriangle(q, patch.delaunay.Items(), found, linear_);
+        return moved_in(found);
       case DelaunayLocator::Outcome::kOutside:
-        return q;
+        return attempt;
       case DelaunayLocator::Outcome::kUnsure:
         break;
     }
@@ -481,20 +532,16 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   if (++patch.queries == 1) {
     // A scan is cheaper than a grid for one point.
     for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
-      if (!holds(tris[t])) continue;
-      Tell(how, FieldMove::kTriangle);
-      return MoveInTriangle(q, patch.delaunay.Items(), tris[t], linear_);
+      if (holds(tris[t])) return moved_in(tris[t]);
     }
-    return q;
+    return attempt;
   }
   if (patch.queries == 2) patch.BuildTriangleGrid();
   // Candidates come in increasing slot order: the first that holds q is the
   // scan's.
   patch.triangles.Query(q, candidates_);
   for (const uint32_t t : candidates_) {
-    if (!holds(tris[t])) continue;
-    Tell(how, FieldMove::kTriangle);
-    return MoveInTriangle(q, patch.delaunay.Items(), tris[t], linear_);
+    if (holds(tris[t])) return moved_in(tris[t]);
   }
-  return q;
+  return attempt;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -63,6 +64,11 @@ class XTrigField {
   // Barycentric weights in the triangle that holds a point (MoveRules::
   // linear_in_triangles) rather than the inverse distances of its corners.
   void SetLinearInTriangles(bool linear) { linear_ = linear; }
+  // The margin doubles, from the one asked, while a corner of the triangle
+  // holding the point lies beyond it (MoveRules::field_grows): a point in
+  // a hole of several hundred metres (a damaged field) is then moved by the
+  // corners around the hole rather than by the sheet's, kilometres away.
+  void SetGrowing(bool grow) { grow_ = grow; }
 
   // Where Move reads the vertices of a pair instead of loading its features:
   // a thread that must not touch the shared features reads copies made by
@@ -116,6 +122,24 @@ class XTrigField {
     double margin = 0.0;
   };
 
+  // One try of Move or MoveDirect at one margin: where q goes, how, the
+  // farthest corner of its triangle (Reach, 0 at a known vertex, infinite
+  // when no triangle holds q) and the vertices taken.
+  struct Attempt {
+    XPt2D moved;
+    FieldMove how = FieldMove::kNone;
+    double reach = HUGE_VAL;
+    std::size_t vertices = 0;
+  };
+  // True when the try at margin is the answer: the triangle's corners
+  // within it, growth off, or no further growth.
+  bool Settled(const Attempt& attempt, double margin) const;
+  static double NextExtra(double extra, double margin);
+  // With the pairs whose before frame, widened by the grid's margin and
+  // then by extra, holds q.
+  Attempt MoveWithin(const XPt2D& q, double extra, bool edges_hold);
+  Attempt MoveDirectWithin(const XPt2D& q, double margin, double extra, bool edges_hold);
+
   void Invalidate();
   void BuildGrid(double margin);
   std::size_t PairCount() const;
@@ -125,6 +149,7 @@ class XTrigField {
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
   bool linear_ = false;
+  bool grow_ = false;
   PairSource* source_ = nullptr;          // not owned
   std::shared_ptr<const PairGrid> grid_;  // null until built
   bool shared_ = false;                   // grid_ is another field's

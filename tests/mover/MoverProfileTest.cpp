@@ -56,6 +56,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.after_corners_counted);
     EXPECT_FALSE(p.move.edge_by_distance);
     EXPECT_FALSE(p.move.linear_in_triangles);
+    EXPECT_FALSE(p.move.field_grows);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -78,6 +79,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.after_corners_counted);
     EXPECT_TRUE(p.move.edge_by_distance);
     EXPECT_TRUE(p.move.linear_in_triangles);
+    EXPECT_TRUE(p.move.field_grows);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
