@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MoverSample.h"
 #include "mover/MoverDriver.h"
@@ -241,6 +244,77 @@ TEST(MoverNonFiniteTest, NonFiniteReplacedAlone) {
   MoverProfile flipped;
   flipped.non_finite_replaced = false;
   EXPECT_EQ(run(flipped, "b"), "NONE\r\n");
+  XGeoPref::Projection = saved;
+}
+
+// A field of 400 m left out by the pairing (damaged: no pair of its own),
+// framed by four paired strips, in a sheet with corners 3 km out, under a
+// quadratic deformation; a well in that field. With the growing margin the
+// field's own corners move the well, within 3 cm of the true field; at 25 m
+// the sheet's corners do, metres off.
+TEST(MoverFieldGrowsTest, AWellInADamagedFieldAlone) {
+  const TempDir dir;
+  const int32_t saved = XGeoPref::Projection;
+  XGeoPref::Projection = FindProjection("L93");
+  const auto deformed = [](double x, double y) {
+    return std::make_pair(x + 1.0 + 5e-7 * x * x, y - 0.5 + 5e-7 * x * y);
+  };
+  const auto region = [&](const std::vector<std::pair<double, double>>& ring, bool after) {
+    std::ostringstream out;
+    out << "REGION 1\r\n" << ring.size() + 1 << "\r\n";
+    out.setf(std::ios::fixed);
+    out.precision(3);
+    for (std::size_t k = 0; k <= ring.size(); ++k) {
+      auto p = ring[k % ring.size()];
+      if (after) p = deformed(p.first, p.second);
+      out << p.first << " " << p.second << "\r\n";
+    }
+    return out.str();
+  };
+  const std::string header =
+      "VERSION 300\r\nCharset \"WindowsLatin1\"\r\nCOLUMNS 1\r\nNUM Integer\r\nDATA\r\n";
+  const double h = 200.0;
+  const double w = 300.0;  // strips' width
+  const std::vector<std::vector<std::pair<double, double>>> strips = {
+      {{-h - w, -h}, {-h - w, h}, {-h, h}, {-h, -h}},
+      {{h, -h}, {h, h}, {h + w, h}, {h + w, -h}},
+      {{-h, -h - w}, {-h, -h}, {h, -h}, {h, -h - w}},
+      {{-h, h}, {-h, h + w}, {h, h + w}, {h, h}}};
+  std::string mif = header, mid;
+  for (std::size_t k = 0; k < strips.size(); ++k) {
+    mif += region(strips[k], false) + region(strips[k], true);
+    mid += std::to_string(k) + "\r\n" + std::to_string(k) + "\r\n";
+  }
+  WriteFileBytes(dir.File("p.mif"), mif);
+  WriteFileBytes(dir.File("p.mid"), mid);
+  const std::vector<std::pair<double, double>> sheet = {
+      {-3200, -3200}, {-3200, 3200}, {3200, 3200}, {3200, -3200}};
+  WriteFileBytes(dir.File("f.mif"), header + region(sheet, false) + region(sheet, true));
+  WriteFileBytes(dir.File("f.mid"), "1\r\n1\r\n");
+  WriteFileBytes(dir.File("o.mif"), header + "POINT 12 16\r\n");
+  WriteFileBytes(dir.File("o.mid"), "1\r\n");
+  MoverSettings settings;
+  settings.parcel_file = dir.File("p.mif");
+  settings.sheet_file = dir.File("f.mif");
+  settings.input_file = dir.File("o.mif");
+  const auto miss = [&](const MoverProfile& profile, const std::string& folder) {
+    settings.output_directory = dir.File(folder);
+    std::ostringstream out, err;
+    MoverDriver driver(settings, profile, out, err);
+    EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
+    std::istringstream moved(ReadFileBytes(dir.File(folder + "/o.mif")));
+    std::string word;
+    double x = 0, y = 0;
+    while (moved >> word && word != "POINT") {
+    }
+    moved >> x >> y;
+    const auto truth = deformed(12, 16);
+    return std::hypot(x - truth.first, y - truth.second);
+  };
+  EXPECT_LT(miss(MoverProfile(), "a"), 0.03);
+  MoverProfile flipped;
+  flipped.move.field_grows = false;
+  EXPECT_GT(miss(flipped, "b"), 1.0);
   XGeoPref::Projection = saved;
 }
 

@@ -123,6 +123,89 @@ TEST(XTrigFieldTest, LongThinTriangleFollowsAnAffineDeformationWithLinearWeights
   }
 }
 
+// A hole about w across (a damaged field: no pair of its own) framed by four
+// paired strips, inside one sheet with corners 3 km out, under a quadratic
+// deformation. With the growing margin a point in the hole is moved by the
+// hole's corners, as a field of the strips alone moves it; at 25 m only, or
+// beyond the growth's limit of 1600 m (a hole of 4 km), the sheet's corners
+// decide.
+struct HoleCase {
+  const char* name;
+  double side;
+  bool grow;
+  bool bridged;
+};
+
+class GrowingMarginTest : public ::testing::TestWithParam<HoleCase> {};
+
+TEST_P(GrowingMarginTest, AHoleIsBridgedByItsOwnCornersWithinTheLimit) {
+  const HoleCase& c = GetParam();
+  const auto deformed = [](const XPt2D& p) {
+    return XPt2D(p.x + 1.0 + 1e-7 * p.x * p.x, p.y - 0.5 + 1e-7 * p.x * p.y);
+  };
+  const auto pair = [&](PairList& pairs, const std::vector<XPt2D>& before) {
+    std::vector<XPt2D> after;
+    for (const XPt2D& p : before)
+      after.push_back(deformed(p));
+    pairs.Add(before, after);
+  };
+  // The hole's corners A, B, C, D (C pushed out, so that no four are on a
+  // circle), each strip sharing two of them.
+  const double h = c.side / 2;
+  const XPt2D a(-h, -h), b(-h, h), cc(1.1 * h, h), d(h, -h);
+  constexpr double kStrip = 100.0;
+  const auto add_strips = [&](PairList& pairs) {
+    pair(pairs, {XPt2D(a.x - kStrip, a.y), XPt2D(b.x - kStrip, b.y), b, a});
+    pair(pairs, {d, cc, XPt2D(cc.x + kStrip, cc.y), XPt2D(d.x + kStrip, d.y)});
+    pair(pairs, {XPt2D(a.x, a.y - kStrip), a, d, XPt2D(d.x, d.y - kStrip)});
+    pair(pairs, {b, XPt2D(b.x, b.y + kStrip), XPt2D(cc.x, cc.y + kStrip), cc});
+  };
+  PairList strips;
+  add_strips(strips);
+  PairList with_sheet;
+  add_strips(with_sheet);
+  const double s = h + 3000.0;
+  pair(with_sheet, {XPt2D(-s, -s), XPt2D(-s, s), XPt2D(s, s), XPt2D(s, -s)});
+
+  XTrigField alone;  // the strips with a margin that takes all of them
+  alone.Features() = strips.Flat();
+  alone.SetLinearInTriangles(true);
+  XTrigField field;
+  field.Features() = with_sheet.Flat();
+  field.SetLinearInTriangles(true);
+  field.SetGrowing(c.grow);
+  XTrigField direct;
+  direct.Features() = with_sheet.Flat();
+  direct.SetLinearInTriangles(true);
+  direct.SetGrowing(c.grow);
+  // Points near the middle: 4 km across, no strip is within 1600 m of them.
+  for (const XPt2D& q :
+       {XPt2D(0.03 * c.side, 0.04 * c.side), XPt2D(-0.04 * c.side, -0.02 * c.side)}) {
+    FieldMove how = FieldMove::kNone;
+    const XPt2D moved = field.Move(q, 25.0, true, &how);
+    EXPECT_EQ(how, FieldMove::kTriangle);
+    const XPt2D same = direct.MoveDirect(q, 25.0, true);
+    EXPECT_EQ(moved.x, same.x);
+    EXPECT_EQ(moved.y, same.y);
+    const XPt2D by_hole = alone.Move(q, 1e5, true);
+    const double apart = std::hypot(moved.x - by_hole.x, moved.y - by_hole.y);
+    if (c.bridged) {
+      EXPECT_LT(apart, 1e-6) << q.x;
+    } else {
+      EXPECT_GT(apart, 0.05) << q.x;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holes, GrowingMarginTest,
+                         ::testing::Values(HoleCase{"Field400", 400.0, true, true},
+                                           HoleCase{"Field400FixedMargin", 400.0, false, false},
+                                           HoleCase{"Fields2000", 2000.0, true, true},
+                                           HoleCase{"BeyondTheLimit4000", 4000.0, true, false}),
+                         [](const ::testing::TestParamInfo<HoleCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // A flat rhombus moved by (1, 1), but for its top corner, moved by (1, 4):
 // the short diagonal (x = 5) is an edge of the triangulation, shared by the
 // triangles on either side.
