@@ -500,7 +500,8 @@ XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool ed
   Patch& patch = FindPatch(pairs_);
   attempt.vertices = patch.before.size();
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
-    if (WithinSnap(q, patch.before[v])) return Attempt{patch.after[v], FieldMove::kKnownVertex, 0.0};
+    if (WithinSnap(q, patch.before[v]))
+      return Attempt{patch.after[v], FieldMove::kKnownVertex, 0.0};
   }
 
   const std::vector<XPt2D>& pts = patch.delaunay.Points();
