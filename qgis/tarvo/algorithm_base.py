@@ -10,8 +10,10 @@
 
 import configparser
 import os
+import re
 import shutil
 import tempfile
+from dataclasses import dataclass
 
 from qgis.core import (
     QgsProcessing,
@@ -38,6 +40,7 @@ from qgis.PyQt.QtGui import QIcon
 
 from .i18n import tr
 from .layer_export import export_layer, file_stem
+from .layer_source import direct_input
 from .styles import post_processor
 
 PLUGIN_FOLDER = os.path.dirname(os.path.abspath(__file__))
@@ -62,11 +65,43 @@ CHECK_LAYER_SUFFIX = "_controle"
 PICTURE = "DEFORMATION"
 PICTURE_SUFFIX = "_deformation.svg"
 
-# Files read or written together with a file of these extensions.
-_COMPANIONS = {
-    ".mif": (".mid",),
-    ".shp": (".shx", ".dbf", ".prj", ".cpg"),
-}
+
+
+@dataclass(frozen=True)
+class ResultFormat:
+    """A format the programs write their layers in (--format), the extension
+    of the layer's file and the files written with it."""
+
+    label: str  # as the user picks it
+    option: str
+    extension: str
+    companions: tuple = ()
+
+    def files(self, path):
+        stem = os.path.splitext(path)[0]
+        return [stem + extension for extension in (self.extension,) + self.companions]
+
+
+GEOPACKAGE = ResultFormat("GeoPackage", "GPKG", ".gpkg")
+MIF = ResultFormat("MIF/MID", "MIF", ".mif", (".mid",))
+# In the order offered, the default first: a GeoPackage keeps the names and
+# types of the fields, which a shapefile cuts and MIF/MID simplifies.
+RESULT_FORMATS = (
+    GEOPACKAGE,
+    MIF,
+    ResultFormat("Shapefile", "ESRI Shapefile", ".shp", (".shx", ".dbf", ".prj", ".cpg")),
+    ResultFormat("GeoJSON", "GeoJSON", ".geojson"),
+    ResultFormat("FlatGeobuf", "FlatGeobuf", ".fgb"),
+)
+# A destination of any other extension (TAB, CSV, KML...) gets the
+# GeoPackage the program writes, converted by QGIS.
+CONVERTED_FROM = GEOPACKAGE
+# A GeoPackage layer as QGIS's "Save to GeoPackage" names a destination.
+_GEOPACKAGE_TABLE = re.compile(r"^ogr:dbname='(?P<path>.*)' table=\"(?P<table>.*)\"(?: \(\w+\))?$")
+
+
+def format_of_extension(extension):
+    return next((f for f in RESULT_FORMATS if f.extension == extension.lower()), None)
 
 
 class TarvoAlgorithm(QgsProcessingAlgorithm):
@@ -178,28 +213,35 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
                 os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         return chosen
 
+    def result_format(self, parameters, context, destinations):
+        """The format the program writes its layers in: that of the first of
+        destinations (paths) whose extension it writes, else a GeoPackage;
+        MIF/MID when the files are asked as earlier versions wrote them. With
+        the options that ask for it."""
+        if self.parameterAsBool(parameters, COMPAT, context):
+            return MIF, []
+        for destination in destinations:
+            found = format_of_extension(os.path.splitext(_destination_file(destination)[0])[1]) if destination else None
+            if found is not None:
+                return found, ["--format", found.option]
+        return CONVERTED_FROM, ["--format", CONVERTED_FROM.option]
+
     def deliver_layer(self, context, feedback, written, destination, name, style=None):
-        """The layer the program wrote (written, a MIF/MID) at destination:
-        the same bytes for a .mif, else converted by QGIS into the format of
-        the destination's extension; loaded drawn as style when Processing
-        loads it. Returns destination, or None when nothing was written or
-        asked."""
+        """The layer the program wrote (written) at destination: the same
+        files when the destination has written's extension, else converted by
+        QGIS into the format of the destination's extension (or into its
+        GeoPackage layer); loaded drawn as style when Processing loads it.
+        Returns destination, or None when nothing was written or asked."""
         if not destination or not os.path.isfile(written):
             return None
-        path = destination.split("|", 1)[0]
-        if _same_file_key(path) == _same_file_key(written):
+        path, table = _destination_file(destination)
+        extension = os.path.splitext(path)[1].lower()
+        if table is None and _same_file_key(path) == _same_file_key(written):
             pass
-        elif path.lower().endswith(".mif"):
-            for extension in (".mif", ".mid"):
-                shutil.copyfile(os.path.splitext(written)[0] + extension, os.path.splitext(path)[0] + extension)
+        elif table is None and extension == os.path.splitext(written)[1].lower():
+            _copy_layer_files(written, path)
         else:
-            layer = QgsVectorLayer(written, name, "ogr")
-            options = QgsVectorFileWriter.SaveVectorOptions()
-            options.driverName = QgsVectorFileWriter.driverForExtension(os.path.splitext(path)[1]) or "GPKG"
-            options.fileEncoding = "UTF-8"
-            error = QgsVectorFileWriter.writeAsVectorFormatV3(layer, path, context.transformContext(), options)
-            if error[0] != QgsVectorFileWriter.NoError:
-                raise QgsProcessingException(tr("Écriture impossible de {} : {}").format(path, error[1]))
+            _convert_layer(context, written, path, table, name)
         if context.willLoadLayerOnCompletion(destination):
             details = context.layerToLoadOnCompletionDetails(destination)
             details.name = name
@@ -255,31 +297,35 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
             raise QgsProcessingException(self.invalidSourceError(parameters, name))
         return source
 
-    def export(self, parameters, name, context, feedback, work, role):
-        """Writes the layer of parameter name into a folder of its own under
-        work (two layers may have the same name), named after the layer; a
-        GeoPackage's own feature id column is left out, as it is no attribute
-        of the data."""
-        folder = os.path.join(work, role)
-        os.makedirs(folder, exist_ok=True)
-        source = self.source(parameters, name, context)
+    def program_input(self, parameters, name, context, feedback, work, role):
+        """What the program is given for the layer of parameter name: its
+        own source when the program reads it as QGIS shows it (layer_source),
+        else a copy into a GeoPackage in a folder of its own under work (two
+        layers may have the same name), named after the layer; a
+        GeoPackage's own feature id column is left out of a copy, as it is no
+        attribute of the data."""
         layer = self.parameterAsVectorLayer(parameters, name, context)
-        stem = file_stem(layer.name() if layer is not None else "", role)
-        skipped = _generated_key_fields(layer)
-        exported = export_layer(source, folder, stem, context, feedback, skipped)
-        exported.shown_as = tr("la couche « {} »").format(layer.name() if layer is not None else stem)
-        return exported
+        given = direct_input(layer, parameters.get(name))
+        if given is None:
+            folder = os.path.join(work, role)
+            os.makedirs(folder, exist_ok=True)
+            source = self.source(parameters, name, context)
+            stem = file_stem(layer.name() if layer is not None else "", role)
+            given = export_layer(source, folder, stem, context, feedback, _generated_key_fields(layer))
+            shown = layer.name() if layer is not None else stem
+        else:
+            shown = layer.name()
+        given.shown_as = tr("la couche « {} »").format(shown)
+        return given
 
-    def user_names(self, *exported):
-        """What the program's messages say of each file handed to it: the
-        user's layer instead of the temporary copy."""
+    def user_names(self, *inputs):
+        """What the program's messages say of each layer handed to it: the
+        user's layer instead of the file or table, a temporary copy above
+        all."""
         names = {}
-        for layer in exported:
-            if layer is None:
-                continue
-            stem, extension = os.path.splitext(layer.path)
-            for companion in {extension} | set(_COMPANIONS.get(extension.lower(), ())) | {".dbf", ".cpg"}:
-                names[stem + companion] = layer.shown_as
+        for given in inputs:
+            if given is not None:
+                names.update({text: given.shown_as for text in given.message_names})
         return names
 
     def refuse_replacing_inputs(self, parameters, context, layer_names, outputs):
@@ -348,9 +394,51 @@ def _same_file_key(path):
 
 
 def _with_companions(path):
+    path = _destination_file(path)[0]
     stem, extension = os.path.splitext(path)
-    companions = _COMPANIONS.get(extension.lower(), ())
+    found = format_of_extension(extension)
+    companions = found.companions if found is not None else ()
     return {_same_file_key(p) for p in [path] + [stem + c for c in companions] + [stem + c.upper() for c in companions]}
+
+
+def _destination_file(destination):
+    """The file of a destination and its layer when it names one of a
+    GeoPackage ("ogr:dbname='...' table=..." or "file|layername=...")."""
+    match = _GEOPACKAGE_TABLE.match(destination)
+    if match:
+        return match.group("path"), match.group("table")
+    path, _key, layer = destination.partition("|layername=")
+    return path, layer or None
+
+
+def _copy_layer_files(written, path):
+    """The files of the layer written, under the name of path; a file of the
+    destination's earlier layer that the format has and written lacks is
+    removed, so that it cannot be read with the new one (a stale .cpg)."""
+    found = format_of_extension(os.path.splitext(written)[1])
+    sources = found.files(written) if found is not None else [written]
+    targets = found.files(path) if found is not None else [path]
+    for source, target in zip(sources, targets):
+        if os.path.isfile(source):
+            shutil.copyfile(source, target)
+        elif os.path.isfile(target):
+            os.remove(target)
+
+
+def _convert_layer(context, written, path, table, name):
+    layer = QgsVectorLayer(written, name, "ogr")
+    options = QgsVectorFileWriter.SaveVectorOptions()
+    if table is not None:
+        options.driverName = GEOPACKAGE.option
+        options.layerName = table
+        if os.path.isfile(path):
+            options.actionOnExistingFile = QgsVectorFileWriter.CreateOrOverwriteLayer
+    else:
+        options.driverName = QgsVectorFileWriter.driverForExtension(os.path.splitext(path)[1]) or GEOPACKAGE.option
+    options.fileEncoding = "UTF-8"
+    error = QgsVectorFileWriter.writeAsVectorFormatV3(layer, path, context.transformContext(), options)
+    if error[0] != QgsVectorFileWriter.NoError:
+        raise QgsProcessingException(tr("Écriture impossible de {} : {}").format(path, error[1]))
 
 
 def _layer_file(layer):

@@ -24,6 +24,7 @@ from .algorithm_base import (
     summary_text,
 )
 from .i18n import tr
+from .layer_source import password_file_environment
 from .program_run import run_program
 
 PARCEL_PAIRS = "PARCELLES"
@@ -66,8 +67,9 @@ class MoverAlgorithm(TarvoAlgorithm):
         return pairs_help() + tr(
             "<p>La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les "
             "parcelles appariées. La couche déplacée, la couche de contrôle et le journal vont là où vous "
-            "les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, "
-            "GeoJSON… ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le "
+            "les placez : un fichier GeoPackage, MIF/MID, shapefile, GeoJSON ou FlatGeobuf, écrit par le "
+            "programme lui-même avec les noms et les types des champs, un fichier de tout autre format que "
+            "QGIS écrit, ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le "
             "journal.</p>"
         )
 
@@ -93,22 +95,26 @@ class MoverAlgorithm(TarvoAlgorithm):
             parameters, context, (PARCEL_PAIRS, SHEET_PAIRS, LAYER), [p for p in chosen.values() if p]
         )
         with TemporaryFolder() as work:
-            parcels = self.export(parameters, PARCEL_PAIRS, context, feedback, work, "parcelles")
+            parcels = self.program_input(parameters, PARCEL_PAIRS, context, feedback, work, "parcelles")
             with_sheets = self.parameterAsVectorLayer(parameters, SHEET_PAIRS, context) is not None
-            sheets = self.export(parameters, SHEET_PAIRS, context, feedback, work, "feuilles") if with_sheets else None
-            layer = self.export(parameters, LAYER, context, feedback, work, "couche")
+            sheets = (self.program_input(parameters, SHEET_PAIRS, context, feedback, work, "feuilles")
+                      if with_sheets else None)  # fmt: skip
+            layer = self.program_input(parameters, LAYER, context, feedback, work, "couche")
             folder = os.path.join(work, "resultat")
             os.makedirs(folder)
-            moved = os.path.join(folder, os.path.splitext(os.path.basename(layer.path))[0])
-            command = [program, "--p", parcels.path] + (["--f", sheets.path] if sheets else [])
-            command += ["--i", layer.path, "--o", folder, "--bilan", os.path.join(work, "bilan.json")]
-            command += self.threads_options(parameters, context)
+            # The mover names the moved layer after the layer it reads.
+            moved = os.path.join(folder, layer.layer_name)
+            written, format_options = self.result_format(parameters, context, (chosen[MOVED_LAYER],))
+            command = [program, "--p", parcels.argument] + (["--f", sheets.argument] if sheets else [])
+            command += ["--i", layer.argument, "--o", folder, "--bilan", os.path.join(work, "bilan.json")]
+            command += self.threads_options(parameters, context) + format_options
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
-            lines = run_program(command, feedback, self.user_names(parcels, sheets, layer))
+            inputs = (parcels, sheets, layer)
+            lines = run_program(command, feedback, self.user_names(*inputs), password_file_environment(inputs, work))
             input_layer = self.parameterAsVectorLayer(parameters, LAYER, context)
             title = tr("{} déplacée").format(input_layer.name()) if input_layer is not None else tr("Couche déplacée")
             return {
-                MOVED_LAYER: self.deliver_layer(context, feedback, moved + ".mif", chosen[MOVED_LAYER], title),
+                MOVED_LAYER: self.deliver_layer(context, feedback, moved + written.extension, chosen[MOVED_LAYER], title),
                 CHECK_LAYER: self.deliver_layer(context, feedback, moved + CHECK_LAYER_SUFFIX + ".geojson",
                                                 chosen[CHECK_LAYER], tr("Contrôle {}").format(tr("du déplacement")),
                                                 styles.CHECK),

@@ -28,6 +28,7 @@ from .algorithm_base import (
     summary_text,
 )
 from .i18n import tr
+from .layer_source import password_file_environment
 from .program_run import run_program
 
 BEFORE = "AVANT"
@@ -79,8 +80,9 @@ class PairingAlgorithm(TarvoAlgorithm):
             "<p>L'algorithme trouve les sommets homologues des parcelles de même lien et écrit les "
             "vecteurs de déformation, les polygones appariés (chaque parcelle avant suivie de son après, à "
             "donner à « Déplacer une couche »), la couche de contrôle et le journal là où vous les placez : "
-            "un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou "
-            "une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.</p>"
+            "un fichier GeoPackage, MIF/MID, shapefile, GeoJSON ou FlatGeobuf, écrit par le programme "
+            "lui-même avec les noms et les types des champs, un fichier de tout autre format que QGIS écrit, "
+            "ou une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.</p>"
         )
 
     def initAlgorithm(self, config=None):  # noqa: N802
@@ -112,13 +114,14 @@ class PairingAlgorithm(TarvoAlgorithm):
         )
         self.refuse_replacing_inputs(parameters, context, (BEFORE, AFTER), [p for p in chosen.values() if p])
         with TemporaryFolder() as work:
-            before = self.export(parameters, BEFORE, context, feedback, work, "avant")
-            after = self.export(parameters, AFTER, context, feedback, work, "apres")
+            before = self.program_input(parameters, BEFORE, context, feedback, work, "avant")
+            after = self.program_input(parameters, AFTER, context, feedback, work, "apres")
             result = os.path.join(work, RESULT_NAME)
+            layers, format_options = self.result_format(parameters, context, (chosen[VECTORS], chosen[POLYGON_PAIRS]))
             command = [
                 program,
-                "--i", before.path,
-                "--o", after.path,
+                "--i", before.argument,
+                "--o", after.argument,
                 "--r", result,
                 "--a", before.written_name(self.parameterAsString(parameters, BEFORE_LINK, context)),
                 "--b", after.written_name(self.parameterAsString(parameters, AFTER_LINK, context)),
@@ -127,13 +130,14 @@ class PairingAlgorithm(TarvoAlgorithm):
             ]  # fmt: skip
             for parameter, option, _label, _default, _minimum in numeric_options():
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
-            command += self.threads_options(parameters, context)
+            command += self.threads_options(parameters, context) + format_options
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
-            lines = run_program(command, feedback, self.user_names(before, after))
+            lines = run_program(command, feedback, self.user_names(before, after),
+                                password_file_environment((before, after), work))
             return {
-                VECTORS: self.deliver_layer(context, feedback, result + "_vec.mif", chosen[VECTORS],
+                VECTORS: self.deliver_layer(context, feedback, result + "_vec" + layers.extension, chosen[VECTORS],
                                             tr("Vecteurs de déformation"), styles.VECTORS),
-                POLYGON_PAIRS: self.deliver_layer(context, feedback, result + "_poly.mif", chosen[POLYGON_PAIRS],
+                POLYGON_PAIRS: self.deliver_layer(context, feedback, result + "_poly" + layers.extension, chosen[POLYGON_PAIRS],
                                                   tr("Polygones appariés")),
                 CHECK_LAYER: self.deliver_layer(context, feedback, result + CHECK_LAYER_SUFFIX + ".geojson",
                                                 chosen[CHECK_LAYER], tr("Contrôle {}").format(tr("de l'appariement")),

@@ -8,6 +8,7 @@
 # version. It is distributed WITHOUT ANY WARRANTY; see the GNU General Public
 # License for more details.
 
+import os
 import queue
 import re
 import subprocess
@@ -79,17 +80,24 @@ def _pump(stream, name, chunks):
     chunks.put((name, None))
 
 
-def run_program(command, feedback, names=None):
+def run_program(command, feedback, names=None, environment=None):
     """Runs command (a list), its output going to the feedback as it comes,
-    each text of names (the temporary files handed to the program) replaced
-    by what it stands for (the user's layer). Returns the lines of standard
+    each text of names (the files and tables handed to the program) replaced
+    by what it stands for (the user's layer); environment: variables added
+    to the program's (a password file). Returns the lines of standard
     output; a failed start, a non-zero exit or a cancel raises
     QgsProcessingException naming the program and quoting its standard
     error."""
     program = command[0]
     feedback.pushCommandInfo(subprocess.list2cmdline(command))
     try:
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process = subprocess.Popen(
+            command,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=dict(os.environ, **environment) if environment else None,
+        )
     except OSError as error:
         raise QgsProcessingException(tr("Lancement impossible de {} : {}").format(program, error))
     with process:

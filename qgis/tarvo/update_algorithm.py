@@ -16,6 +16,7 @@ from qgis.core import (
     QgsProcessingOutputMultipleLayers,
     QgsProcessingOutputString,
     QgsProcessingOutputVectorLayer,
+    QgsProcessingParameterEnum,
     QgsProcessingParameterMultipleLayers,
     QgsProcessingException,
 )
@@ -30,6 +31,7 @@ from .algorithm_base import (
     FORCE,
     POLYGONS,
     PROJECTION,
+    RESULT_FORMATS,
     THREADS,
     TarvoAlgorithm,
 )
@@ -37,6 +39,7 @@ from .i18n import tr
 from .layer_export import file_stem
 
 LAYERS = "COUCHES"
+FORMAT = "FORMAT"
 MOVED_LAYERS = "COUCHES_DEPLACEES"
 CHECK_LAYERS = "CONTROLES"
 SUMMARY = "BILAN"
@@ -64,7 +67,8 @@ class UpdateAlgorithm(TarvoAlgorithm):
                 "même ordre. Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est "
                 "l'enveloppe convexe des parcelles.</p>"
                 "<p>Le dossier des résultats reçoit les vecteurs de déformation et les polygones "
-                "appariés (parcelles_vec.mif, parcelles_poly.mif), chaque couche déplacée sous son nom, "
+                "appariés (parcelles_vec, parcelles_poly), chaque couche déplacée sous son nom, dans le "
+                "format choisi (GeoPackage par défaut, qui garde les noms et les types des champs), "
                 "les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans "
                 "le journal et est rendu en sortie.</p>"
             )
@@ -84,6 +88,11 @@ class UpdateAlgorithm(TarvoAlgorithm):
         self.add_threads_parameter()
         self.add_common_parameters()
         self.add_folder_parameter()
+        self.addParameter(
+            QgsProcessingParameterEnum(
+                FORMAT, tr("Format des couches résultats"), [f.label for f in RESULT_FORMATS], defaultValue=0
+            )
+        )
         self.addOutput(QgsProcessingOutputMultipleLayers(MOVED_LAYERS, tr("Couches déplacées")))
         self.addOutput(QgsProcessingOutputVectorLayer(pairing.VECTORS, tr("Vecteurs de déformation")))
         self.addOutput(QgsProcessingOutputVectorLayer(pairing.POLYGON_PAIRS, tr("Polygones appariés")))
@@ -98,6 +107,7 @@ class UpdateAlgorithm(TarvoAlgorithm):
         if not layers:
             raise QgsProcessingException(tr("Aucune couche à déplacer"))
         folder = self.output_folder(parameters, context)
+        extension = RESULT_FORMATS[self.parameterAsEnum(parameters, FORMAT, context)].extension
         shared = {name: parameters[name] for name in (PROJECTION, FORCE, COMPAT, THREADS) if name in parameters}
         steps = QgsProcessingMultiStepFeedback(1 + len(layers), feedback)
         paired = processing.run(
@@ -107,8 +117,8 @@ class UpdateAlgorithm(TarvoAlgorithm):
                 **{name: parameters[name] for name in (pairing.BEFORE, pairing.BEFORE_LINK, pairing.AFTER,
                                                         pairing.AFTER_LINK)},
                 **{pairing.WRITE_POLYGONS: True,
-                   pairing.VECTORS: os.path.join(folder, PAIRING_NAME + "_vec.mif"),
-                   pairing.POLYGON_PAIRS: os.path.join(folder, PAIRING_NAME + "_poly.mif"),
+                   pairing.VECTORS: os.path.join(folder, PAIRING_NAME + "_vec" + extension),
+                   pairing.POLYGON_PAIRS: os.path.join(folder, PAIRING_NAME + "_poly" + extension),
                    CHECK_LAYER: os.path.join(folder, PAIRING_NAME + CHECK_LAYER_SUFFIX + ".geojson"),
                    pairing.LOG: os.path.join(folder, PAIRING_NAME + ".log"),
                    pairing.SUMMARY_FILE: os.path.join(folder, PAIRING_NAME + "_bilan.json")},
@@ -132,7 +142,7 @@ class UpdateAlgorithm(TarvoAlgorithm):
                 "tarvo:deplacer",
                 dict(shared, **{mover.PARCEL_PAIRS: paired[pairing.POLYGON_PAIRS],
                                 mover.SHEET_PAIRS: parameters.get(mover.SHEET_PAIRS), mover.LAYER: layer,
-                                mover.MOVED_LAYER: stem + ".mif", CHECK_LAYER: stem + CHECK_LAYER_SUFFIX + ".geojson",
+                                mover.MOVED_LAYER: stem + extension, CHECK_LAYER: stem + CHECK_LAYER_SUFFIX + ".geojson",
                                 mover.LOG: stem + "_log.csv", mover.SUMMARY_FILE: stem + "_bilan.json"}),
                 context=context, feedback=steps, is_child_algorithm=True,
             )  # fmt: skip

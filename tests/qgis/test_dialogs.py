@@ -31,8 +31,9 @@ DIALOGS = {
                        ("Paired parcels (before then after)", "Paired sheets (before then after)", "Layer to move")),
     "tarvo:mettre_a_jour": ("qgis-mettre-a-jour.png",
                             ("Parcelles avant", "Attribut de lien (après)", "Feuilles appariées (avant puis après)",
-                             "Couches à déplacer"),
-                            ("Parcels before", "Link attribute (after)", "Layers to move")),
+                             "Couches à déplacer", "Format des couches résultats"),
+                            ("Parcels before", "Link attribute (after)", "Layers to move",
+                             "Format of the result layers")),
 }  # fmt: skip
 LINK_PARAMETERS = {"tarvo:apparier": ("LIEN_AVANT", "LIEN_APRES"), "tarvo:mettre_a_jour": ("LIEN_AVANT", "LIEN_APRES")}
 PAIR_PARAMETERS = {"tarvo:deplacer": ("PARCELLES", "FEUILLES"), "tarvo:mettre_a_jour": ("FEUILLES",)}
@@ -115,6 +116,12 @@ class DialogsTest(unittest.TestCase):
                         widget = self.wrapper_widget(dialog, parameter)
                         boxes = [b.text().replace("&", "") for b in widget.findChildren(QCheckBox)] if isinstance(widget, QWidget) else []
                         self.assertFalse(set(boxes) & set(SELECTED_ONLY), parameter)
+                    # Results come as GeoPackages unless the user picks another format.
+                    if name == "tarvo:mettre_a_jour":
+                        formats = self.wrapper_widget(dialog, "FORMAT")
+                        self.assertEqual(formats.currentText(), "GeoPackage")
+                        self.assertEqual([formats.itemText(i) for i in range(formats.count())],
+                                         ["GeoPackage", "MIF/MID", "Shapefile", "GeoJSON", "FlatGeobuf"])
                     # The before parcels keep theirs: the choice stays the user's.
                     if name == "tarvo:apparier":
                         before = self.wrapper_widget(dialog, "AVANT")

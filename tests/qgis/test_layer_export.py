@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""How the plugin writes a QGIS layer for the programs: a UTF-8 shapefile
-with its .cpg when it holds one kind of geometry, a Windows-1252 MIF/MID
-when it mixes kinds; names that the format keeps, values and order kept,
-rings in their own direction, Z dropped."""
+"""How the plugin copies a QGIS layer the programs cannot read from its
+source: a GeoPackage layer keeping every field name whole (names alike but
+for case told apart, as SQLite compares them), their types and NULLs, Z and
+M, the features' order and their rings' direction; a mix of kinds in one
+layer."""
 import json
 import os
 import shutil
@@ -23,23 +24,24 @@ from qgis.PyQt.QtCore import QDateTime, QVariant
 ARGS = support.arguments()
 
 # Field names as a GeoPackage may hold them: accents, longer than dBASE's 10
-# bytes, two alike in their first 10 bytes.
+# bytes, two alike in their first 10 bytes; and the kinds it holds.
 FIELDS = (
     ("Libellé", QVariant.String),
     ("commune_de_naissance", QVariant.String),
     ("commune_de_residence", QVariant.String),
     ("nombre", QVariant.Int),
     ("releve", QVariant.DateTime),
+    ("bati", QVariant.Bool),
 )
 ROWS = (
-    ("Église", "Cœur-de-Ville", "Saint-Étienne", 7, QDateTime(2024, 3, 1, 8, 30)),
-    ("Moulin à eau", "Noël", "Cap d'Agde", None, QDateTime(2025, 12, 24, 18, 0)),
+    ("Église", "Cœur-de-Ville", "Saint-Étienne", 7, QDateTime(2024, 3, 1, 8, 30), True),
+    ("Moulin à eau", "Noël", "Cap d'Agde", None, QDateTime(2025, 12, 24, 18, 0), None),
 )
-# A counterclockwise outer ring with Z, and a clockwise one: both directions
-# must survive the shapefile.
+# A counterclockwise outer ring with Z and M, and a clockwise one: both
+# directions must survive.
 POLYGONS = (
-    "PolygonZ ((0 0 5, 10 0 5, 10 10 5, 0 10 5, 0 0 5))",
-    "PolygonZ ((20 0 1, 20 10 1, 30 10 1, 30 0 1, 20 0 1))",
+    "PolygonZM ((0 0 5 1, 10 0 5 2, 10 10 5 3, 0 10 5 4, 0 0 5 1))",
+    "PolygonZM ((20 0 1 1, 20 10 1 2, 30 10 1 3, 30 0 1 4, 20 0 1 1))",
 )
 
 
@@ -57,14 +59,6 @@ def memory_layer(geometry_type, name, fields, rows, wkts):
     if not provider.addFeatures(features):
         raise AssertionError("memory layer refused its features")
     return layer
-
-
-def flat_wkt(wkt, multi=False):
-    geometry = QgsGeometry.fromWkt(wkt)
-    geometry.get().dropZValue()
-    if multi:
-        geometry.convertToMultiType()
-    return geometry.asWkt(17)
 
 
 def is_null(value):
@@ -94,31 +88,25 @@ class LayerExportTest(unittest.TestCase):
     def export(self, layer, skipped=()):
         return self.export_layer(layer, self.folder, "couche", QgsProcessingContext(), QgsProcessingFeedback(), skipped)
 
-    def test_polygons_go_to_a_utf8_shapefile_with_names_it_keeps(self):
-        layer = memory_layer("PolygonZ", "parcelles", FIELDS, ROWS, POLYGONS)
+    def test_polygons_keep_names_kinds_nulls_z_m_and_rings(self):
+        layer = memory_layer("PolygonZM", "parcelles", FIELDS, ROWS, POLYGONS)
         exported = self.export(layer)
-        self.assertEqual(exported.path, os.path.join(self.folder, "couche.shp"))
-        with open(os.path.join(self.folder, "couche.cpg"), encoding="ascii") as cpg:
-            self.assertEqual(cpg.read().strip().upper(), "UTF-8")
-        written = [exported.written_name(name) for name, _kind in FIELDS]
-        self.assertEqual(len({name.lower() for name in written}), len(FIELDS))
-        for name in written:
-            self.assertLessEqual(len(name.encode("utf-8")), 10, name)
-        rows = support.layer_rows(exported.path)
+        self.assertEqual(exported.argument, os.path.join(self.folder, "couche.gpkg"))
+        self.assertEqual((exported.layer_name, exported.copied), ("couche", True))
+        copy = support.vector_layer(exported.argument)
+        self.assertEqual([(f.name(), f.type()) for f in copy.fields()][1:], list(FIELDS))
+        self.assertEqual([exported.written_name(name) for name, _kind in FIELDS], [name for name, _kind in FIELDS])
+        rows = support.layer_rows(exported.argument)
         self.assertEqual(len(rows), len(ROWS))
         for (attributes, wkt), row, polygon in zip(rows, ROWS, POLYGONS):
-            self.assertEqual(list(attributes), written)
-            self.assertEqual(attributes[written[0]], row[0])
-            self.assertEqual(attributes[written[1]], row[1])
-            self.assertEqual(attributes[written[2]], row[2])
-            if row[3] is None:
-                self.assertTrue(is_null(attributes[written[3]]))
-            else:
-                self.assertEqual(attributes[written[3]], row[3])
-            self.assertEqual(attributes[written[4]], row[4].toString("yyyy-MM-ddTHH:mm:ss"))
-            self.assertEqual(wkt, flat_wkt(polygon, multi=True))
+            for (name, _kind), value in zip(FIELDS, row):
+                if value is None:
+                    self.assertTrue(is_null(attributes[name]), name)
+                else:
+                    self.assertEqual(attributes[name], value, name)
+            self.assertEqual(wkt, QgsGeometry.fromWkt(polygon).asWkt(17))
 
-    def test_a_mix_of_kinds_goes_to_mif_in_its_order(self):
+    def test_a_mix_of_kinds_goes_to_one_layer_in_its_order(self):
         geometries = ({"type": "Point", "coordinates": [1, 2]},
                       {"type": "LineString", "coordinates": [[0, 0], [5, 5], [10, 0]]},
                       {"type": "Polygon", "coordinates": [[[0, 0], [0, 4], [4, 4], [0, 0]]]})
@@ -127,20 +115,30 @@ class LayerExportTest(unittest.TestCase):
             {"type": "Feature", "properties": {"Libellé": name}, "geometry": geometry}
             for name, geometry in zip(names, geometries)])  # fmt: skip
         exported = self.export(layer)
-        self.assertEqual(exported.path, os.path.join(self.folder, "couche.mif"))
-        with open(exported.path, "rb") as mif:
-            self.assertIn(b'Charset "WindowsLatin1"', mif.read())
-        rows = support.layer_rows(exported.path)
+        rows = support.layer_rows(exported.argument)
         expected = [QgsGeometry.fromWkt(json_wkt).asWkt(17) for json_wkt in
                     ("Point (1 2)", "LineString (0 0, 5 5, 10 0)", "Polygon ((0 0, 0 4, 4 4, 0 0))")]
         self.assertEqual([wkt for _attributes, wkt in rows], expected)
-        self.assertEqual([a[exported.written_name("Libellé")] for a, _wkt in rows], list(names))
+        self.assertEqual([a["Libellé"] for a, _wkt in rows], list(names))
+
+    def test_names_alike_but_for_case_and_the_copys_own_columns_stay_fields(self):
+        # SQLite compares column names ignoring case; the copy's feature id
+        # and geometry columns take other names than the layer's fields.
+        fields = (("Nom", QVariant.String), ("nom", QVariant.String), ("fid", QVariant.String),
+                  ("geom", QVariant.String))  # fmt: skip
+        layer = memory_layer("Point", "puits", fields, [("A", "b", "c", "d")], ["Point (1 2)"])
+        exported = self.export(layer)
+        written = [exported.written_name(name) for name, _kind in fields]
+        self.assertEqual(written, ["Nom", "nom_1", "fid", "geom"])
+        ((attributes, wkt),) = support.layer_rows(exported.argument)
+        self.assertEqual([attributes[name] for name in written], ["A", "b", "c", "d"])
+        self.assertEqual(wkt, "Point (1 2)")
 
     def test_skipped_fields_are_left_out(self):
-        layer = memory_layer("PolygonZ", "parcelles", FIELDS, ROWS, POLYGONS)
+        layer = memory_layer("PolygonZM", "parcelles", FIELDS, ROWS, POLYGONS)
         exported = self.export(layer, skipped=[0, 3])
-        names = support.vector_layer(exported.path).fields().names()
-        self.assertEqual(names, [exported.written_name(n) for n, _kind in FIELDS if n not in ("Libellé", "nombre")])
+        names = support.vector_layer(exported.argument).fields().names()[1:]
+        self.assertEqual(names, [n for n, _kind in FIELDS if n not in ("Libellé", "nombre")])
 
     def test_file_stems_from_layer_names(self):
         from tarvo.layer_export import file_stem
@@ -157,8 +155,7 @@ class LayerExportTest(unittest.TestCase):
             with self.subTest(wkts=wkts):
                 layer = memory_layer("Point", "puits", FIELDS[3:4], [(1,), (2,)], wkts)
                 exported = self.export(layer)
-                self.assertTrue(exported.path.endswith(".shp"))
-                self.assertEqual([wkt for _a, wkt in support.layer_rows(exported.path)],
+                self.assertEqual([wkt for _a, wkt in support.layer_rows(exported.argument)],
                                  [QgsGeometry.fromWkt(w).asWkt(17) for w in expected])
 
 

@@ -39,6 +39,10 @@ LINK_FIELDS = {"tarvo:apparier": ("LIEN_AVANT", "LIEN_APRES"), "tarvo:mettre_a_j
 PAIR_LAYERS = {"tarvo:deplacer": ("PARCELLES", "FEUILLES"), "tarvo:mettre_a_jour": ("FEUILLES",)}
 
 
+def layer_in(path, name):
+    return "{}|layername={}".format(path, name)
+
+
 def run_console(command):
     done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
     assert done.returncode == 0, done.stderr
@@ -58,14 +62,15 @@ class PluginAtHomeTest(unittest.TestCase):
         support.sample_geopackage(ARGS, cls.gpkg)
         cls.console = os.path.join(cls.folder, "console")
         os.makedirs(cls.console)
-        sample = ARGS.examples
+        # The programs on the GeoPackage's own layers, which the plugin hands
+        # them as they are; its results are GeoPackages by default.
         cls.console_pairing = run_console([
-            ARGS.pairing, "--i", os.path.join(sample, "parcelles_avant.mif"),
-            "--o", os.path.join(sample, "parcelles_apres.mif"), "--r", os.path.join(cls.console, "parcelles"),
+            ARGS.pairing, "--i", layer_in(cls.gpkg, "parcelles_avant"),
+            "--o", layer_in(cls.gpkg, "parcelles_apres"), "--r", os.path.join(cls.console, "parcelles"),
             "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93"])  # fmt: skip
         cls.console_mover = run_console([
-            ARGS.mover, "--p", os.path.join(cls.console, "parcelles_poly.mif"),
-            "--f", os.path.join(sample, "feuilles.mif"), "--i", os.path.join(sample, "objets.mif"),
+            ARGS.mover, "--p", os.path.join(cls.console, "parcelles_poly.gpkg"),
+            "--f", layer_in(cls.gpkg, "feuilles"), "--i", layer_in(cls.gpkg, "objets"),
             "--o", cls.console, "--proj", "L93"])  # fmt: skip
         cls.context = QgsProcessingContext()
         cls.context.setProject(QgsProject.instance())
@@ -150,10 +155,10 @@ class PluginAtHomeTest(unittest.TestCase):
 
     def test_one_step_update_gives_what_the_console_programs_give(self):
         moved = self.update["COUCHES_DEPLACEES"]
-        self.assertEqual([os.path.basename(p) for p in moved], ["objets.mif"])
-        for got, wanted in ((moved[0], os.path.join(self.console, "objets.mif")),
-                            (self.update["VECTEURS"], os.path.join(self.console, "parcelles_vec.mif")),
-                            (self.update["POLYGONES_APPARIES"], os.path.join(self.console, "parcelles_poly.mif"))):
+        self.assertEqual([os.path.basename(p) for p in moved], ["objets.gpkg"])
+        for got, wanted in ((moved[0], os.path.join(self.console, "objets.gpkg")),
+                            (self.update["VECTEURS"], os.path.join(self.console, "parcelles_vec.gpkg")),
+                            (self.update["POLYGONES_APPARIES"], os.path.join(self.console, "parcelles_poly.gpkg"))):
             with self.subTest(os.path.basename(wanted)):
                 self.assertEqual(support.layer_rows(got), support.layer_rows(wanted))
                 self.assertGreater(len(support.layer_rows(got)), 0)
@@ -175,8 +180,8 @@ class PluginAtHomeTest(unittest.TestCase):
         # Without sheets the mover takes the parcels' hull as its one sheet.
         console = os.path.join(self.folder, "console_sans_feuilles")
         os.makedirs(console)
-        run_console([ARGS.mover, "--p", os.path.join(self.console, "parcelles_poly.mif"),
-                     "--i", os.path.join(ARGS.examples, "objets.mif"), "--o", console, "--proj", "L93"])  # fmt: skip
+        run_console([ARGS.mover, "--p", os.path.join(self.console, "parcelles_poly.gpkg"),
+                     "--i", layer_in(self.gpkg, "objets"), "--o", console, "--proj", "L93"])  # fmt: skip
         feedback = support.RecordingFeedback()
         result = self.processing.run("tarvo:mettre_a_jour", {
             "AVANT": support.gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
@@ -185,10 +190,10 @@ class PluginAtHomeTest(unittest.TestCase):
             "DOSSIER": os.path.join(self.folder, "sans_feuilles")}, context=QgsProcessingContext(),
             feedback=feedback)  # fmt: skip
         self.assertTrue(all("--f" not in command.split() for command in feedback.commands), feedback.commands)
-        wanted = support.layer_rows(os.path.join(console, "objets.mif"))
+        wanted = support.layer_rows(os.path.join(console, "objets.gpkg"))
         self.assertEqual(support.layer_rows(result["COUCHES_DEPLACEES"][0]), wanted)
         # Not the run with the sample's sheet: the sheet changes the move.
-        self.assertNotEqual(wanted, support.layer_rows(os.path.join(self.console, "objets.mif")))
+        self.assertNotEqual(wanted, support.layer_rows(os.path.join(self.console, "objets.gpkg")))
 
     def test_program_messages_name_the_users_layers(self):
         # A link field the layer lacks (a script can give any name): the

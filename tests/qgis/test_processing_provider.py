@@ -40,6 +40,11 @@ def sample_geopackage(path):
 gpkg_layer = support.gpkg_layer
 
 
+def layer_in(path, name):
+    """A layer of a GeoPackage as the programs name it."""
+    return "{}|layername={}".format(path, name)
+
+
 def destinations(layers, files, project=None):
     """Destination parameters: layers and files by parameter name; layers
     loaded into project at the end of the run when one is given."""
@@ -106,17 +111,18 @@ class ProcessingProviderTest(unittest.TestCase):
 
     @classmethod
     def _run_console_reference(cls):
-        sample = ARGS.examples
+        # The programs on the GeoPackage's layers themselves, which the
+        # plugin hands them as they are, written as MIF/MID.
         cls.console_result = os.path.join(cls.console, RESULT)
         status, cls.console_pairing_out, err = run_console([
-            ARGS.pairing, "--i", os.path.join(sample, "parcelles_avant.mif"),
-            "--o", os.path.join(sample, "parcelles_apres.mif"), "--r", cls.console_result,
-            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93",
+            ARGS.pairing, "--i", layer_in(cls.gpkg, "parcelles_avant"),
+            "--o", layer_in(cls.gpkg, "parcelles_apres"), "--r", cls.console_result,
+            "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93", "--format", "MIF",
             "--bilan", os.path.join(cls.console, "appariement_bilan.json")])  # fmt: skip
         assert status == 0, err
         status, cls.console_mover_out, err = run_console([
-            ARGS.mover, "--p", cls.console_result + "_poly.mif", "--f", os.path.join(sample, "feuilles.mif"),
-            "--i", os.path.join(sample, "objets.mif"), "--o", cls.console, "--proj", "L93",
+            ARGS.mover, "--p", cls.console_result + "_poly.mif", "--f", layer_in(cls.gpkg, "feuilles"),
+            "--i", layer_in(cls.gpkg, "objets"), "--o", cls.console, "--proj", "L93", "--format", "MIF",
             "--bilan", os.path.join(cls.console, "deplacement_bilan.json")])  # fmt: skip
         assert status == 0, err
 
@@ -340,8 +346,8 @@ class ProcessingProviderTest(unittest.TestCase):
         result = os.path.join(self.folder, "echec", RESULT)
         os.makedirs(os.path.dirname(result))
         status, _out, console_err = run_console([
-            ARGS.pairing, "--i", os.path.join(ARGS.examples, "parcelles_avant.mif"),
-            "--o", os.path.join(ARGS.examples, "parcelles_apres.mif"), "--r", result + "_console",
+            ARGS.pairing, "--i", layer_in(self.gpkg, "parcelles_avant"),
+            "--o", layer_in(self.gpkg, "parcelles_apres"), "--r", result + "_console", "--format", "MIF",
             "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93", "--maxvec", str(TOO_SHORT_MEDIAN)])  # fmt: skip
         self.assertNotEqual(status, 0)
         self.assertTrue(console_err.strip())

@@ -30,6 +30,10 @@
         <translation>Result folder</translation>
     </message>
     <message>
+        <source>Format des couches résultats</source>
+        <translation>Format of the result layers</translation>
+    </message>
+    <message>
         <source>la couche « {} »</source>
         <translation>the layer “{}”</translation>
     </message>
@@ -58,10 +62,6 @@
         <translation>The result {} would replace an input layer: choose another folder or another name</translation>
     </message>
     <message>
-        <source>{} valeurs de {} ont des caractères absents de Windows-1252, remplacés</source>
-        <translation>{} values of {} hold characters Windows-1252 lacks, replaced</translation>
-    </message>
-    <message>
         <source>&lt;p&gt;Les parcelles appariées sont les polygones appariés écrits par « Apparier les parcelles » (NOM_poly.mif) : chaque parcelle avant suivie de son après, sommet pour sommet. Les feuilles appariées vont de même par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre (par exemple le contour de la feuille avant et le même contour déplacé sur le plan après). Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des parcelles appariées. Ces deux couches sont prises entières : leurs paires vont par l'ordre des objets.&lt;/p&gt;</source>
         <translation>&lt;p&gt;The paired parcels are the paired polygons written by “Pair the parcels” (NAME_poly.mif): each parcel before followed by its after, vertex for vertex. The paired sheets go by pairs the same way, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order (for instance the outline of the sheet before and the same outline moved onto the after map). Vertices outside every sheet stay where they are. Without sheets, the sheet is the convex hull of the paired parcels. Both layers are taken whole: their pairs go by the order of the features.&lt;/p&gt;</translation>
     </message>
@@ -70,8 +70,8 @@
         <translation>Move a layer</translation>
     </message>
     <message>
-        <source>&lt;p&gt;La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les parcelles appariées. La couche déplacée, la couche de contrôle et le journal vont là où vous les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le journal.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The layer to move (buildings, roads, points…) follows the deformation the paired parcels describe. The moved layer, the check layer and the log go where you place them: a MIF/MID file (written as the program writes it), GeoPackage, shapefile, GeoJSON… or a temporary layer. The summary of the program TarvoMover shows in the log.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;La couche à déplacer (bâtiments, voirie, points…) suit la déformation décrite par les parcelles appariées. La couche déplacée, la couche de contrôle et le journal vont là où vous les placez : un fichier GeoPackage, MIF/MID, shapefile, GeoJSON ou FlatGeobuf, écrit par le programme lui-même avec les noms et les types des champs, un fichier de tout autre format que QGIS écrit, ou une couche temporaire. Le bilan du programme TarvoMover s'affiche dans le journal.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The layer to move (buildings, roads, points…) follows the deformation the paired parcels describe. The moved layer, the check layer and the log go where you place them: a GeoPackage, MIF/MID, shapefile, GeoJSON or FlatGeobuf file, written by the program itself with the names and types of the fields, a file of any other format QGIS writes, or a temporary layer. The summary of the program TarvoMover shows in the log.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Parcelles appariées (avant puis après)</source>
@@ -146,8 +146,8 @@
         <translation>Largest gap between paired polygons (m)</translation>
     </message>
     <message>
-        <source>&lt;p&gt;L'algorithme trouve les sommets homologues des parcelles de même lien et écrit les vecteurs de déformation, les polygones appariés (chaque parcelle avant suivie de son après, à donner à « Déplacer une couche »), la couche de contrôle et le journal là où vous les placez : un fichier MIF/MID (écrit tel que le programme l'écrit), GeoPackage, shapefile, GeoJSON… ou une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The algorithm finds the homologous vertices of the parcels of the same link and writes the deformation vectors, the paired polygons (each parcel before followed by its after, to give to “Move a layer”), the check layer and the log where you place them: a MIF/MID file (written as the program writes it), GeoPackage, shapefile, GeoJSON… or a temporary layer. The summary of the program TarvoPairing shows in the log.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;L'algorithme trouve les sommets homologues des parcelles de même lien et écrit les vecteurs de déformation, les polygones appariés (chaque parcelle avant suivie de son après, à donner à « Déplacer une couche »), la couche de contrôle et le journal là où vous les placez : un fichier GeoPackage, MIF/MID, shapefile, GeoJSON ou FlatGeobuf, écrit par le programme lui-même avec les noms et les types des champs, un fichier de tout autre format que QGIS écrit, ou une couche temporaire. Le bilan du programme TarvoPairing s'affiche dans le journal.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The algorithm finds the homologous vertices of the parcels of the same link and writes the deformation vectors, the paired polygons (each parcel before followed by its after, to give to “Move a layer”), the check layer and the log where you place them: a GeoPackage, MIF/MID, shapefile, GeoJSON or FlatGeobuf file, written by the program itself with the names and types of the fields, a file of any other format QGIS writes, or a temporary layer. The summary of the program TarvoPairing shows in the log.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Parcelles avant</source>
@@ -214,8 +214,8 @@
         <translation>Update a layer</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Les feuilles appariées vont par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre. Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des parcelles.&lt;/p&gt;&lt;p&gt;Le dossier des résultats reçoit les vecteurs de déformation et les polygones appariés (parcelles_vec.mif, parcelles_poly.mif), chaque couche déplacée sous son nom, les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans le journal et est rendu en sortie.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;The paired sheets go by pairs, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order. Vertices outside every sheet stay where they are. Without sheets, the sheet is the convex hull of the parcels.&lt;/p&gt;&lt;p&gt;The result folder receives the deformation vectors and the paired polygons (parcelles_vec.mif, parcelles_poly.mif), each moved layer under its name, the logs and the check layers; the summary of both programs shows in the log and is given as an output.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;Les feuilles appariées vont par paires, dans l'ordre : pour chaque feuille cadastrale, son contour avant puis son contour après, avec autant de sommets, dans le même ordre. Les sommets hors de toute feuille ne bougent pas. Sans feuilles, la feuille est l'enveloppe convexe des parcelles.&lt;/p&gt;&lt;p&gt;Le dossier des résultats reçoit les vecteurs de déformation et les polygones appariés (parcelles_vec, parcelles_poly), chaque couche déplacée sous son nom, dans le format choisi (GeoPackage par défaut, qui garde les noms et les types des champs), les journaux et les couches de contrôle ; le bilan des deux programmes s'affiche dans le journal et est rendu en sortie.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The paired sheets go by pairs, in order: for each cadastral sheet, its outline before then its outline after, with as many vertices, in the same order. Vertices outside every sheet stay where they are. Without sheets, the sheet is the convex hull of the parcels.&lt;/p&gt;&lt;p&gt;The result folder receives the deformation vectors and the paired polygons (parcelles_vec, parcelles_poly), each moved layer under its name, in the format chosen (GeoPackage by default, which keeps the names and types of the fields), the logs and the check layers; the summary of both programs shows in the log and is given as an output.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;p&gt;Tout le travail en une fois : les parcelles avant et après sont appariées (comme « Apparier les parcelles »), puis chaque couche à déplacer suit la déformation trouvée (comme « Déplacer une couche »).&lt;/p&gt;</source>
