@@ -24,6 +24,7 @@ from qgis.core import (
     QgsFields,
     QgsProcessingFeatureSourceDefinition,
     QgsProviderRegistry,
+    QgsWkbTypes,
 )
 
 # How the programs name one layer of a data source.
@@ -38,6 +39,9 @@ DIRECT_FILE_DRIVERS = frozenset(
 NATIVE_EXTENSIONS = (".shp", ".mif")
 # The schema whose tables GDAL names without it.
 PUBLIC_SCHEMA = "public"
+# PostGIS column types of any geometry, and the layer types of no kind.
+GENERIC_GEOMETRY = ("GEOMETRY", "GEOMETRYCOLLECTION")
+UNTYPED = (QgsWkbTypes.Unknown, QgsWkbTypes.NoGeometry)
 # The authentication method whose user and password can be given to libpq.
 BASIC_AUTHENTICATION = "Basic"
 
@@ -157,8 +161,13 @@ def _postgis_input(layer):
     # the program's command line (ps, /proc) and in the Processing log. It
     # goes to the program through a password file of the run (login).
     source = "PG:" + " ".join("{}={}".format(key, _connection_value(value)) for key, value in words if value)
+    columns = _geometry_columns(uri, login)
+    if columns is None:
+        return None  # QGIS's own connection reads it
+    if columns.get(uri.geometryColumn()) in GENERIC_GEOMETRY and uri.wkbType() not in UNTYPED:
+        return None  # QGIS shows the features of one kind, the programs would read all
     name = uri.table() if uri.schema() in ("", PUBLIC_SCHEMA) else "{}.{}".format(uri.schema(), uri.table())
-    if uri.geometryColumn() and _geometry_columns(uri, login) > 1:
+    if len(columns) > 1:
         name = "{}({})".format(name, uri.geometryColumn())
     argument = source + LAYER_KEY + name
     return ProgramInput(argument, name, login=login if login.password else None, message_names=(argument, source))
@@ -180,29 +189,33 @@ def _login(uri):
 
 
 def _geometry_columns(uri, login):
-    """How many geometry columns the table has: GDAL names the layer of a
-    table of several after its column, "table(geom)". Asked in this process,
+    """The declared type of each geometry column of the layer's table, by
+    column; None when the database cannot be asked. Asked in this process,
     where the password stays."""
     from osgeo import ogr
 
     words = [("service", uri.service()), ("dbname", uri.database()), ("host", uri.host()), ("port", uri.port()),
              ("user", login.user), ("password", login.password)]  # fmt: skip
     connection = " ".join("{}={}".format(key, _connection_value(value)) for key, value in words if value)
-    quoted_schema = uri.schema() or PUBLIC_SCHEMA
-    dataset = ogr.Open("PG:" + connection)
+    # Only the table's own layer: no list of every table of the database.
+    dataset = ogr.Open("PG:" + connection + " tables=''")
     if dataset is None:
-        return 1
+        return None
     result = dataset.ExecuteSQL(
-        "SELECT count(*) FROM geometry_columns WHERE f_table_schema = '{}' AND f_table_name = '{}'".format(
-            quoted_schema.replace("'", "''"), uri.table().replace("'", "''")
+        "SELECT f_geometry_column, upper(type) FROM geometry_columns "
+        "WHERE f_table_schema = {} AND f_table_name = {}".format(
+            _sql_text(uri.schema() or PUBLIC_SCHEMA), _sql_text(uri.table())
         )
     )
     if result is None:
-        return 1
-    feature = result.GetNextFeature()
-    count = feature.GetField(0) if feature is not None else 1
+        return None
+    columns = {feature.GetField(0): feature.GetField(1) for feature in result}
     dataset.ReleaseResultSet(result)
-    return int(count or 1)
+    return columns
+
+
+def _sql_text(text):
+    return "'" + text.replace("'", "''") + "'"
 
 
 def _connection_value(text):
