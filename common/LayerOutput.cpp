@@ -202,13 +202,17 @@ bool LayerOutput::Write(const LayerFeature& feature) {
   return writer_->Write(data);
 }
 
-bool LayerOutput::Commit() {
+bool LayerOutput::Close() {
   if (writer_ == nullptr) return false;
-  const bool closed = writer_->Close();
-  if (!closed) {
+  if (!writer_->Close()) {
     error_ = writer_->Error();
     return false;
   }
+  return true;
+}
+
+bool LayerOutput::Commit() {
+  if (!Close()) return false;
   if (format_.IsDatabase()) return true;
   const std::vector<std::string> from = FormatFiles(format_, temporary_path_);
   const std::vector<std::string> to = FormatFiles(format_, final_path_);
@@ -247,6 +251,9 @@ std::string LayerOutput::Error() const {
   return error_;
 }
 bool LayerOutput::Write(const LayerFeature& /*feature*/) {
+  return false;
+}
+bool LayerOutput::Close() {
   return false;
 }
 bool LayerOutput::Commit() {

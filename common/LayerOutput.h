@@ -83,6 +83,10 @@ class LayerOutput {
   [[nodiscard]] bool Open(const OutputFormat& format, const std::string& path,
                           const std::string& layer, const Layout& layout);
   [[nodiscard]] bool Write(const LayerFeature& feature);
+  // Finishes the layer's data source (its spatial index, the last
+  // transaction) without renaming it, so that layers can be finished side
+  // by side; false when that failed. Commit does it when it is not done.
+  [[nodiscard]] bool Close();
   // Closes the layer and puts it under its final names; false when a write,
   // the close or a rename failed (Error says which).
   [[nodiscard]] bool Commit();

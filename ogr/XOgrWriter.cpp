@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ogr/XGpkgRtree.h"
 #include "ogr/XOgrError.h"
 
 namespace {
@@ -140,7 +141,11 @@ struct XOgrWriter::Handles {
   bool z = false;
   bool m = false;
   bool transactions = false;
+  // The GeoPackage's spatial index is packed at Close from the boxes of
+  // the features written (see XGpkgRtree.h).
   bool bulk_index = false;
+  std::string saved_trigger;
+  std::vector<XRtreeBox> boxes;
 };
 
 XOgrWriter::XOgrWriter() = default;
@@ -189,8 +194,8 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   // Its spatial index would reorder the features: polygon pairs are read
   // by position.
   if (request.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
-  // A GeoPackage's R-tree updated by trigger at every insert costs more than
-  // the rest of the write: it is built once, in bulk, at Close.
+  // A GeoPackage's R-tree filled one insert at a time costs more than the
+  // rest of the write: it is packed once, at Close.
   handles_->bulk_index = request.driver == "GPKG" && !request.in_existing;
   if (handles_->bulk_index) options.SetNameValue("SPATIAL_INDEX", "NO");
   // A layer of several kinds of geometry gets the generic type.
@@ -214,6 +219,10 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
       return false;
     }
   }
+  if (handles_->bulk_index &&
+      !PrepareGpkgRtree(*handles_->dataset, handles_->layer->GetName(),
+                        handles_->layer->GetGeometryColumn(), handles_->saved_trigger, error_))
+    return false;
   handles_->transactions = handles_->dataset->TestCapability(ODsCTransactions) != 0;
   if (handles_->transactions && handles_->dataset->StartTransaction() != OGRERR_NONE)
     handles_->transactions = false;
@@ -318,11 +327,17 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
       geometry->setMeasured(handles_->m);
     }
   }
+  OGREnvelope envelope;
+  const bool indexed = handles_->bulk_index && geometry != nullptr && !geometry->IsEmpty();
+  if (indexed) geometry->getEnvelope(&envelope);
   if (geometry != nullptr) feature->SetGeometryDirectly(geometry.release());
   if (handles_->layer->CreateFeature(feature.get()) != OGRERR_NONE) {
     error_ = "ecriture impossible" + capture.Suffix();
     return false;
   }
+  if (indexed)
+    handles_->boxes.push_back(
+        RtreeBoxOf(feature->GetFID(), envelope.MinX, envelope.MaxX, envelope.MinY, envelope.MaxY));
   if (++in_batch_ >= kBatch) return CommitBatch();
   return true;
 }
@@ -333,14 +348,10 @@ bool XOgrWriter::Close() {
   if (error_.empty() && handles_->transactions &&
       handles_->dataset->CommitTransaction() != OGRERR_NONE)
     error_ = "ecriture impossible" + capture.Suffix();
-  if (error_.empty() && handles_->bulk_index && handles_->layer != nullptr) {
-    const std::string sql = std::string("SELECT CreateSpatialIndex('") +
-                            handles_->layer->GetName() + "', '" +
-                            handles_->layer->GetGeometryColumn() + "')";
-    OGRLayer* result = handles_->dataset->ExecuteSQL(sql.c_str(), nullptr, nullptr);
-    if (result != nullptr) handles_->dataset->ReleaseResultSet(result);
-    if (!capture.Text().empty()) error_ = "index spatial impossible" + capture.Suffix();
-  }
+  if (error_.empty() && handles_->bulk_index && handles_->layer != nullptr)
+    (void)FillGpkgRtree(*handles_->dataset, handles_->layer->GetName(),
+                        handles_->layer->GetGeometryColumn(), handles_->boxes,
+                        handles_->saved_trigger, error_);
   handles_->dataset->FlushCache();
   handles_->dataset.reset();
   if (error_.empty() && !capture.Text().empty()) error_ = "ecriture impossible" + capture.Suffix();

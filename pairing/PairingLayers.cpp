@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "common/OutputFile.h"
 #include "xgeo/core/XPath.h"
@@ -93,27 +94,64 @@ std::string WritePairingLayers(const std::vector<OutputFile*>& files, const Outp
                                const std::string& result_name, const std::string& database,
                                int epsg, std::string& message) {
   (void)result_name;
-  std::vector<std::unique_ptr<LayerOutput>> outputs;
+  struct Layer {
+    std::string mif;   // the MIF/MID read back
+    std::string path;  // the output's final path
+    std::string name;  // its layer name
+    bool polygons = false;
+    LayerOutput output;
+    std::string message;  // why it failed; empty when written
+    bool ok = false;
+  };
+  std::vector<std::unique_ptr<Layer>> layers;
   for (std::size_t i = 0; i + 1 < files.size(); i += 2) {
     OutputFile& mif = *files[i];
     OutputFile& mid = *files[i + 1];
     if (!mif.Close()) return mif.FinalPath();
     if (!mid.Close()) return mid.FinalPath();
-    const std::string layer = LayerNameOf(mif);
-    const bool polygons = layer.size() >= 5 && layer.compare(layer.size() - 5, 5, "_poly") == 0;
+    auto layer = std::make_unique<Layer>();
+    layer->name = LayerNameOf(mif);
+    layer->polygons =
+        layer->name.size() >= 5 && layer->name.compare(layer->name.size() - 5, 5, "_poly") == 0;
     const std::string& final_mif = mif.FinalPath();
     const std::string base =
         final_mif.substr(0, final_mif.size() - PathExtension(final_mif).size());
-    const std::string path = format.IsDatabase() ? database : LayerOutput::PathFor(format, base);
-    outputs.push_back(std::make_unique<LayerOutput>());
-    if (!ConvertOne(mif.TemporaryPath(), format, path, layer, epsg, polygons, *outputs.back(),
-                    message))
-      return path;
+    layer->path = format.IsDatabase() ? database : LayerOutput::PathFor(format, base);
+    layer->mif = mif.TemporaryPath();
+    layers.push_back(std::move(layer));
   }
-  for (const std::unique_ptr<LayerOutput>& output : outputs) {
-    if (!output->Commit()) {
-      message = output->Error();
-      return output->FinalPath();
+  auto convert = [&](Layer& layer) {
+    layer.ok = ConvertOne(layer.mif, format, layer.path, layer.name, epsg, layer.polygons,
+                          layer.output, layer.message);
+    if (layer.ok && !layer.output.Close()) {
+      layer.ok = false;
+      layer.message = layer.output.Error();
+    }
+  };
+  // Each layer is a file of its own: the vectors and the polygons are
+  // written side by side, each on its thread (GDAL keeps data sources
+  // apart). The tables of a database are written one after the other, on
+  // one connection at a time.
+  if (format.IsDatabase()) {
+    for (const std::unique_ptr<Layer>& layer : layers)
+      convert(*layer);
+  } else {
+    std::vector<std::thread> threads;
+    for (const std::unique_ptr<Layer>& layer : layers)
+      threads.emplace_back(convert, std::ref(*layer));
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+  for (const std::unique_ptr<Layer>& layer : layers) {
+    if (!layer->ok) {
+      message = layer->message;
+      return layer->path;
+    }
+  }
+  for (const std::unique_ptr<Layer>& layer : layers) {
+    if (!layer->output.Commit()) {
+      message = layer->output.Error();
+      return layer->output.FinalPath();
     }
   }
   // The MIF/MID files were only the way there.
