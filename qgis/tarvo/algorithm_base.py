@@ -318,14 +318,18 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         given.shown_as = tr("la couche « {} »").format(shown)
         return given
 
-    def user_names(self, *inputs):
-        """What the program's messages say of each layer handed to it: the
+    def user_names(self, inputs, results=()):
+        """What the program's messages say of each layer handed to it (the
         user's layer instead of the file or table, a temporary copy above
-        all."""
+        all) and of each layer it writes in its work folder, results
+        ((written, destination)): the user's destination."""
         names = {}
         for given in inputs:
             if given is not None:
                 names.update({text: given.shown_as for text in given.message_names})
+        for written, destination in results:
+            if destination:
+                names[written] = _destination_file(destination)[0]
         return names
 
     def refuse_replacing_inputs(self, parameters, context, layer_names, outputs):

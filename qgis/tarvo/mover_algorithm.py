@@ -110,7 +110,8 @@ class MoverAlgorithm(TarvoAlgorithm):
             command += self.threads_options(parameters, context) + format_options
             command += self.common_options(parameters, context, self.source(parameters, LAYER, context))
             inputs = (parcels, sheets, layer)
-            lines = run_program(command, feedback, self.user_names(*inputs), password_file_environment(inputs, work))
+            names = self.user_names(inputs, ((moved + written.extension, chosen[MOVED_LAYER]),))
+            lines = run_program(command, feedback, names, password_file_environment(inputs, work))
             input_layer = self.parameterAsVectorLayer(parameters, LAYER, context)
             title = tr("{} déplacée").format(input_layer.name()) if input_layer is not None else tr("Couche déplacée")
             return {

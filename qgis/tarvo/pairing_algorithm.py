@@ -132,7 +132,9 @@ class PairingAlgorithm(TarvoAlgorithm):
                 command += [option, repr(self.parameterAsDouble(parameters, parameter, context))]
             command += self.threads_options(parameters, context) + format_options
             command += self.common_options(parameters, context, self.source(parameters, BEFORE, context))
-            lines = run_program(command, feedback, self.user_names(before, after),
+            results = ((result + "_vec" + layers.extension, chosen[VECTORS]),
+                       (result + "_poly" + layers.extension, chosen[POLYGON_PAIRS]))  # fmt: skip
+            lines = run_program(command, feedback, self.user_names((before, after), results),
                                 password_file_environment((before, after), work))
             return {
                 VECTORS: self.deliver_layer(context, feedback, result + "_vec" + layers.extension, chosen[VECTORS],

@@ -214,6 +214,18 @@ class LayerSourcesTest(unittest.TestCase):
                 self.assertNotIn(given, message + feedback.all_text())
                 self.assertNotIn(QgsProcessingUtils.tempFolder(), message)
 
+    def test_program_messages_name_the_users_destination(self):
+        # Points, lines and polygons, which one shapefile cannot hold: the
+        # program cannot write the layer it writes in its work folder, and
+        # says so of the user's destination.
+        destination = os.path.join(self.folder, "melange", "objets.shp")
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.move(self.layer("objets"), destination)
+        message = str(raised.exception)
+        self.assertIn("Ecriture impossible de " + destination, message)
+        self.assertNotIn(QgsProcessingUtils.tempFolder(), message.split("Fichiers incomplets")[0])
+        self.assertFalse(os.path.exists(destination))
+
     def test_which_layers_go_as_they_are(self):
         from tarvo.layer_source import direct_input
 

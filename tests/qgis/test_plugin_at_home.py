@@ -60,6 +60,13 @@ class PluginAtHomeTest(unittest.TestCase):
         cls.folder = tempfile.mkdtemp(prefix="tarvo-qgis-home-")
         cls.gpkg = os.path.join(cls.folder, "echantillon.gpkg")
         support.sample_geopackage(ARGS, cls.gpkg)
+        # The layer to move's polygons alone, which a shapefile can hold.
+        from osgeo import gdal
+
+        options = gdal.VectorTranslateOptions(format="GPKG", accessMode="update", layerName="batiments",
+                                              layers=["objets"],
+                                              where="ST_GeometryType(geom) IN ('POLYGON', 'MULTIPOLYGON')")
+        assert gdal.VectorTranslate(cls.gpkg, cls.gpkg, options=options) is not None
         cls.console = os.path.join(cls.folder, "console")
         os.makedirs(cls.console)
         # The programs on the GeoPackage's own layers, which the plugin hands
@@ -195,6 +202,34 @@ class PluginAtHomeTest(unittest.TestCase):
         # Not the run with the sample's sheet: the sheet changes the move.
         self.assertNotEqual(wanted, support.layer_rows(os.path.join(self.console, "objets.gpkg")))
 
+    def test_one_step_update_writes_the_format_picked(self):
+        # (index in the format box, extension, what --format the console
+        # programs are given for the same files)
+        for index, extension, option in ((1, ".mif", "MIF"), (2, ".shp", "ESRI Shapefile")):
+            with self.subTest(option):
+                console = os.path.join(self.folder, "console_" + extension[1:])
+                os.makedirs(console)
+                run_console([ARGS.pairing, "--i", layer_in(self.gpkg, "parcelles_avant"),
+                             "--o", layer_in(self.gpkg, "parcelles_apres"), "--r", os.path.join(console, "parcelles"),
+                             "--a", LINK, "--b", LINK, "--w", "o", "--proj", "L93", "--format", option])  # fmt: skip
+                run_console([ARGS.mover, "--p", os.path.join(console, "parcelles_poly" + extension),
+                             "--f", layer_in(self.gpkg, "feuilles"), "--i", layer_in(self.gpkg, "batiments"),
+                             "--o", console, "--proj", "L93", "--format", option])  # fmt: skip
+                folder = os.path.join(self.folder, "format_" + extension[1:])
+                result = self.processing.run("tarvo:mettre_a_jour", {
+                    "AVANT": support.gpkg_layer(self.gpkg, "parcelles_avant"), "LIEN_AVANT": LINK,
+                    "APRES": support.gpkg_layer(self.gpkg, "parcelles_apres"), "LIEN_APRES": LINK,
+                    "FEUILLES": support.gpkg_layer(self.gpkg, "feuilles"),
+                    "COUCHES": [support.gpkg_layer(self.gpkg, "batiments")], "FORMAT": index, "DOSSIER": folder},
+                    context=QgsProcessingContext(), feedback=support.RecordingFeedback())  # fmt: skip
+                written = {"VECTEURS": "parcelles_vec", "POLYGONES_APPARIES": "parcelles_poly"}
+                for output, stem in written.items():
+                    self.assertEqual(result[output], os.path.join(folder, stem + extension))
+                self.assertEqual(result["COUCHES_DEPLACEES"], [os.path.join(folder, "batiments" + extension)])
+                for got, stem in ((result["VECTEURS"], "parcelles_vec"), (result["COUCHES_DEPLACEES"][0], "batiments")):
+                    self.assertEqual(support.layer_rows(got), support.layer_rows(os.path.join(console, stem + extension)))
+                    self.assertGreater(len(support.layer_rows(got)), 0)
+
     def test_program_messages_name_the_users_layers(self):
         # A link field the layer lacks (a script can give any name): the
         # program's message names the user's layer, not the temporary copy.
@@ -208,7 +243,7 @@ class PluginAtHomeTest(unittest.TestCase):
         message = str(raised.exception)
         self.assertIn("ABSENT", message)
         self.assertIn("la couche « parcelles_avant »", message)
-        self.assertNotIn("parcelles_avant.shp", message + feedback.all_text())
+        self.assertNotIn(self.gpkg + "|layername=parcelles_avant", message + feedback.all_text())
 
     def test_results_are_drawn_by_status_and_as_arrows(self):
         details = self.context.layersToLoadOnCompletion()
