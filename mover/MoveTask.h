@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mover/MovePoint.h"
+#include "mover/MoverCheckLayer.h"
 #include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
 
@@ -17,6 +19,11 @@ class XGeoVector;
 // points and the frame, finds the parcels around them in the pair store,
 // and writes only what follows them.
 struct MoveTask {
+  // Ready for another feature: empty, with the room of its lists kept, so
+  // that tasks are reused rather than made and freed on different threads
+  // for each feature (unless a huge feature made the room large).
+  void Reset();
+
   uint32_t index = 0;             // rank of the feature in its file
   XGeoVector* feature = nullptr;  // not owned; loaded when loaded is set
   bool loaded = false;            // false: the feature's geometry cannot be read
@@ -32,4 +39,14 @@ struct MoveTask {
   // Points that lie on a vertex of an after parcel of the selection (checks
   // on): a layer already moved sits on them.
   std::size_t on_after_corners = 0;
+
+  // The outputs' text of the feature, made by the moving thread when every
+  // moved vertex is finite (the feature is then written as moved), so that
+  // the writing thread only puts it in order: the MIF object with its style
+  // lines, and what the check layer writes of it. Not made: the writing
+  // thread makes them.
+  bool object_made = false;
+  std::string mif_object;
+  bool check_made = false;
+  MoverCheckLayer::Made check;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "mover/MoveWorker.h"
 
+#include "common/FeatureParts.h"
+#include "common/MifMidWriter.h"
 #include "mover/PairSearch.h"
 #include "xgeo/model/XGeoVector.h"
 
@@ -59,6 +61,27 @@ bool MoveWorker::SelectParcels(MoveTask& task) {
   return true;
 }
 
+void MoveWorker::MakeTextFor(const MoverWriter& writer, const MoverCheckLayer& check) {
+  object_text_ = std::make_unique<MoverWriter::ObjectText>(writer);
+  check_ = &check;
+}
+
+void MoveWorker::MakeText(MoveTask& task) {
+  positions_.clear();
+  for (const MovedVertex& v : task.moved)
+    positions_.push_back(v.position);
+  // A vertex moved to no place: the writing thread decides what is written.
+  if (!AllFinite(positions_)) return;
+  task.object_made = object_text_->Make(task.feature, positions_, task.mif_object);
+  how_.clear();
+  for (const MovedVertex& v : task.moved)
+    how_.push_back(v.how);
+  FeaturePartSizes(task.feature, positions_.size(), parts_);
+  check_->Make(task.index, task.points, positions_, how_, parts_, task.feature->IsClosed(),
+               task.check);
+  task.check_made = true;
+}
+
 void MoveWorker::Move(MoveTask& task) {
   task.moved.clear();
   if (!task.loaded || !SelectParcels(task)) return;
@@ -69,6 +92,7 @@ void MoveWorker::Move(MoveTask& task) {
         MovePoint(q, sheets_, selection_, interpolator_, *field_, rules_, sheet_index_.get()));
     if (rules_.after_corners_counted && OnAfterCorner(q, selection_)) ++task.on_after_corners;
   }
+  if (check_ != nullptr) MakeText(task);
 }
 
 bool MoveWorker::Read(uint32_t pair, std::vector<XPt2D>& before, std::vector<XPt2D>& after) {

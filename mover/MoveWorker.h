@@ -8,6 +8,8 @@
 
 #include "mover/MovePoint.h"
 #include "mover/MoveTask.h"
+#include "mover/MoverCheckLayer.h"
+#include "mover/MoverWriter.h"
 #include "mover/PairStore.h"
 #include "mover/XPolygonInterpolator.h"
 #include "mover/XTrigField.h"
@@ -30,6 +32,11 @@ class MoveWorker : private XTrigField::PairSource {
              const PairSearch& search, const std::vector<XGeoVector*>& sheets,
              const SheetIndex* sheet_index, const MoveRules& rules);
 
+  // From now on, Move also makes the text of the outputs (see MoveTask)
+  // for writer (when it writes MIF) and check (when it is open). Both are
+  // open, and outlive the worker.
+  void MakeTextFor(const MoverWriter& writer, const MoverCheckLayer& check);
+
   // Selects the parcel pairs around the feature and fills task.moved, one
   // entry per point (nothing when a selected pair cannot be read).
   void Move(MoveTask& task);
@@ -38,6 +45,7 @@ class MoveWorker : private XTrigField::PairSource {
   bool Read(uint32_t pair, std::vector<XPt2D>& before, std::vector<XPt2D>& after) override;
   // False, said in the task, when a pair cannot be read.
   bool SelectParcels(MoveTask& task);
+  void MakeText(MoveTask& task);
 
   std::unique_ptr<XTrigField> field_;
   const PairStore& store_;
@@ -51,4 +59,10 @@ class MoveWorker : private XTrigField::PairSource {
   std::vector<XGeoVector*> selection_;
   std::vector<std::unique_ptr<StoredPolygon>> views_;
   std::vector<uint32_t> candidates_;
+  // Making the outputs' text; null check_: not made.
+  std::unique_ptr<MoverWriter::ObjectText> object_text_;
+  const MoverCheckLayer* check_ = nullptr;
+  std::vector<XPt2D> positions_;    // reused between features
+  std::vector<VertexMove> how_;     // reused between features
+  std::vector<std::size_t> parts_;  // reused between features
 };

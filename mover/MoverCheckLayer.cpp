@@ -2,6 +2,7 @@
 #include "mover/MoverCheckLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "xgeo/model/XGeoClass.h"
@@ -18,6 +19,14 @@ constexpr const char* kCountNames[] = {"accroches_feuille",     // kSheetVertex
                                        "interpoles_triangles",  // kTriangulated
                                        "hors_feuilles",         // kOutsideSheets
                                        "non_deplaces"};         // kUnmovedInSheet
+
+// How the picture draws a feature of the given status.
+SvgShape ShapeOf(const char* status) {
+  const std::string s = status;
+  return s == "deplace"         ? SvgShape::kPlain
+         : s == "hors feuilles" ? SvgShape::kOutside
+                                : SvgShape::kIncomplete;
+}
 
 }  // namespace
 
@@ -44,18 +53,8 @@ bool MoverCheckLayer::Finish() {
   return FinishWith(legend);
 }
 
-void MoverCheckLayer::Draw(const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
-                           const std::vector<std::size_t>& part_sizes, bool closed,
-                           const char* status) {
-  const std::string s = status;
-  const SvgShape shape = s == "deplace"         ? SvgShape::kPlain
-                         : s == "hors feuilles" ? SvgShape::kOutside
-                                                : SvgShape::kIncomplete;
-  if (moved.size() == 1) {
-    picture_.AddPoint(moved.front(), shape);
-  } else {
-    picture_.AddShape(moved, part_sizes, closed, shape);
-  }
+void MoverCheckLayer::AddVectors(const std::vector<XPt2D>& original,
+                                 const std::vector<XPt2D>& moved) {
   const std::size_t n = std::min(original.size(), moved.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (moved[i].x != original[i].x || moved[i].y != original[i].y)
@@ -66,6 +65,25 @@ void MoverCheckLayer::Draw(const std::vector<XPt2D>& original, const std::vector
 void MoverCheckLayer::Add(uint32_t index, const std::vector<XPt2D>& original,
                           const std::vector<XPt2D>& moved, const std::vector<VertexMove>& how,
                           const std::vector<std::size_t>& part_sizes, bool closed) {
+  Made made;
+  Make(index, original, moved, how, part_sizes, closed, made);
+  AddMade(made, original, moved);
+}
+
+void MoverCheckLayer::AddMade(Made& made, const std::vector<XPt2D>& original,
+                              const std::vector<XPt2D>& moved) {
+  if (moved.size() == 1)
+    picture_.AddPoint(moved.front(), made.shape);
+  else
+    picture_.AddPath(made.path, made.shape);
+  AddVectors(original, moved);
+  layer_.Append(made.feature);
+}
+
+void MoverCheckLayer::Make(uint32_t index, const std::vector<XPt2D>& original,
+                           const std::vector<XPt2D>& moved, const std::vector<VertexMove>& how,
+                           const std::vector<std::size_t>& part_sizes, bool closed,
+                           Made& made) const {
   const std::size_t n = std::min(original.size(), moved.size());
   std::size_t largest = 0;
   double shift = n > 0 ? 0.0 : std::nan("");
@@ -82,21 +100,28 @@ void MoverCheckLayer::Add(uint32_t index, const std::vector<XPt2D>& original,
       largest = i;
     }
   }
-  counts_.fill(0);
+  std::array<int64_t, kMoveKinds> counts{};
   for (const VertexMove m : how) {
     const auto k = static_cast<std::size_t>(m);
-    if (k < kMoveKinds) ++counts_[k];
+    if (k < kMoveKinds) ++counts[k];
   }
-  std::vector<XPt2D> line;
-  if (n > 0) line = {original[largest], moved[largest]};
   const char* status = MoveStatus(how);
-  Draw(original, moved, part_sizes, closed, status);
-  layer_.BeginFeature(line);
-  layer_.Integer("objet", index);
-  layer_.Text("statut", status);
-  layer_.Integer("sommets", static_cast<int64_t>(n));
-  layer_.Number("deplacement_max", shift, kShiftDecimals);
+  made.shape = ShapeOf(status);
+  made.path.clear();
+  if (moved.size() != 1 && picture_.IsOpen())
+    made.path = picture_.ShapePath(moved, part_sizes, closed, made.shape);
+  if (!layer_.IsOpen()) return;
+  if (!made.laid_out) made.feature = layer_.NewFeatures();
+  made.laid_out = true;
+  made.feature.Clear();
+  CheckFeatures& feature = made.feature;
+  const XPt2D line[] = {n > 0 ? original[largest] : XPt2D(), n > 0 ? moved[largest] : XPt2D()};
+  feature.BeginFeature(line, n > 0 ? 2 : 0);
+  feature.Integer("objet", index);
+  feature.Text("statut", status);
+  feature.Integer("sommets", static_cast<int64_t>(n));
+  feature.Number("deplacement_max", shift, kShiftDecimals);
   for (std::size_t k = 0; k < kMoveKinds; ++k)
-    layer_.Integer(kCountNames[k], counts_[k]);
-  layer_.EndFeature();
+    feature.Integer(kCountNames[k], counts[k]);
+  feature.EndFeature();
 }

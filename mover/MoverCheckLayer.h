@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +39,20 @@ class MoverCheckLayer : public CheckOutputs {
            const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,
            bool closed);
 
+  // What Add writes of a feature, made apart from the files: the layer's
+  // line and the picture's shape. Make may run on any thread once the
+  // outputs are open; AddMade writes it in order, with the vectors.
+  struct Made {
+    CheckFeatures feature{std::string(), 0};
+    bool laid_out = false;  // feature is laid out as the layer's
+    std::string path;       // the shape's path; unused for a point
+    SvgShape shape = SvgShape::kPlain;
+  };
+  void Make(uint32_t index, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
+            const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,
+            bool closed, Made& made) const;
+  void AddMade(Made& made, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved);
+
   // Ends both files; false when a write failed (FailedPath names it).
   [[nodiscard]] bool Finish();
 
@@ -49,10 +62,7 @@ class MoverCheckLayer : public CheckOutputs {
  private:
   static constexpr std::size_t kMoveKinds = 7;  // the values of VertexMove
 
-  void Draw(const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
-            const std::vector<std::size_t>& part_sizes, bool closed, const char* status);
-
-  std::array<int64_t, kMoveKinds> counts_{};  // reused between features
+  void AddVectors(const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved);
 };
 
 // What the check layer says of a feature: "deplace" (every vertex placed by

@@ -113,7 +113,7 @@ int MoverDriver::MoveFeatures() {
       pipeline->Submit(ReadFeature(static_cast<uint32_t>(next), features[next]));
       ++next;
     }
-    const std::unique_ptr<MoveTask> task = pipeline->TakeOldest();
+    std::unique_ptr<MoveTask> task = pipeline->TakeOldest();
     wait.StepIt();
     if (!FinishFeature(*task)) return MOVER_EXIT_FAILURE;
     const bool stopping = StopSignals::Received() != 0;
@@ -126,6 +126,7 @@ int MoverDriver::MoveFeatures() {
            << task->index << "\n";
       return MOVER_EXIT_FAILURE;
     }
+    spare_tasks_.push_back(std::move(task));
   }
   pipeline.reset();
 
@@ -175,6 +176,7 @@ std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
     workers.push_back(std::make_unique<MoveWorker>(
         shared ? std::make_unique<XTrigField>() : MakeField(), shared ? field_.get() : nullptr,
         *store_, *search_, sheets_, search_->Sheets(), rules));
+    workers.back()->MakeTextFor(writer_, check_);
   }
   return std::make_unique<MovePipeline>(std::move(workers));
 }
@@ -397,7 +399,14 @@ bool MoverDriver::BuildSheetList() {
 }
 
 std::unique_ptr<MoveTask> MoverDriver::ReadFeature(uint32_t index, XGeoVector* feature) {
-  auto task = std::make_unique<MoveTask>();
+  std::unique_ptr<MoveTask> task;
+  if (spare_tasks_.empty()) {
+    task = std::make_unique<MoveTask>();
+  } else {
+    task = std::move(spare_tasks_.back());
+    spare_tasks_.pop_back();
+    task->Reset();
+  }
   task->index = index;
   task->feature = feature;
   task->loaded = feature->LoadGeom();
@@ -447,17 +456,24 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   // vertices, or is written as the empty object when those are not finite
   // either.
   if (profile_.non_finite_replaced && !AllFinite(moved_)) ReplaceNonFinite(index, feature);
-  (void)writer_.Write(feature, moved_);
+  if (task.object_made)
+    (void)writer_.WriteMade(feature, task.mif_object);
+  else
+    (void)writer_.Write(feature, moved_);
   for (uint32_t i = 0; i < moved_.size(); ++i)
     summary_.AddVertex(index, task.points[i], moved_[i], task.moved[i].how);
   for (const MovedVertex& v : task.moved)
     on_before_corners_ += v.how == VertexMove::kParcelVertex ? 1 : 0;
   on_after_corners_ += task.on_after_corners;
-  how_.clear();
-  for (const MovedVertex& v : task.moved)
-    how_.push_back(v.how);
-  FeaturePartSizes(feature, moved_.size(), parts_);
-  check_.Add(index, task.points, moved_, how_, parts_, feature->IsClosed());
+  if (task.check_made) {
+    check_.AddMade(task.check, task.points, moved_);
+  } else {
+    how_.clear();
+    for (const MovedVertex& v : task.moved)
+      how_.push_back(v.how);
+    FeaturePartSizes(feature, moved_.size(), parts_);
+    check_.Add(index, task.points, moved_, how_, parts_, feature->IsClosed());
+  }
   if (!WritesGood()) return false;
   feature->Unload();
   ++summary_.written;

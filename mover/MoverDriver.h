@@ -122,11 +122,12 @@ class MoverDriver {
   // This thread's field: the list of the field's pairs (parcels, then
   // sheets) and the grid the moving threads' fields share.
   std::unique_ptr<XTrigField> field_;
-  std::unique_ptr<PairStore> store_;    // the field's pairs, read once
-  std::unique_ptr<PairSearch> search_;  // finds the pairs near a feature
-  std::vector<XPt2D> moved_;            // reused between features
-  std::vector<VertexMove> how_;         // per vertex of the feature being moved
-  std::vector<std::size_t> parts_;      // vertex counts of its parts
+  std::unique_ptr<PairStore> store_;                    // the field's pairs, read once
+  std::unique_ptr<PairSearch> search_;                  // finds the pairs near a feature
+  std::vector<XPt2D> moved_;                            // reused between features
+  std::vector<std::unique_ptr<MoveTask>> spare_tasks_;  // finished, for the next features
+  std::vector<VertexMove> how_;                         // per vertex of the feature being moved
+  std::vector<std::size_t> parts_;                      // vertex counts of its parts
   MoverSummary summary_;
   std::vector<std::string> warnings_;
   std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given

@@ -117,6 +117,32 @@ std::string BasePath(XGeoClass* cls, const std::string& output_directory) {
   return output_directory + "/" + cls->Name();
 }
 
+// The feature's object with the moved points and its style lines, as
+// MapInfo draws it.
+void WriteGeometry(MifMidWriter& writer, XGeoVector* feature, const std::vector<XPt2D>& moved,
+                   std::vector<XPt2D>& point, std::vector<std::size_t>& part_sizes) {
+  const XGeoRepres* repres = feature->Repres();
+  const XGeoRepres style = repres != nullptr ? *repres : XGeoRepres::Default();
+  const uint32_t color = MifColor(style.color);
+  const uint32_t fill = MifColor(style.fill_color);
+
+  const std::size_t n = moved.size();
+  if (n < 2) {
+    // A feature without a point is placed at its frame's upper left corner.
+    const XFrame f = feature->Frame();
+    point.assign(1, n == 1 ? moved.front() : XPt2D(f.xmin, f.ymax));
+    (void)writer.WriteObject(MifObject::kPoint, point, part_sizes);
+    (void)writer.WriteSymbol(style.symbol, color, style.size);
+    return;
+  }
+
+  FeaturePartSizes(feature, n, part_sizes);
+  const bool closed = feature->IsClosed();
+  (void)writer.WriteObject(closed ? MifObject::kRegion : MifObject::kPline, moved, part_sizes);
+  (void)writer.WritePen(style.size, style.symbol, color);
+  if (closed) (void)writer.WriteBrush(2, fill, fill);
+}
+
 }  // namespace
 
 uint32_t MifColor(int32_t stored) {
@@ -139,6 +165,8 @@ bool MoverWriter::Open(XGeoClass* cls, const std::string& output_directory,
                        const MifOutputOptions& options) {
   if (!output_.Open(BasePath(cls, output_directory), options)) return false;
   class_ = cls;
+  projection_ = options.projection;
+  protection_ = options.protection;
   MifMidWriter& writer = output_.Writer();
   // An empty class gets the header alone. A failed write shows in Good.
   if (writer.WriteHeader() && !cls->Features().empty()) (void)writer.WriteColumns(Columns());
@@ -183,30 +211,6 @@ void MoverWriter::WriteMidLine(XGeoVector* feature) {
     values_.push_back(k < kinds_.size() ? KindValue(kinds_[k].kind, value) : std::move(value));
   }
   (void)output_.Writer().WriteRow(values_);
-}
-
-void MoverWriter::WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& moved) {
-  MifMidWriter& writer = output_.Writer();
-  const XGeoRepres* repres = feature->Repres();
-  const XGeoRepres style = repres != nullptr ? *repres : XGeoRepres::Default();
-  const uint32_t color = MifColor(style.color);
-  const uint32_t fill = MifColor(style.fill_color);
-
-  const std::size_t n = moved.size();
-  if (n < 2) {
-    // A feature without a point is placed at its frame's upper left corner.
-    const XFrame f = feature->Frame();
-    point_.assign(1, n == 1 ? moved.front() : XPt2D(f.xmin, f.ymax));
-    (void)writer.WriteObject(MifObject::kPoint, point_, part_sizes_);
-    (void)writer.WriteSymbol(style.symbol, color, style.size);
-    return;
-  }
-
-  FeaturePartSizes(feature, n, part_sizes_);
-  const bool closed = feature->IsClosed();
-  (void)writer.WriteObject(closed ? MifObject::kRegion : MifObject::kPline, moved, part_sizes_);
-  (void)writer.WritePen(style.size, style.symbol, color);
-  if (closed) (void)writer.WriteBrush(2, fill, fill);
 }
 
 std::string MoverWriter::LayerPath(XGeoClass* cls, const std::string& output_directory,
@@ -287,6 +291,27 @@ bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
     return layer_.Write(out);
   }
   WriteMidLine(feature);
-  WriteGeometry(feature, moved);
+  WriteGeometry(output_.Writer(), feature, moved, point_, part_sizes_);
   return output_.Good();
+}
+
+bool MoverWriter::WriteMade(XGeoVector* feature, const std::string& object) {
+  WriteMidLine(feature);
+  output_.Files().front()->Stream().write(object.data(),
+                                          static_cast<std::streamsize>(object.size()));
+  return output_.Good();
+}
+
+MoverWriter::ObjectText::ObjectText(const MoverWriter& writer)
+    : mif_(!writer.layer_.IsOpen()), writer_(mif_text_, mid_text_, writer.projection_) {
+  writer_.SetProtection(writer.protection_);
+}
+
+bool MoverWriter::ObjectText::Make(XGeoVector* feature, const std::vector<XPt2D>& moved,
+                                   std::string& text) {
+  if (!mif_ || !AllFinite(moved)) return false;
+  mif_text_.Clear();
+  WriteGeometry(writer_, feature, moved, point_, part_sizes_);
+  text = mif_text_.Text();
+  return true;
 }

@@ -8,6 +8,7 @@
 #include "common/FeatureParts.h"
 #include "common/LayerOutput.h"
 #include "common/MifMidOutput.h"
+#include "common/TextStream.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoBase;
@@ -57,6 +58,29 @@ class MoverWriter {
   // vertex, in vertex order). False when a write failed (FailedPath names
   // the file).
   [[nodiscard]] bool Write(XGeoVector* feature, const std::vector<XPt2D>& moved);
+  // The MIF text of a moved feature (its object and style lines), made
+  // apart from the files on any thread, in the layout of the writer it is
+  // made for (opened): the moving threads make it, and the writing thread
+  // puts it in order with WriteMade.
+  class ObjectText {
+   public:
+    explicit ObjectText(const MoverWriter& writer);
+    ObjectText(const ObjectText&) = delete;
+    ObjectText& operator=(const ObjectText&) = delete;
+    // False, with nothing made, when the writer writes a GDAL layer or the
+    // moved points are not all finite (Write decides what to write then).
+    bool Make(XGeoVector* feature, const std::vector<XPt2D>& moved, std::string& text);
+
+   private:
+    bool mif_;
+    TextStream mif_text_, mid_text_;
+    MifMidWriter writer_;
+    std::vector<std::size_t> part_sizes_;
+    std::vector<XPt2D> point_;
+  };
+  // What Write writes, with the object made by ObjectText.
+  [[nodiscard]] bool WriteMade(XGeoVector* feature, const std::string& object);
+
   // One feature that could not be read: its row, and the object without
   // geometry.
   [[nodiscard]] bool WriteEmpty(XGeoVector* feature);
@@ -93,12 +117,14 @@ class MoverWriter {
  private:
   std::vector<MifColumn> Columns() const;
   void WriteMidLine(XGeoVector* feature);
-  void WriteGeometry(XGeoVector* feature, const std::vector<XPt2D>& moved);
 
   MifMidOutput output_;
   LayerOutput layer_;
   std::string layer_error_;
   std::vector<XOgrField> kinds_;
+  // The layout of the MIF text, from Open.
+  int32_t projection_ = 0;
+  bool protection_ = true;
   XGeoClass* class_ = nullptr;           // not owned
   std::vector<std::string> attributes_;  // reused between features
   std::vector<std::string> values_;      // reused between features

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -32,6 +33,20 @@ Outcome ReadWith(const std::string& text, Read read) {
   in.clear();
   o.rest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return o;
+}
+
+void ExpectSameAsStream(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    const Outcome fast =
+        ReadWith(text, [](std::istream& in, double& v) { return ReadMifNumber(in, v); });
+    const Outcome stream =
+        ReadWith(text, [](std::istream& in, double& v) { return static_cast<bool>(in >> v); });
+    EXPECT_EQ(fast.ok, stream.ok) << '"' << text << '"';
+    EXPECT_EQ(fast.bits, stream.bits) << '"' << text << '"';
+    EXPECT_EQ(fast.fail, stream.fail) << '"' << text << '"';
+    EXPECT_EQ(fast.eof, stream.eof) << '"' << text << '"';
+    EXPECT_EQ(fast.rest, stream.rest) << '"' << text << '"';
+  }
 }
 
 TEST(XMifMidReadTest, NumbersReadAsTheStreamReadsThem) {
@@ -68,17 +83,35 @@ TEST(XMifMidReadTest, NumbersReadAsTheStreamReadsThem) {
   };
   std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));
   texts.push_back(long_digits);
-  for (const std::string& text : texts) {
-    const Outcome fast =
-        ReadWith(text, [](std::istream& in, double& v) { return ReadMifNumber(in, v); });
-    const Outcome stream =
-        ReadWith(text, [](std::istream& in, double& v) { return static_cast<bool>(in >> v); });
-    EXPECT_EQ(fast.ok, stream.ok) << '"' << text << '"';
-    EXPECT_EQ(fast.bits, stream.bits) << '"' << text << '"';
-    EXPECT_EQ(fast.fail, stream.fail) << '"' << text << '"';
-    EXPECT_EQ(fast.eof, stream.eof) << '"' << text << '"';
-    EXPECT_EQ(fast.rest, stream.rest) << '"' << text << '"';
+  ExpectSameAsStream(texts);
+}
+
+// Coordinates as writers put them: up to 20 digits before and 25 after the
+// point, around the limits of the exact conversion (2^53, 22 decimals), with
+// and without a sign, a leading zero or an exponent.
+TEST(XMifMidReadTest, WrittenCoordinatesReadAsTheStreamReadsThem) {
+  std::mt19937_64 random(36);
+  std::vector<std::string> texts = {"9007199254740992",
+                                    "9007199254740991.5",
+                                    "0.9007199254740993",
+                                    "123.4567890123456789012",
+                                    "1.0000000000000000000001",
+                                    "0.0000000000000000000000001",
+                                    "-00000.000123"};
+  const std::string signs[] = {"", "-", "+"};
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = signs[random() % 3];
+    const int before = static_cast<int>(random() % 21);
+    const int after = static_cast<int>(random() % 26);
+    for (int d = 0; d < before; ++d)
+      text.push_back(static_cast<char>('0' + random() % 10));
+    if (after > 0 || before == 0) text.push_back('.');
+    for (int d = 0; d < after || (before == 0 && d == 0); ++d)
+      text.push_back(static_cast<char>('0' + random() % 10));
+    if (random() % 16 == 0) text += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
+    texts.push_back(text + (random() % 2 ? " " : ""));
   }
+  ExpectSameAsStream(texts);
 }
 
 }  // namespace

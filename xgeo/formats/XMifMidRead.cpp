@@ -27,6 +27,68 @@ bool ConvertAsStream(const std::string& text, double& value) {
   return static_cast<bool>(number >> value);
 }
 
+// Decimal numbers whose digits make an integer below 2^53 and that have at
+// most 22 digits after the point are exact quotients of two doubles, so one
+// division rounds them as the stream's conversion does (both are correctly
+// rounded); most coordinates are written so.
+constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
+constexpr int kExactTens = 22;
+constexpr double kTens[kExactTens + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Digits of the integer kept exactly (more might overflow it).
+constexpr int kMantissaDigits = 19;
+
+bool IsSpace(Traits::int_type c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// What the stream's sentry does before a number, in the classic locale:
+// false (failbit, with eofbit at the end) when the stream is not good or
+// holds only white space.
+bool SkipSpace(std::istream& in, std::streambuf* buf) {
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  if (in.tie() != nullptr) in.tie()->flush();
+  if ((in.flags() & std::ios::skipws) == 0) return true;
+  Traits::int_type c = buf->sgetc();
+  while (!Traits::eq_int_type(c, Traits::eof()) && IsSpace(c))
+    c = buf->snextc();
+  if (!Traits::eq_int_type(c, Traits::eof())) return true;
+  in.setstate(std::ios::eofbit | std::ios::failbit);
+  return false;
+}
+
+// The digits seen, as an integer and the count after the point, while they
+// stay exact.
+struct Digits {
+  uint64_t mantissa = 0;
+  int kept = 0;      // significant digits in mantissa
+  int decimals = 0;  // digits after the point
+  bool exact = true;
+
+  void Add(Traits::int_type c, bool after_point) {
+    if (mantissa == 0 && c == '0') {  // leading zeros add no digit
+      if (after_point) ++decimals;
+      return;
+    }
+    if (++kept > kMantissaDigits) {
+      exact = false;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    if (after_point) ++decimals;
+  }
+  bool Value(bool negative, double& value) const {
+    if (!exact || mantissa >= kExactMantissa || decimals > kExactTens) return false;
+    const double v = static_cast<double>(mantissa) / kTens[decimals];
+    value = negative ? -v : v;
+    return true;
+  }
+};
+
 }  // namespace
 
 // The characters a stream takes for a floating-point number: a sign, digits
@@ -35,14 +97,25 @@ bool ConvertAsStream(const std::string& text, double& value) {
 // number and stays in the stream.
 bool ReadMifNumber(std::istream& in, double& value) {
   if (in.getloc() != std::locale::classic()) return static_cast<bool>(in >> value);
-  const std::istream::sentry ok(in);
-  if (!ok) return false;
   std::streambuf* buf = in.rdbuf();
+  if (!SkipSpace(in, buf)) return false;
+  // The characters taken, for the conversions other than the exact one.
+  char kept[64];
+  std::size_t length = 0;
   std::string text;
-  bool mantissa = false, point = false, exponent = false;
+  const auto take = [&](Traits::int_type ch) {
+    if (length < sizeof kept)
+      kept[length] = Traits::to_char_type(ch);
+    else
+      text.push_back(Traits::to_char_type(ch));
+    if (++length == sizeof kept) text.assign(kept, sizeof kept);
+  };
+  Digits digits;
+  bool mantissa = false, point = false, exponent = false, negative = false;
   Traits::int_type c = buf->sgetc();
   if (c == '+' || c == '-') {
-    text.push_back(Traits::to_char_type(c));
+    negative = c == '-';
+    take(c);
     c = buf->snextc();
   }
   for (;;) {
@@ -52,22 +125,25 @@ bool ReadMifNumber(std::istream& in, double& value) {
     }
     if (IsDigit(c)) {
       mantissa = true;
+      if (!exponent) digits.Add(c, point);
     } else if (c == '.' && !point && !exponent) {
       point = true;
     } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
       exponent = true;
-      text.push_back('e');
+      take('e');
       c = buf->snextc();
       if (c != '+' && c != '-') continue;
     } else {
       break;
     }
-    text.push_back(Traits::to_char_type(c));
+    take(c);
     c = buf->snextc();
   }
+  if (mantissa && !exponent && digits.Value(negative, value)) return true;
 
   // A number written out plainly converts here; anything else (a bare sign,
   // a value out of range, a trailing exponent mark) the way the stream does.
+  if (length < sizeof kept) text.assign(kept, length);
   const char* first = text.data();
   const char* last = first + text.size();
   if (first != last && *first == '+') ++first;
