@@ -63,9 +63,11 @@ TEST_P(MoverThreadsTest, AnyThreadCountAndMergedPartsWriteTheOneThreadBytes) {
       EXPECT_EQ(run.err, one.err);
       ExpectSameFiles(run, one);
       if (!compat) {
-        const std::string layer = "/objets_controle.geojson";
-        EXPECT_EQ(ReadFileBytes(p + "/threads" + threads + mode + layer),
-                  ReadFileBytes(p + "/threads1" + mode + layer));
+        for (const char* check : {"/objets_controle.geojson", "/objets_deformation.svg"}) {
+          EXPECT_EQ(ReadFileBytes(p + "/threads" + threads + mode + check),
+                    ReadFileBytes(p + "/threads1" + mode + check))
+              << check;
+        }
       }
     }
 

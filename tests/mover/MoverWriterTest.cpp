@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MoverTestFeatures.h"
@@ -233,6 +236,59 @@ TEST_F(MoverWriterTest, OwnRepresentationGivesTheStyle) {
   EXPECT_NE(mif.find("POINT 3.00 4.00\r\n\tSYMBOL (35, " + std::to_string(0x563412) + ", 9)\r\n"),
             std::string::npos)
       << mif;
+}
+
+// The text the moving threads make, put in order by WriteMade, gives the
+// files Write gives: points, regions, lines of one and two parts, a feature
+// without a moved point, in metres and in degrees, protected or not.
+TEST_F(MoverWriterTest, ObjectTextMadeApartWritesWhatWriteWrites) {
+  XGeoPoint2D point(3, 4);
+  auto poly = mover_test::MakePolygon(
+      {XPt2D(0, 0), XPt2D(10, 0), XPt2D(10, 10), XPt2D(0, 10), XPt2D(0, 0)});
+  XGeoMLine2D two;
+  two.SetPoints({XPt2D(0, 0), XPt2D(1, 1), XPt2D(5, 5), XPt2D(6, 6), XPt2D(7, 7)});
+  two.SetParts({0, 2});
+  XGeoLine2D one;
+  one.SetPoints({XPt2D(0, 0), XPt2D(1, 1)});
+  const std::vector<std::pair<XGeoVector*, std::vector<XPt2D>>> features = {
+      {&point, {XPt2D(2.25, 48.8566667)}},
+      {poly.get(), {XPt2D(1, 2), XPt2D(11, 2), XPt2D(11, 12), XPt2D(1, 12), XPt2D(1, 2)}},
+      {&two, {XPt2D(0, 0), XPt2D(1, 1), XPt2D(5, 5), XPt2D(6, 6), XPt2D(7.126, 7)}},
+      {&one, {XPt2D(0.004, 0), XPt2D(1, 1.0000004)}},
+      {&point, {}}};
+  for (const auto& f : features)
+    cls.AddFeature(f.first);
+  for (const int32_t system : {5, 0}) {
+    for (const bool protection : {true, false}) {
+      SCOPED_TRACE(std::to_string(system) + (protection ? " protected" : " as given"));
+      MifOutputOptions options = Options(system);
+      options.protection = protection;
+      const std::string tag = std::to_string(system) + (protection ? "p" : "g");
+      const std::string written = dir.File("written" + tag);
+      const std::string made = dir.File("made" + tag);
+      std::filesystem::create_directories(written);
+      std::filesystem::create_directories(made);
+      MoverWriter by_write, by_text;
+      ASSERT_TRUE(by_write.Open(&cls, written, options));
+      ASSERT_TRUE(by_text.Open(&cls, made, options));
+      MoverWriter::ObjectText text(by_text);
+      std::string object;
+      for (const auto& f : features) {
+        ASSERT_TRUE(by_write.Write(f.first, f.second));
+        ASSERT_TRUE(text.Make(f.first, f.second, object));
+        EXPECT_NE(object.find("\r\n"), std::string::npos);
+        ASSERT_TRUE(by_text.WriteMade(f.first, object));
+      }
+      ASSERT_TRUE(Finish(by_write));
+      ASSERT_TRUE(Finish(by_text));
+      EXPECT_EQ(ReadFileBytes(made + "/bati.mif"), ReadFileBytes(written + "/bati.mif"));
+      EXPECT_EQ(ReadFileBytes(made + "/bati.mid"), ReadFileBytes(written + "/bati.mid"));
+      EXPECT_NE(ReadFileBytes(made + "/bati.mif").find(system == 0 ? "2.250000" : "7.13 7.00"),
+                std::string::npos);
+      // What is not finite is left to Write, which knows what to put instead.
+      EXPECT_FALSE(text.Make(&one, {XPt2D(0, 0), XPt2D(std::nan(""), 1)}, object));
+    }
+  }
 }
 
 TEST(MifColorTest, ExchangesTheLowestAndTheThirdByte) {
