@@ -5,6 +5,7 @@
 
 #include "common/ParallelRanges.h"
 #include "pairing/PairingEngine.h"
+#include "pairing/ParcelWorker.h"
 #include "xgeo/model/XGeoVector.h"
 
 PairBatch::PairBatch(PairingEngine& engine, XError& sink, std::size_t threads)
@@ -14,6 +15,7 @@ PairBatch::PairBatch(PairingEngine& engine, XError& sink, std::size_t threads)
     for (std::size_t w = 0; w < threads_; ++w) {
       round.captured.push_back(std::make_unique<CapturedLines>());
       round.workers.push_back(engine.MakeWorker(round.captured.back().get()));
+      round.lanes.push_back(engine.Results().MakeLane(round.captured.back().get()));
     }
     round.pairs.reserve(kCapacity);
   }
@@ -89,26 +91,22 @@ void PairBatch::PairRound(Round& round) {
 }
 
 void PairBatch::PairRange(Round& round, std::size_t begin, std::size_t end, std::size_t worker) {
-  PairingEngine& engine = *round.workers[worker];
+  ParcelWorker& paired_by = *round.workers[worker];
+  ParcelResults::Lane& lane = *round.lanes[worker];
   const std::vector<CapturedLines::Line>& lines = round.captured[worker]->lines;
   for (std::size_t i = begin; i < end; ++i) {
     Pair& pair = round.pairs[i];
     pair.worker = worker;
     pair.first_line = lines.size();
-    engine.ProcessLoaded(*pair.before, *pair.after, pair.key);
+    lane.Add(paired_by.Pair(*pair.before, *pair.after, pair.key));
     pair.end_line = lines.size();
   }
 }
 
 void PairBatch::HandOver(Round& round) {
-  // Ranges follow the run order, and so do the parcels each worker kept (or,
-  // parcels not held, the records it wrote).
-  for (const std::unique_ptr<PairingEngine>& worker : round.workers) {
-    if (engine_.HoldsParcels())
-      engine_.TakeParcels(*worker);
-    else
-      engine_.TakeRecords(*worker);
-  }
+  // Ranges follow the run order, and so do the lanes.
+  for (const std::unique_ptr<ParcelResults::Lane>& lane : round.lanes)
+    engine_.Results().Take(*lane);
   std::size_t next = 0;
   for (const Event& event : round.events) {
     if (event.is_pair) {

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "pairing/CapturedLines.h"
+#include "pairing/ParcelResults.h"
 #include "xgeo/core/XError.h"
 
 class PairingEngine;
+class ParcelWorker;
 class XGeoVector;
 
 // The pairs of a run, paired on several threads and handed to the engine in
 // run order. The files are read on the calling thread only (the streams of
 // the process-wide pool are shared); the workers pair features already
-// loaded. Log lines, the driver's and the engine's, come out in the order of
-// a one-thread run, and the engine receives the same parcels (checks on) or
-// records (checks off) in the same order: the outputs are the same bytes.
+// loaded, each into its lane of the engine's results. Log lines, the
+// driver's and the workers', come out in the order of a one-thread run, and
+// the results receive the same parcels in the same order: the outputs are
+// the same bytes.
 //
 // Pairs go in rounds. While the workers pair one round, the calling thread
 // gathers and loads the next, then hands the engine what the previous round
@@ -66,7 +69,8 @@ class PairBatch {
     std::vector<Pair> pairs;
     std::vector<Event> events;
     std::vector<std::unique_ptr<CapturedLines>> captured;
-    std::vector<std::unique_ptr<PairingEngine>> workers;
+    std::vector<std::unique_ptr<ParcelWorker>> workers;
+    std::vector<std::unique_ptr<ParcelResults::Lane>> lanes;  // one per worker
   };
 
   bool Immediate() const;

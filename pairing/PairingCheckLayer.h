@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "common/CheckOutputs.h"
-#include "pairing/PairingEngine.h"
 #include "pairing/ParcelOutcome.h"
+#include "pairing/ParcelRecords.h"
+#include "pairing/ParcelResults.h"
 #include "xgeo/core/XFrame.h"
 
 class XGeoClass;

@@ -81,7 +81,7 @@ void ReportShadowed(const std::vector<std::size_t>& shadowed, const std::vector<
 
 // The file whose write failed, empty while every output is whole.
 std::string FailedWrite(PairingEngine& engine, const OutputFile& log, PairingCheckLayer& check) {
-  if (!engine.OutputsGood()) return engine.FailedOutput();
+  if (!engine.Outputs().Good()) return engine.Outputs().FailedOutput();
   if (!log.Good()) return log.FinalPath();
   if (!check.Good()) return check.FailedPath();
   return std::string();
@@ -159,7 +159,7 @@ XFrame LayersExtent(const std::vector<const XGeoClass*>& layers) {
 // Every output of the run, the log last.
 std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& check,
                                   DeformationOutputs& deformation, OutputFile& log) {
-  std::vector<OutputFile*> files = engine.OutputFiles();
+  std::vector<OutputFile*> files = engine.Outputs().Files();
   check.AddFilesTo(files);
   deformation.AddFilesTo(files);
   files.push_back(&log);
@@ -187,7 +187,7 @@ std::string FlushedPolygonFile(PairingEngine& engine, const std::string& result_
   const std::string mif = result_name + "_poly.mif";
   const std::string mid = result_name + "_poly.mid";
   std::string written;
-  for (OutputFile* file : engine.OutputFiles()) {
+  for (OutputFile* file : engine.Outputs().Files()) {
     if (file->FinalPath() != mif && file->FinalPath() != mid) continue;
     if (!file->Flush()) return std::string();
     if (file->FinalPath() == mif) written = file->TemporaryPath();
@@ -219,7 +219,7 @@ std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>&
   if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log));
   std::string message;
   const std::string failed =
-      WritePairingLayers(engine.OutputFiles(), format, settings.result_name, settings.database,
+      WritePairingLayers(engine.Outputs().Files(), format, settings.result_name, settings.database,
                          ProjectionEpsgCode(XGeoPref::Projection), message);
   if (!failed.empty()) {
     err << "Ecriture impossible de " << failed << " : " << message << "\n";
@@ -227,7 +227,7 @@ std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>&
   }
   // The vectors and polygons are in place: the rest of the run's files.
   std::vector<OutputFile*> files = RunFiles(engine, check, deformation, log);
-  const std::vector<OutputFile*> engine_files = engine.OutputFiles();
+  const std::vector<OutputFile*> engine_files = engine.Outputs().Files();
   files.erase(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(engine_files.size()));
   return CommitOutputs(files);
 }
@@ -391,8 +391,9 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // Results that could not be written would be lost: stop before any work.
   // Every output is written under a temporary name and renamed at the end
   // of a complete run, so that a failed run leaves the previous results.
-  PairingEngine engine(settings.max_alignment_angle, settings.max_angle_difference,
-                       settings.min_vector_size);
+  const PairingThresholds thresholds = {settings.max_alignment_angle, settings.max_angle_difference,
+                                        settings.min_vector_size};
+  PairingEngine engine(thresholds, profile, static_cast<std::size_t>(settings.threads));
   MifOutputOptions options;
   options.projection = XGeoPref::Projection;
   options.protection = profile.mid_protection;
@@ -400,7 +401,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // The link values written come from the before table, in its charset.
   if (profile.declared_charset) options.charset = OpenedFileCharset(before_base);
   if (!engine.OpenOutputs(settings.result_name, settings.write_polygons, options)) {
-    err << "Creation impossible de " << engine.FailedOutput() << "\n";
+    err << "Creation impossible de " << engine.Outputs().FailedOutput() << "\n";
     return kFailure;
   }
   OutputFile log;
@@ -434,8 +435,6 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     check.AddVector(v);
   });
   engine.SetParcelObserver([&check](const ParcelOutcome& outcome) { check.AddOutcome(outcome); });
-  engine.SetProfile(profile);
-  engine.SetThreads(static_cast<std::size_t>(settings.threads));
   engine.ReserveParcels(before->Features().size());
   check.SetThreads(static_cast<std::size_t>(settings.threads));
   sink.Info(PAIRING_VERSION);
@@ -477,7 +476,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   if (failed.empty())
     failed = WriteDeformation(engine, settings.result_name,
                               static_cast<std::size_t>(settings.threads), deformation);
-  const std::vector<std::string> warnings = engine.OutputWarnings();
+  const std::vector<std::string> warnings = engine.Outputs().Warnings();
   if (failed.empty())
     failed = FinishOutputs(engine, warnings, sink, check, deformation, log, settings, format, err);
   if (!failed.empty()) {

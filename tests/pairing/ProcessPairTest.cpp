@@ -83,16 +83,15 @@ class ProcessPairTest : public ::testing::Test {
   }
   std::vector<ParcelOutcome> RunWith(const PairingProfile& profile, const Pairs& pairs,
                                      bool polygons = true, bool with_sink = true) {
-    PairingEngine engine(10, 10, 0.1);
-    engine.SetProfile(profile);
+    PairingEngine engine(PairingThresholds(), profile);
     MifOutputOptions options;
     options.projection = kL93;
     EXPECT_TRUE(engine.OpenOutputs(Base(), polygons, options));
     if (with_sink) engine.SetSink(&sink_);
     for (const auto& [before, after, key] : pairs)
-      EXPECT_TRUE(engine.ProcessPair(*before, *after, key));
+      engine.ProcessPair(*before, *after, key);
     engine.FinishRun();
-    EXPECT_EQ(CommitOutputs(engine.OutputFiles()), "");
+    EXPECT_EQ(CommitOutputs(engine.Outputs().Files()), "");
     return engine.Outcomes();
   }
 
@@ -644,18 +643,17 @@ TEST_F(ProcessPairTest, DeferredOutputHoldsTheRecordsUntilTheEnd) {
   for (const bool deferred : {false, true}) {
     PairingProfile profile = EarlierProfile();
     profile.deferred_output = deferred;
-    PairingEngine engine(10, 10, 0.1);
-    engine.SetProfile(profile);
+    PairingEngine engine(PairingThresholds(), profile);
     MifOutputOptions options;
     options.projection = kL93;
     ASSERT_TRUE(engine.OpenOutputs(Base(), true, options));
     auto before = Poly({kSquare});
     auto after = Poly({Shifted(kSquare, 1, 2)});
-    EXPECT_TRUE(engine.ProcessPair(*before, *after, "A1"));
+    engine.ProcessPair(*before, *after, "A1");
     EXPECT_EQ(engine.Outcomes().size(), deferred ? 0u : 1u);
     engine.FinishRun();
     EXPECT_EQ(engine.Outcomes().size(), 1u);
-    EXPECT_EQ(CommitOutputs(engine.OutputFiles()), "");
+    EXPECT_EQ(CommitOutputs(engine.Outputs().Files()), "");
     for (const char* suffix : {"_vec.mif", "_vec.mid", "_poly.mif", "_poly.mid"})
       bytes[deferred] += ReadFileBytes(Base() + suffix);
   }
