@@ -35,6 +35,9 @@ LAYER_KEY = "|layername="
 DIRECT_FILE_DRIVERS = frozenset(
     ("GPKG", "ESRI Shapefile", "GeoJSON", "GeoJSONSeq", "FlatGeobuf", "MapInfo File", "SQLite", "EDIGEO")
 )
+SHAPEFILE_DRIVER = "ESRI Shapefile"
+# Offset of the language driver byte in a dBASE header (0: none said).
+DBASE_LANGUAGE_DRIVER = 29
 # Files the programs read with their own readers, named alone.
 NATIVE_EXTENSIONS = (".shp", ".mif")
 # The schema whose tables GDAL names without it.
@@ -122,7 +125,12 @@ def _file_input(layer):
         return None
     if parts.get("openOptions") or parts.get("geometryType") or parts.get("subset"):
         return None
-    if layer.dataProvider().storageType() not in DIRECT_FILE_DRIVERS:
+    driver = layer.dataProvider().storageType()
+    if driver not in DIRECT_FILE_DRIVERS:
+        return None
+    if driver == SHAPEFILE_DRIVER and not _declares_code_page(path):
+        # QGIS decodes its text as the layer's encoding says, which the
+        # programs cannot know: the copy holds the text the user sees.
         return None
     name = parts.get("layerName") or _provider_layer_name(layer)
     if not name:
@@ -133,6 +141,20 @@ def _file_input(layer):
     else:
         argument = path + LAYER_KEY + name
     return ProgramInput(argument, name, message_names=(argument,))
+
+
+def _declares_code_page(path):
+    """True when a shapefile says how its text is written: a .cpg file, or
+    the language driver byte of its dBASE table."""
+    stem = os.path.splitext(path)[0]
+    if any(os.path.isfile(stem + extension) for extension in (".cpg", ".CPG")):
+        return True
+    for extension in (".dbf", ".DBF"):
+        if os.path.isfile(stem + extension):
+            with open(stem + extension, "rb") as table:
+                header = table.read(DBASE_LANGUAGE_DRIVER + 1)
+            return len(header) > DBASE_LANGUAGE_DRIVER and header[DBASE_LANGUAGE_DRIVER] != 0
+    return False
 
 
 def _provider_layer_name(layer):

@@ -239,6 +239,14 @@ class LayerSourcesTest(unittest.TestCase):
                                                       ) if driver == "GPKG" else
                                  gdal.VectorTranslate(path, os.path.join(ARGS.examples, "parcelles_avant.mif"),
                                                       options=options))
+        # A shapefile that does not say how its text is written: no .cpg, no
+        # language driver byte.
+        undeclared = os.path.join(folder, "sans_page.shp")
+        for extension in (".shp", ".shx", ".dbf"):
+            shutil.copyfile(os.path.splitext(shapefile)[0] + extension, os.path.splitext(undeclared)[0] + extension)
+        with open(os.path.splitext(undeclared)[0] + ".dbf", "r+b") as table:
+            table.seek(29)
+            table.write(b"\0")
         csv = os.path.join(folder, "points.csv")
         with open(csv, "w", encoding="utf-8") as out:
             out.write("x,y,nom\n652000,6862000,a\n")
@@ -254,6 +262,7 @@ class LayerSourcesTest(unittest.TestCase):
                  ("par numéro", by_index, self.gpkg + "|layername=" + second, second),
                  ("GeoPackage d'une couche", support.vector_layer(single), single + "|layername=batiments", "batiments"),
                  ("shapefile", support.vector_layer(shapefile), shapefile, "objets"),
+                 ("shapefile sans page de code", support.vector_layer(undeclared), None, None),
                  ("MIF/MID", support.vector_layer(os.path.join(ARGS.examples, "feuilles.mif")),
                   os.path.join(ARGS.examples, "feuilles.mif"), "feuilles"),
                  ("texte délimité", QgsVectorLayer("file://{}?xField=x&yField=y&crs=EPSG:2154".format(csv), "csv",
