@@ -210,7 +210,7 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
             chosen[name] = self.parameterAsFileOutput(parameters, name, context) or ""
         for path in chosen.values():
             if path:
-                os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+                os.makedirs(os.path.dirname(os.path.abspath(_destination_file(path)[0])), exist_ok=True)
         return chosen
 
     def result_format(self, parameters, context, destinations):
@@ -333,22 +333,25 @@ class TarvoAlgorithm(QgsProcessingAlgorithm):
         return names
 
     def refuse_replacing_inputs(self, parameters, context, layer_names, outputs):
-        """Stops before the run when one of the files the program is about to
-        write (outputs, with their companions) is the file of an input layer:
-        the program only sees the temporary copies and cannot tell."""
-        inputs = set()
+        """Stops before the run when one of the files the program's results
+        are delivered to (outputs, with their companions) is the file of an
+        input layer, or the same layer of a GeoPackage: the results are
+        copied there after the run, which would replace the input. Another
+        layer of the input's GeoPackage is no input."""
+        inputs = {}
         for name in layer_names:
-            path = _layer_file(self.parameterAsVectorLayer(parameters, name, context))
-            if path:
-                inputs.update(_with_companions(path))
+            path, layer_name = _layer_file(self.parameterAsVectorLayer(parameters, name, context))
+            for key in _with_companions(path) if path else ():
+                inputs.setdefault(key, set()).add((layer_name or "").lower())
         for output in outputs:
+            table = _destination_file(output)[1]
             for path in _with_companions(output):
-                if path in inputs:
+                if path in inputs and (table is None or table.lower() in inputs[path] or "" in inputs[path]):
                     raise QgsProcessingException(
                         tr(
                             "Le résultat {} remplacerait une couche d'entrée : choisissez un autre dossier "
                             "ou un autre nom"
-                        ).format(path)
+                        ).format(output)
                     )
 
     def load_result(self, context, path, name, output, style=None):
@@ -446,9 +449,12 @@ def _convert_layer(context, written, path, table, name):
 
 
 def _layer_file(layer):
+    """The file of an OGR layer and its layer name (None: not said), or
+    (None, None)."""
     if layer is None or layer.providerType() != "ogr":
-        return None
-    return QgsProviderRegistry.instance().decodeUri("ogr", layer.source()).get("path") or None
+        return None, None
+    parts = QgsProviderRegistry.instance().decodeUri("ogr", layer.source())
+    return parts.get("path") or None, parts.get("layerName") or None
 
 
 def _generated_key_fields(layer):

@@ -118,7 +118,8 @@ class LayerSourcesTest(unittest.TestCase):
         context.setProject(QgsProject.instance())
         result = self.processing.run("tarvo:deplacer", dict({
             "PARCELLES": support.vector_layer(self.pairs["POLYGONES_APPARIES"]), "FEUILLES": self.layer("feuilles"),
-            "COUCHE": layer, "COUCHE_DEPLACEE": os.path.join(self.folder, destination)}, **more),
+            "COUCHE": layer, "COUCHE_DEPLACEE": destination if destination.startswith("ogr:")
+            else os.path.join(self.folder, destination)}, **more),
             context=context, feedback=feedback)  # fmt: skip
         self.assertEqual(len(feedback.commands), 1)
         return result, feedback.commands[0]
@@ -225,6 +226,21 @@ class LayerSourcesTest(unittest.TestCase):
         self.assertIn("Ecriture impossible de " + destination, message)
         self.assertNotIn(QgsProcessingUtils.tempFolder(), message.split("Fichiers incomplets")[0])
         self.assertFalse(os.path.exists(destination))
+
+    def test_results_go_into_the_inputs_geopackage_but_never_over_an_input(self):
+        layer = self.layer_of_own_file("batiments", "projet")
+        project = layer.source().split("|")[0]
+        table = "ogr:dbname='{}' table=\"{}\" (geom)".format
+        before = support.read_bytes(project)
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.move(layer, table(project, "batiments"))
+        self.assertIn("remplacerait une couche d'entrée", str(raised.exception))
+        self.assertEqual(support.read_bytes(project), before)
+        result, _command = self.move(layer, table(project, "batiments_deplaces"))
+        moved = support.gpkg_layer(project, "batiments_deplaces")
+        self.assertEqual(field_kinds(moved), field_kinds(layer))
+        self.assertEqual(attribute_rows(moved), attribute_rows(layer))
+        self.assertEqual(result["COUCHE_DEPLACEE"], table(project, "batiments_deplaces"))
 
     def test_which_layers_go_as_they_are(self):
         from tarvo.layer_source import direct_input
