@@ -30,13 +30,13 @@ SvgShape ShapeOf(const char* status) {
 
 }  // namespace
 
-const char* MoveStatus(const std::vector<VertexMove>& how) {
+const char* MoveStatus(const std::vector<VertexMove>& how, bool straddles) {
   const auto left = [](VertexMove m) {
     return m == VertexMove::kOutsideSheets || m == VertexMove::kUnmovedInSheet;
   };
   const std::size_t left_count =
       static_cast<std::size_t>(std::count_if(how.begin(), how.end(), left));
-  if (left_count == 0) return "deplace";
+  if (left_count == 0) return straddles ? "a cheval" : "deplace";
   const bool all_outside = std::all_of(
       how.begin(), how.end(), [](VertexMove m) { return m == VertexMove::kOutsideSheets; });
   return all_outside ? "hors feuilles" : "incomplet";
@@ -48,8 +48,9 @@ std::string MoverCheckLayer::BaseFor(XGeoClass* cls, const std::string& output_d
 
 bool MoverCheckLayer::Finish() {
   const std::vector<std::string> legend = {
-      "Objets deplaces : en gris ; en orange ceux dont des sommets sont restes en place ; en "
-      "pointille ceux hors des feuilles"};
+      "Objets deplaces : en gris ; en orange ceux dont des sommets sont restes en place, ou a "
+      "cheval sur des parcelles appariees et des parcelles laissees de cote ; en pointille ceux "
+      "hors des feuilles"};
   return FinishWith(legend);
 }
 
@@ -64,9 +65,9 @@ void MoverCheckLayer::AddVectors(const std::vector<XPt2D>& original,
 
 void MoverCheckLayer::Add(uint32_t index, const std::vector<XPt2D>& original,
                           const std::vector<XPt2D>& moved, const std::vector<VertexMove>& how,
-                          const std::vector<std::size_t>& part_sizes, bool closed) {
+                          const std::vector<std::size_t>& part_sizes, bool closed, bool straddles) {
   Made made;
-  Make(index, original, moved, how, part_sizes, closed, made);
+  Make(index, original, moved, how, part_sizes, closed, made, straddles);
   AddMade(made, original, moved);
 }
 
@@ -82,8 +83,8 @@ void MoverCheckLayer::AddMade(Made& made, const std::vector<XPt2D>& original,
 
 void MoverCheckLayer::Make(uint32_t index, const std::vector<XPt2D>& original,
                            const std::vector<XPt2D>& moved, const std::vector<VertexMove>& how,
-                           const std::vector<std::size_t>& part_sizes, bool closed,
-                           Made& made) const {
+                           const std::vector<std::size_t>& part_sizes, bool closed, Made& made,
+                           bool straddles) const {
   const std::size_t n = std::min(original.size(), moved.size());
   std::size_t largest = 0;
   double shift = n > 0 ? 0.0 : std::nan("");
@@ -105,7 +106,7 @@ void MoverCheckLayer::Make(uint32_t index, const std::vector<XPt2D>& original,
     const auto k = static_cast<std::size_t>(m);
     if (k < kMoveKinds) ++counts[k];
   }
-  const char* status = MoveStatus(how);
+  const char* status = MoveStatus(how, straddles);
   made.shape = ShapeOf(status);
   made.path.clear();
   if (moved.size() != 1 && picture_.IsOpen())

@@ -34,10 +34,12 @@ class MoverCheckLayer : public CheckOutputs {
 
   // Feature index (in the file to transform), its vertices before and
   // after the move, and how each was placed (one entry per vertex); its
-  // parts (vertex counts) and whether they are rings, for the picture.
+  // parts (vertex counts) and whether they are rings, for the picture;
+  // whether it straddles paired parcels and parcels the pairing left out
+  // (StraddleCount).
   void Add(uint32_t index, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
            const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,
-           bool closed);
+           bool closed, bool straddles = false);
 
   // What Add writes of a feature, made apart from the files: the layer's
   // line and the picture's shape. Make may run on any thread once the
@@ -50,7 +52,7 @@ class MoverCheckLayer : public CheckOutputs {
   };
   void Make(uint32_t index, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
             const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,
-            bool closed, Made& made) const;
+            bool closed, Made& made, bool straddles = false) const;
   void AddMade(Made& made, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved);
 
   // Ends both files; false when a write failed (FailedPath names it).
@@ -67,5 +69,7 @@ class MoverCheckLayer : public CheckOutputs {
 
 // What the check layer says of a feature: "deplace" (every vertex placed by
 // the deformation), "hors feuilles" (every vertex outside the sheets, left
-// in place) or "incomplet" (some left in place).
-const char* MoveStatus(const std::vector<VertexMove>& how);
+// in place) or "incomplet" (some left in place); a feature every vertex of
+// which was placed but that straddles paired parcels and parcels the
+// pairing left out is "a cheval".
+const char* MoveStatus(const std::vector<VertexMove>& how, bool straddles = false);

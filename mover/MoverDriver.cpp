@@ -96,6 +96,12 @@ int MoverDriver::MoveFeatures() {
   field_ = MakeField();
   store_ = std::make_unique<PairStore>(static_cast<const XTrigField&>(*field_).Features());
   if (profile_.chain_compared && !CheckChain()) return MOVER_EXIT_FAILURE;
+  // The pairing's check layer, when it is there, says where the parcels it
+  // left out lie; without it nothing is said of them.
+  if (profile_.straddling_said) {
+    const std::string check_layer = UnpairedGround::CheckLayerOf(settings_.parcel_file);
+    if (!check_layer.empty()) (void)left_out_.Read(check_layer);
+  }
 
   const std::vector<XGeoVector*>& features = input_class_->Features();
   const FeatureSlice slice = PartSlice(features.size(), settings_.part, settings_.part_count);
@@ -145,6 +151,7 @@ int MoverDriver::MoveFeatures() {
   }
   WarnOutsideSheets(summary_.inside_parcel_frame, summary_.outside_sheets_in_frame, SheetName(),
                     err_);
+  straddling_.Warn(settings_.input_file, UnpairedGround::CheckLayerOf(settings_.parcel_file), err_);
   out_.flush();
   // A part may lie wholly outside the sheets; its run as a whole may not.
   const std::size_t vertices =
@@ -465,14 +472,18 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   for (const MovedVertex& v : task.moved)
     on_before_corners_ += v.how == VertexMove::kParcelVertex ? 1 : 0;
   on_after_corners_ += task.on_after_corners;
-  if (task.check_made) {
+  // The few features that straddle are made again here, with their status.
+  const bool straddles =
+      profile_.straddling_said && StraddleCount::Straddles(task.points, task.moved, left_out_);
+  if (straddles) straddling_.Add(index);
+  if (task.check_made && !straddles) {
     check_.AddMade(task.check, task.points, moved_);
   } else {
     how_.clear();
     for (const MovedVertex& v : task.moved)
       how_.push_back(v.how);
     FeaturePartSizes(feature, moved_.size(), parts_);
-    check_.Add(index, task.points, moved_, how_, parts_, feature->IsClosed());
+    check_.Add(index, task.points, moved_, how_, parts_, feature->IsClosed(), straddles);
   }
   if (!WritesGood()) return false;
   feature->Unload();

@@ -17,6 +17,7 @@
 #include "mover/MoverSummary.h"
 #include "mover/MoverWriter.h"
 #include "mover/PairSearch.h"
+#include "mover/StraddleCheck.h"
 #include "xgeo/core/XPt2D.h"
 
 class MovePipeline;
@@ -133,6 +134,8 @@ class MoverDriver {
   std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given
   std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
   std::size_t on_after_corners_ = 0;       // and on an after one
+  UnpairedGround left_out_;                // the parcels the pairing left out, from its check layer
+  StraddleCount straddling_;               // features half in paired parcels, half in those
   std::vector<DeclaredInput> declared_;    // what each input declares, once open
   OutputFormat format_;                    // of the moved layer
 };

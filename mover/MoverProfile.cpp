@@ -27,6 +27,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.move.edge_by_distance = false;
   profile.move.linear_in_triangles = false;
   profile.move.field_grows = false;
+  profile.straddling_said = false;
   profile.typed_columns = false;
   profile.other_formats = false;
   return profile;

@@ -49,6 +49,11 @@ struct MoverProfile {
   // A layer with Z or M values is told that the MIF output keeps x and y
   // only.
   bool dropped_coordinates_said = true;
+  // A feature with vertices in paired parcels and others far from every
+  // paired parcel (MovedVertex::far_from_pairs: in parcels the pairing
+  // left without partner or set aside) is said, counted and shown in the
+  // check layer ("a cheval"): its parts follow different deformations.
+  bool straddling_said = true;
   // The CSV log starts with its column names, which CSV readers (GDAL's
   // among them) need on the first line; the version is its first row
   // ("0, 0, TarvoMover version 1.3"). Otherwise the version line comes

@@ -30,6 +30,7 @@ STATUS_COLOURS = {
     "deplace": "#1e8449",
     "endommagee": "#e67e22",
     "incomplet": "#e67e22",
+    "a cheval": "#e67e22",
     "echec": "#c0392b",
     "sans correspondance": "#8e44ad",
     "sans cle": "#8e44ad",

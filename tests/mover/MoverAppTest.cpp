@@ -515,6 +515,72 @@ TEST_F(MoverAppTest, MovesTheSampleAlongThePairingOutput) {
   EXPECT_NE(log.find("0, 0, Objet sortant 11\r\n"), std::string::npos);
 }
 
+// The sample's after layer without parcel 000AB01 (the pairing leaves it
+// without partner and draws its frame in its check layer): a building over
+// it and its paired neighbour 000AB02 is said and shown "a cheval"; one in
+// 000AB02 alone, one in 000AB01 alone, and every one under --compat o, are
+// not.
+TEST_F(MoverAppTest, AFeatureHalfInAParcelLeftOutIsSaid) {
+  const std::string sample = FixturePath("../examples/");
+  std::string after = ReadFileBytes(sample + "parcelles_apres.mif");
+  after.erase(after.rfind("Region"));
+  std::string rows = ReadFileBytes(sample + "parcelles_apres.mid");
+  ASSERT_NE(rows.find("\"000AB01\""), std::string::npos);
+  rows.erase(rows.find("\"000AB01\""));
+  WriteFileBytes(out.File("apres.mif"), after);
+  WriteFileBytes(out.File("apres.mid"), rows);
+  const std::string building =
+      "Region 1\r\n5\r\n%1 6862010\r\n%2 6862010\r\n%2 6862020\r\n"
+      "%1 6862020\r\n%1 6862010\r\n";
+  const auto box = [&](const char* x0, const char* x1) {
+    std::string b = building;
+    for (std::size_t at = b.find("%1"); at != std::string::npos; at = b.find("%1"))
+      b.replace(at, 2, x0);
+    for (std::size_t at = b.find("%2"); at != std::string::npos; at = b.find("%2"))
+      b.replace(at, 2, x1);
+    return b;
+  };
+  WriteFileBytes(
+      out.File("bati.mif"),
+      "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  N Integer\r\nData\r\n" +
+          box("652010", "652020") + box("652030", "652050") + box("652050", "652070"));
+  WriteFileBytes(out.File("bati.mid"), "1\r\n2\r\n3\r\n");
+  std::istringstream no_input;
+  std::ostringstream pairing_out, pairing_err;
+  ASSERT_EQ(RunPairing({"TarvoPairing", "--i", sample + "parcelles_avant.mif", "--o",
+                        out.File("apres.mif"), "--r", out.File("res"), "--a", "IDU", "--b", "IDU",
+                        "--w", "o", "--proj", "L93"},
+                       no_input, pairing_out, pairing_err),
+            0)
+      << pairing_err.str();
+  ASSERT_NE(ReadFileBytes(out.File("res_controle.geojson")).find("sans correspondance"),
+            std::string::npos);
+  const std::vector<std::string> args = {
+      "--p", out.File("res_poly.mif"), "--f",    sample + "feuilles.mif",
+      "--i", out.File("bati.mif"),     "--proj", "L93"};
+  std::vector<std::string> checked = args;
+  checked.insert(checked.end(), {"--o", out.File("a")});
+  const RunResult r = RunProgram(checked);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Attention : 1 objet de " + out.File("bati.mif") +
+                       " (objet 1) a des sommets dans des parcelles appariees et d'autres dans "
+                       "des parcelles que l'appariement a laissees de cote (sans correspondance "
+                       "ou ecartees, d'apres " +
+                       out.File("res_controle.geojson") + ")"),
+            std::string::npos)
+      << r.err;
+  const std::string layer = ReadFileBytes(out.File("a/bati_controle.geojson"));
+  const std::size_t first = layer.find("\"a cheval\"");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(layer.find("\"a cheval\"", first + 1), std::string::npos);
+  EXPECT_NE(layer.find("\"objet\": 1, \"statut\": \"a cheval\""), std::string::npos) << layer;
+  std::vector<std::string> compat = args;
+  compat.insert(compat.end(), {"--o", out.File("b"), "--compat", "o"});
+  const RunResult earlier = RunProgram(compat);
+  EXPECT_EQ(earlier.status, 0) << earlier.err;
+  EXPECT_EQ(earlier.err.find("a cheval"), std::string::npos) << earlier.err;
+}
+
 // GDAL reads the moved layer back with every feature and attribute.
 TEST_F(MoverAppTest, GdalReadsTheMovedLayer) {
   XGEO_REQUIRE_TOOL("ogrinfo");

@@ -31,12 +31,13 @@ struct StatusCase {
   const char* label;
   std::vector<VertexMove> how;
   const char* status;
+  bool straddles = false;
 };
 
 class MoveStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(MoveStatusTest, SaysWhetherEveryVertexWasPlaced) {
-  EXPECT_STREQ(MoveStatus(GetParam().how), GetParam().status);
+  EXPECT_STREQ(MoveStatus(GetParam().how, GetParam().straddles), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"AllOutside", {VM::kOutsideSheets, VM::kOutsideSheets}, "hors feuilles"},
         StatusCase{"SomeOutside", {VM::kParcelVertex, VM::kOutsideSheets}, "incomplet"},
         StatusCase{"UnmovedInSheet", {VM::kUnmovedInSheet}, "incomplet"},
-        StatusCase{"NoVertex", {}, "deplace"}),
+        StatusCase{"NoVertex", {}, "deplace"},
+        // Half in a parcel the pairing left out: placed, but said.
+        StatusCase{"Straddling", {VM::kParcelInterpolated, VM::kTriangulated}, "a cheval", true},
+        // Some left in place says more.
+        StatusCase{"StraddlingAndUnmoved",
+                   {VM::kParcelInterpolated, VM::kUnmovedInSheet},
+                   "incomplet",
+                   true}),
     [](const ::testing::TestParamInfo<StatusCase>& param_info) { return param_info.param.label; });
 
 std::vector<std::string> FeatureLines(const std::string& text) {

@@ -60,6 +60,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.edge_by_distance);
     EXPECT_FALSE(p.move.linear_in_triangles);
     EXPECT_FALSE(p.move.field_grows);
+    EXPECT_FALSE(p.straddling_said);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -83,6 +84,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.edge_by_distance);
     EXPECT_TRUE(p.move.linear_in_triangles);
     EXPECT_TRUE(p.move.field_grows);
+    EXPECT_TRUE(p.straddling_said);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
