@@ -52,10 +52,11 @@ TEST(UnpairedGroundTest, ReadsTheFramesOfTheParcelsLeftOutAndNothingElse) {
 TEST(UnpairedGroundTest, ALineLongerThanAParcelsIsReadNoFurther) {
   // A parcel line beyond 4096 bytes loses its coordinates: nothing is kept,
   // and the next line is read whole.
-  std::string long_line = "{\"properties\": {\"objet\": \"parcelle\"}, " +
-                          std::string(5000, ' ') + "\"coordinates\": [[0, 0], [1, 1]]}\n";
-  std::istringstream in(long_line + "{\"geometry\": {\"coordinates\": [[2, 2], [3, 3]]}, "
-                                    "\"properties\": {\"objet\": \"parcelle\"}}");
+  std::string long_line = "{\"properties\": {\"objet\": \"parcelle\"}, " + std::string(5000, ' ') +
+                          "\"coordinates\": [[0, 0], [1, 1]]}\n";
+  std::istringstream in(long_line +
+                        "{\"geometry\": {\"coordinates\": [[2, 2], [3, 3]]}, "
+                        "\"properties\": {\"objet\": \"parcelle\"}}");
   UnpairedGround ground;
   ASSERT_TRUE(ground.Read(in));
   EXPECT_EQ(ground.Count(), 1u);
@@ -94,42 +95,41 @@ TEST_P(StraddleTest, SaysAFeatureHalfInAPairedParcelHalfInOneLeftOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Features, StraddleTest,
-    ::testing::Values(
-        StraddleCase{"InterpolatedAndTriangulatedInTheGround",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelInterpolated, VM::kTriangulated},
-                     true},
-        StraddleCase{"OnACornerAndUnmovedInTheGround",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelVertex, VM::kUnmovedInSheet},
-                     true},
-        StraddleCase{"SnappedToAKnownVertexInTheGround",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelInterpolated, VM::kFieldVertex},
-                     true},
-        // Off the ground: a street between paired parcels.
-        StraddleCase{"TriangulatedElsewhere",
-                     {XPt2D(12, 2), XPt2D(30, 2)},
-                     {VM::kParcelInterpolated, VM::kTriangulated},
-                     false},
-        // In the ground's frame but moved by a paired parcel there.
-        StraddleCase{"PairedInTheFrame",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelInterpolated, VM::kParcelInterpolated},
-                     false},
-        StraddleCase{"WhollyInTheGround",
-                     {XPt2D(2, 2), XPt2D(8, 2)},
-                     {VM::kTriangulated, VM::kTriangulated},
-                     false},
-        // Outside the sheets: left where it is, never in the ground.
-        StraddleCase{"OutsideTheSheets",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelInterpolated, VM::kOutsideSheets},
-                     false},
-        StraddleCase{"SnappedToASheetCorner",
-                     {XPt2D(12, 2), XPt2D(8, 2)},
-                     {VM::kParcelInterpolated, VM::kSheetVertex},
-                     false}),
+    ::testing::Values(StraddleCase{"InterpolatedAndTriangulatedInTheGround",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelInterpolated, VM::kTriangulated},
+                                   true},
+                      StraddleCase{"OnACornerAndUnmovedInTheGround",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelVertex, VM::kUnmovedInSheet},
+                                   true},
+                      StraddleCase{"SnappedToAKnownVertexInTheGround",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelInterpolated, VM::kFieldVertex},
+                                   true},
+                      // Off the ground: a street between paired parcels.
+                      StraddleCase{"TriangulatedElsewhere",
+                                   {XPt2D(12, 2), XPt2D(30, 2)},
+                                   {VM::kParcelInterpolated, VM::kTriangulated},
+                                   false},
+                      // In the ground's frame but moved by a paired parcel there.
+                      StraddleCase{"PairedInTheFrame",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelInterpolated, VM::kParcelInterpolated},
+                                   false},
+                      StraddleCase{"WhollyInTheGround",
+                                   {XPt2D(2, 2), XPt2D(8, 2)},
+                                   {VM::kTriangulated, VM::kTriangulated},
+                                   false},
+                      // Outside the sheets: left where it is, never in the ground.
+                      StraddleCase{"OutsideTheSheets",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelInterpolated, VM::kOutsideSheets},
+                                   false},
+                      StraddleCase{"SnappedToASheetCorner",
+                                   {XPt2D(12, 2), XPt2D(8, 2)},
+                                   {VM::kParcelInterpolated, VM::kSheetVertex},
+                                   false}),
     [](const ::testing::TestParamInfo<StraddleCase>& param) {
       return std::string(param.param.name);
     });
