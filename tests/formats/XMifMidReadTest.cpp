@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+#include "xgeo/core/XFileStream.h"
 
 namespace {
 
@@ -112,6 +118,50 @@ TEST(XMifMidReadTest, WrittenCoordinatesReadAsTheStreamReadsThem) {
     texts.push_back(text + (random() % 2 ? " " : ""));
   }
   ExpectSameAsStream(texts);
+}
+
+// Pairs read from a file (in place, from its mapping) as a string stream
+// reads them with `>> x >> y`: the same values, the same failures, the same
+// position after each pair, whatever separates the numbers and whatever
+// ends the file (a number cut by the end of the file included).
+TEST(XMifMidReadTest, PairsReadInPlaceAsTheStreamReadsThem) {
+  std::mt19937_64 random(3636);
+  const std::vector<std::string> odd = {"1e5",   "nan", "12345678901234567890", "-.5", ".",  "-",
+                                        "1.2.3", "0x1", "9007199254740993",     "+7",  "5.", "x"};
+  const char* const gaps[] = {" ", "\t", "\r\n", "  \n"};
+  for (int file = 0; file < 40; ++file) {
+    std::string text;
+    for (int k = 0; k < 200; ++k) {
+      if (random() % 50 == 0) {
+        text += odd[random() % odd.size()];
+      } else {
+        text += std::to_string(random() % 1000000);
+        if (random() % 4 != 0) text += "." + std::to_string(random() % 1000);
+      }
+      text += gaps[random() % 4];
+    }
+    if (file % 2 == 1) text += std::to_string(file);  // the file ends within a number
+    xgeo_test::TempDir dir;
+    const std::string path = dir.File("pairs.mif");
+    std::ofstream(path, std::ios::binary) << text;
+    XFileStream in;
+    in.open(path);
+    ASSERT_TRUE(in.is_open());
+    std::istringstream expected(text);
+    for (int pair = 0;; ++pair) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", pair " + std::to_string(pair));
+      double x = -1, y = -1, ex = -1, ey = -1;
+      const bool read = ReadMifPair(in, x, y);
+      const bool expected_read =
+          static_cast<bool>(expected >> ex >> ey) && std::isfinite(ex) && std::isfinite(ey);
+      ASSERT_EQ(read, expected_read);
+      if (!read) break;
+      EXPECT_EQ(std::memcmp(&x, &ex, sizeof x), 0) << x << " " << ex;
+      EXPECT_EQ(std::memcmp(&y, &ey, sizeof y), 0) << y << " " << ey;
+      ASSERT_EQ(in.tellg(), expected.tellg());
+      EXPECT_EQ(in.eof(), expected.eof());
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <istream>
@@ -29,6 +30,13 @@ class XFileBuf : public std::streambuf {
   // True when the open file is read from its mapping.
   bool IsMapped() const { return mapping_.IsMapped(); }
   bool Close();
+
+  // The characters held from the read position on (for a mapped file, the
+  // rest of the file), for readers that parse them in place; Skip(n) takes
+  // n of them, n at most what is held.
+  const char* HeldBegin() const { return gptr(); }
+  const char* HeldEnd() const { return egptr(); }
+  void Skip(std::size_t n) { gbump(static_cast<int>(n)); }
 
  protected:
   int_type underflow() override;

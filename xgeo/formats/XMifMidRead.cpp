@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "xgeo/core/XFileStream.h"
+
 namespace {
 
 using Traits = std::char_traits<char>;
@@ -89,7 +91,47 @@ struct Digits {
   }
 };
 
+// One number written plainly, from p (white space first), as ReadMifNumber
+// reads it: false for anything else, or when the characters held end
+// within the number (the stream knows what follows). p then stands after it.
+bool PlainNumber(const char*& p, const char* end, double& value) {
+  while (p < end && IsSpace(static_cast<unsigned char>(*p)))
+    ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  Digits digits;
+  bool any = false, point = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      any = true;
+      digits.Add(c, point);
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any || p == end || *p == 'e' || *p == 'E') return false;
+  return digits.Value(negative, value);
+}
+
 }  // namespace
+
+bool ReadMifPairInPlace(std::istream& in, double& x, double& y) {
+  auto* buf = dynamic_cast<XFileBuf*>(in.rdbuf());
+  if (buf == nullptr || !in.good() || in.tie() != nullptr || (in.flags() & std::ios::skipws) == 0 ||
+      in.getloc() != std::locale::classic())
+    return false;
+  const char* p = buf->HeldBegin();
+  double vx = 0.0;
+  double vy = 0.0;
+  if (!PlainNumber(p, buf->HeldEnd(), vx) || !PlainNumber(p, buf->HeldEnd(), vy)) return false;
+  buf->Skip(static_cast<std::size_t>(p - buf->HeldBegin()));
+  x = vx;
+  y = vy;
+  return true;
+}
 
 // The characters a stream takes for a floating-point number: a sign, digits
 // with one decimal point, then an exponent mark (after a digit only) with its

@@ -35,9 +35,17 @@ inline bool ReadMifCount(std::istream& in, uint32_t& count) {
 // faster: coordinates are most of a MIF file.
 bool ReadMifNumber(std::istream& in, double& value);
 
+// A coordinate pair read in place from the characters an XFileStream holds,
+// when both numbers are written plainly (digits, at most one point, no
+// exponent) and convert exactly, as most coordinates do: true, with the
+// values and the characters taken as ReadMifNumber takes them; false, with
+// nothing taken, for any other text or stream.
+bool ReadMifPairInPlace(std::istream& in, double& x, double& y);
+
 // A coordinate pair. A value that is not a finite number (nan, inf, or out
 // of range such as 1e400) fails the read: no consumer can place it.
 inline bool ReadMifPair(std::istream& in, double& x, double& y) {
+  if (ReadMifPairInPlace(in, x, y)) return true;
   if (!ReadMifNumber(in, x) || !ReadMifNumber(in, y)) return false;
   if (!std::isfinite(x) || !std::isfinite(y)) {
     in.setstate(std::ios::failbit);
