@@ -257,7 +257,8 @@ def password_file_environment(inputs, folder):
     (ProgramInput or None) without their command line: a libpq password
     file in folder (the run's temporary folder, read by its owner only),
     followed by the lines of the user's own, which it stands in for. {}
-    when no input has a password."""
+    when no input has a password; a variable of None is removed from the
+    program's environment."""
     logins = [i.login for i in inputs if i is not None and i.login is not None]
     if not logins:
         return {}
@@ -270,4 +271,6 @@ def password_file_environment(inputs, folder):
     descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
     with os.fdopen(descriptor, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
-    return {"PGPASSFILE": path}
+    # libpq would take a PGPASSWORD of the user's environment before the
+    # file, for every connection.
+    return {"PGPASSFILE": path, "PGPASSWORD": None}

@@ -83,8 +83,8 @@ def _pump(stream, name, chunks):
 def run_program(command, feedback, names=None, environment=None):
     """Runs command (a list), its output going to the feedback as it comes,
     each text of names (the files and tables handed to the program) replaced
-    by what it stands for (the user's layer); environment: variables added
-    to the program's (a password file). Returns the lines of standard
+    by what it stands for (the user's layer); environment: variables set
+    (or, None, removed) for the program (a password file). Returns the lines of standard
     output; a failed start, a non-zero exit or a cancel raises
     QgsProcessingException naming the program and quoting its standard
     error."""
@@ -96,7 +96,7 @@ def run_program(command, feedback, names=None, environment=None):
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
-            env=dict(os.environ, **environment) if environment else None,
+            env=_environment(environment),
         )
     except OSError as error:
         raise QgsProcessingException(tr("Lancement impossible de {} : {}").format(program, error))
@@ -111,6 +111,20 @@ def run_program(command, feedback, names=None, environment=None):
             tr("{} s'est arrêté en erreur (code {}){}").format(program, status, " :\n" + quoted if quoted else "")
         )
     return relays["out"].lines
+
+
+def _environment(changes):
+    """The program's environment: this process's with changes (a value of
+    None removes the variable); None when nothing changes."""
+    if not changes:
+        return None
+    environment = dict(os.environ)
+    for name, value in changes.items():
+        if value is None:
+            environment.pop(name, None)
+        else:
+            environment[name] = value
+    return environment
 
 
 def _relay_until_exit(process, feedback, names):

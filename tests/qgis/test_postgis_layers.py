@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 import qgis_test_support as support
 from qgis.core import (
@@ -157,6 +158,11 @@ class PostgisLayersTest(unittest.TestCase):
                                     "--format", "GPKG"])  # fmt: skip
         self.console(ARGS.mover, ["--p", os.path.join(console, "parcelles_poly.gpkg"), "--f", self.table("feuilles"),
                                   "--i", self.table("objets") + "(geom)", "--o", console, "--format", "GPKG"])  # fmt: skip
+        # A password of the user's environment for another server must not
+        # stand in the way.
+        wrong_password = mock.patch.dict(os.environ, {"PGPASSWORD": "faux"})
+        wrong_password.start()
+        self.addCleanup(wrong_password.stop)
         for authenticated in (False, True):
             with self.subTest(authenticated=authenticated):
                 out = os.path.join(self.folder, "authentification" if authenticated else "mot_de_passe")
