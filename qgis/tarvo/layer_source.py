@@ -5,7 +5,8 @@
 # handed over as it is, named as the programs name a layer
 # ("file.gpkg|layername=x", "PG:...|layername=schema.table"); any other (a
 # memory or virtual layer, a filter, a selection, unsaved edits, fields of
-# joins or expressions) is copied into a temporary GeoPackage.
+# joins or expressions...: see direct_input) is copied into a temporary
+# GeoPackage.
 #
 # This program is free software; you can redistribute it and/or modify it under
 # the terms of the GNU General Public License as published by the Free Software
@@ -175,14 +176,10 @@ def _postgis_input(layer):
     login = _login(uri)
     if login is None:
         return None
-    words = [("service", uri.service()), ("dbname", uri.database()), ("host", uri.host()), ("port", uri.port()),
-             ("user", login.user)]  # fmt: skip
-    if uri.sslMode() != QgsDataSourceUri.SslPrefer:
-        words.append(("sslmode", QgsDataSourceUri.encodeSslMode(uri.sslMode())))
     # Never the password: it would be seen by every user of the machine in
     # the program's command line (ps, /proc) and in the Processing log. It
     # goes to the program through a password file of the run (login).
-    source = "PG:" + " ".join("{}={}".format(key, _connection_value(value)) for key, value in words if value)
+    source = "PG:" + _connection_string(uri, login)
     columns = _geometry_columns(uri, login)
     if columns is None:
         return None  # QGIS's own connection reads it
@@ -216,11 +213,8 @@ def _geometry_columns(uri, login):
     where the password stays."""
     from osgeo import ogr
 
-    words = [("service", uri.service()), ("dbname", uri.database()), ("host", uri.host()), ("port", uri.port()),
-             ("user", login.user), ("password", login.password)]  # fmt: skip
-    connection = " ".join("{}={}".format(key, _connection_value(value)) for key, value in words if value)
     # Only the table's own layer: no list of every table of the database.
-    dataset = ogr.Open("PG:" + connection + " tables=''")
+    dataset = ogr.Open("PG:" + _connection_string(uri, login, with_password=True) + " tables=''")
     if dataset is None:
         return None
     result = dataset.ExecuteSQL(
@@ -234,6 +228,18 @@ def _geometry_columns(uri, login):
     columns = {feature.GetField(0): feature.GetField(1) for feature in result}
     dataset.ReleaseResultSet(result)
     return columns
+
+
+def _connection_string(uri, login, with_password=False):
+    """The libpq connection string of uri as login connects, with its
+    password only for a connection of this process."""
+    words = [("service", uri.service()), ("dbname", uri.database()), ("host", uri.host()), ("port", uri.port()),
+             ("user", login.user)]  # fmt: skip
+    if uri.sslMode() != QgsDataSourceUri.SslPrefer:
+        words.append(("sslmode", QgsDataSourceUri.encodeSslMode(uri.sslMode())))
+    if with_password:
+        words.append(("password", login.password))
+    return " ".join("{}={}".format(key, _connection_value(value)) for key, value in words if value)
 
 
 def _sql_text(text):

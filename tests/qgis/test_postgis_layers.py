@@ -25,6 +25,7 @@ from qgis.core import (
     QgsProcessingException,
     QgsProject,
     QgsVectorLayer,
+    QgsWkbTypes,
 )
 
 ARGS = support.arguments()
@@ -115,6 +116,10 @@ class PostgisLayersTest(unittest.TestCase):
                             "-nlt", "MULTIPOLYGON", "-lco", "GEOMETRY_NAME=geom"] + where,
                            check=True, capture_output=True, env=cls.server.environment)  # fmt: skip
         cls.server.psql("ALTER TABLE {}.objets ADD COLUMN centre geometry(Point, 2154)".format(SCHEMA))
+        # The layer to move whole, in a column of any geometry.
+        subprocess.run(["ogr2ogr", "-f", "PostgreSQL", cls.server.connection(),
+                        os.path.join(ARGS.examples, "objets.mif"), "-nln", SCHEMA + ".melange",
+                        "-lco", "GEOMETRY_NAME=geom"], check=True, capture_output=True, env=cls.server.environment)  # fmt: skip
         # A QGIS authentication configuration holding the user and password.
         manager = QgsApplication.authManager()
         assert manager.setMasterPassword("maitre", True)
@@ -131,14 +136,16 @@ class PostgisLayersTest(unittest.TestCase):
         cls.server.stop()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def layer(self, table, authenticated=False):
+    def layer(self, table, authenticated=False, kind=None, sql=""):
         uri = QgsDataSourceUri()
         if authenticated:
             uri.setConnection(self.server.folder, PORT, DATABASE, "", "", QgsDataSourceUri.SslPrefer,
                               self.authentication)  # fmt: skip
         else:
             uri.setConnection(self.server.folder, PORT, DATABASE, USER, PASSWORD)
-        uri.setDataSource(SCHEMA, table, "geom")
+        uri.setDataSource(SCHEMA, table, "geom", sql)
+        if kind is not None:
+            uri.setWkbType(kind)
         layer = QgsVectorLayer(uri.uri(False), table, "postgres")
         self.assertTrue(layer.isValid(), table)
         return layer
@@ -193,6 +200,19 @@ class PostgisLayersTest(unittest.TestCase):
         return "PG:dbname={} host={} port={} user={}|layername={}.{}".format(
             DATABASE, self.server.folder, PORT, USER, SCHEMA, name
         )
+
+    def test_which_tables_go_as_they_are(self):
+        from tarvo.layer_source import direct_input
+
+        # (case, layer, what the program is given; None: copied)
+        cases = (("table", self.layer("feuilles"), self.plugin_table("feuilles")),
+                 ("filtre", self.layer("feuilles", sql="\"feuille\" = 'A'"), None),
+                 ("une sorte d'une colonne de toute géométrie",
+                  self.layer("melange", kind=QgsWkbTypes.MultiPolygon), None))  # fmt: skip
+        for case, layer, argument in cases:
+            with self.subTest(case):
+                given = direct_input(layer)
+                self.assertEqual(given.argument if given else None, argument)
 
     def test_messages_name_the_users_table(self):
         feedback = support.RecordingFeedback()
