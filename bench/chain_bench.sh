@@ -9,13 +9,17 @@
 # the sheets and over the margin alone (inside the sheets, outside the
 # parcels' hull); then the same with --compat o.
 #
-# Usage: bench/chain_bench.sh BUILD_DIR [PARCELS.shp [LINK]]
-#        (default: the Epinay-sur-Orge parcels of tests/data/real, link id)
+# Usage: bench/chain_bench.sh BUILD_DIR [PARCELS.shp [LINK [SHEET_M [SEED]]]]
+#        (default: the Epinay-sur-Orge parcels of tests/data/real, link id,
+#        sheets of 1000 m, seed 7; other sheet sizes and seeds put the sheet
+#        corners elsewhere on the deformation's waves)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:?usage: chain_bench.sh BUILD_DIR [PARCELS.shp [LINK]]}" && pwd)
+build=$(cd "${1:?usage: chain_bench.sh BUILD_DIR [PARCELS.shp [LINK [SHEET_M [SEED]]]]}" && pwd)
 parcels=$(realpath "${2:-$root/tests/data/real/etalab-cadastre-91216-2022/parcelles_91216_l93.shp}")
 link=${3:-id}
+sheet=${4:-1000}
+seed=${5:-7}
 pairing=$build/pairing/TarvoPairing
 mover=$build/mover/TarvoMover
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-chain.XXXXXX")
@@ -27,7 +31,8 @@ ogr2ogr -f GeoJSON avant.json "$parcels"
 ogr2ogr -f GeoJSON contour.json -dialect SQLite \
   -sql "SELECT ST_Simplify(ST_Buffer(ST_Union(ST_Buffer(geometry, 5)), 35), 2) AS geometry FROM \"$layer\"" \
   "$parcels"
-python3 "$root/bench/make_chain_data.py" avant.json . --outline contour.json
+python3 "$root/bench/make_chain_data.py" avant.json . --outline contour.json --sheet "$sheet" \
+  --seed "$seed"
 for f in parcelles_apres feuilles_avant feuilles_apres; do
   ogr2ogr -f "ESRI Shapefile" -a_srs EPSG:2154 "$f.shp" "$f.json"
 done

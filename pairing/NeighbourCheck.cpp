@@ -30,6 +30,12 @@ constexpr double kMinSpread = 1e-3;
 // The neighbours fix a slope only when they spread in two directions: the
 // smaller axis of their weighted scatter at least this share of the larger.
 constexpr double kFlatness = 0.01;
+// Nor when their scatter is small beside how far the slope is carried: the
+// smaller axis of the scatter at least this share of the distance from
+// their centre to the judged point. A slope fitted on vertices a metre apart
+// (a curve digitised densely) holds their centimetres of noise, which grow
+// to metres at a corner a hundred metres off.
+constexpr double kSlopeBaseline = 0.1;
 // Neighbours that fix a slope (three would fit any plane exactly).
 constexpr std::size_t kSlopeNeighbours = 5;
 // Vectors closer than this start at the same corner.
@@ -37,6 +43,18 @@ constexpr double kSameCorner = 0.05;
 // First search window, in mean spacings of the vectors: dense places find
 // their neighbours at once, sparse ones widen the window a few times.
 constexpr double kFirstWindow = 0.5;
+// Vectors judged from neighbours at distances within a factor of two of
+// each other are pooled (a binary order of magnitude of the distance, and
+// the one on either side) for the spread of prediction misses at that
+// distance.
+constexpr int kScaleBins = 64;
+constexpr int kScaleBinFirst = -8;  // the bin of distances from 2^-8 m
+// Vectors a pooled bin needs, in neighbourhoods (NeighbourRule::count): a
+// damaged parcel lies among the neighbours of about one neighbourhood's
+// worth of vectors and may spoil their misses, so four of them keep one
+// from carrying the median. Fewer vectors are judged on their own
+// residuals only.
+constexpr std::size_t kScaleNeighbourhoods = 4;
 
 double Norm(double x, double y) {
   return std::sqrt(x * x + y * y);
@@ -80,6 +98,72 @@ struct Neighbour {
   double fit;     // weight of its residual
 };
 
+// What a vector's judgement rests on, kept so that its limit can be set
+// again once the misses of the whole run are known (floats: one is kept
+// per vector of a national run, and they only scale a tolerance).
+struct Judgement {
+  float spread = 0.0f;   // of the model's residuals, metres per coordinate
+  float reach = 0.0f;    // metres the model reaches beyond its vectors
+  float support = 0.0f;  // metres: the distance of its nearest few neighbours
+};
+
+// The spread of the misses of the vectors judged from neighbours at about
+// a given distance, over the whole run: how far the deformation bends away
+// from a local linear model over that distance. Every judged vector is a
+// prediction from neighbours it was not fitted on, so the median miss at a
+// distance is an honest measure of the deformation's smoothness there: a
+// few damaged vectors, a sale or a re-surveyed patch do not move it, while
+// kilometre-size sheets under waves of a metre, whose corners see one
+// another a kilometre apart, miss by metres everywhere.
+class ScaleSpread {
+ public:
+  // From the verdicts and what they rest on (support 0: not judged); bins
+  // of fewer than minimum vectors tell nothing.
+  void Build(const std::vector<NeighbourVerdict>& verdicts,
+             const std::vector<Judgement>& judgements, std::size_t minimum) {
+    std::vector<std::vector<float>> bins(kScaleBins);
+    for (std::size_t k = 0; k < verdicts.size(); ++k) {
+      const int b = Bin(judgements[k].support);
+      if (b >= 0 && std::isfinite(verdicts[k].off))
+        bins[static_cast<std::size_t>(b)].push_back(static_cast<float>(verdicts[k].off));
+    }
+    spreads_.assign(kScaleBins, 0.0);
+    std::vector<float> pooled;
+    for (int b = 0; b < kScaleBins; ++b) {
+      pooled.clear();
+      for (int n = std::max(0, b - 1); n <= std::min(kScaleBins - 1, b + 1); ++n) {
+        const std::vector<float>& bin = bins[static_cast<std::size_t>(n)];
+        pooled.insert(pooled.end(), bin.begin(), bin.end());
+      }
+      if (pooled.empty() || pooled.size() < minimum) continue;
+      std::nth_element(pooled.begin(),
+                       pooled.begin() + static_cast<std::ptrdiff_t>(pooled.size() / 2),
+                       pooled.end());
+      spreads_[static_cast<std::size_t>(b)] = pooled[pooled.size() / 2] / kRayleighMedian;
+    }
+  }
+  // Metres per coordinate; 0 before Build or without enough vectors.
+  double At(float support) const {
+    const int b = Bin(support);
+    return b < 0 || spreads_.empty() ? 0.0 : spreads_[static_cast<std::size_t>(b)];
+  }
+
+ private:
+  static int Bin(float support) {
+    if (!(support > 0.0f) || !std::isfinite(support)) return -1;
+    const int b = static_cast<int>(std::floor(std::log2(support))) - kScaleBinFirst;
+    return std::min(std::max(b, 0), kScaleBins - 1);
+  }
+  std::vector<double> spreads_;
+};
+
+double Limit(const NeighbourRule& rule, const Judgement& j, const ScaleSpread& scales) {
+  // The model is trusted as far as its own residuals say, or as far as
+  // models fitted from as far away are seen to miss, whichever is less.
+  const double spread = std::max(static_cast<double>(j.spread), scales.At(j.support));
+  return std::max(rule.tolerance, rule.spread * spread + rule.drift * static_cast<double>(j.reach));
+}
+
 // One per thread: the grid is only read, the scratch lists are its own.
 class Judge {
  public:
@@ -88,8 +172,10 @@ class Judge {
       : vectors_(vectors), rule_(rule), grid_(grid), first_window_(first_window) {}
 
   // The verdict on vector k from the neighbours that trusted accepts (all
-  // when trusted is empty); false when there are too few.
-  bool Judged(std::size_t k, const std::vector<char>& trusted, NeighbourVerdict& verdict) {
+  // when trusted is empty), and what it rests on; false when there are too
+  // few.
+  bool Judged(std::size_t k, const std::vector<char>& trusted, const ScaleSpread& scales,
+              NeighbourVerdict& verdict, Judgement& judgement) {
     const ParcelVector& v = vectors_[k];
     // No distance to a point that is not one passes the bound: spare the
     // grid a window it would answer with every vector.
@@ -104,7 +190,9 @@ class Judge {
     verdict.dy = oy;
     // A displacement that is not a number disagrees with everything.
     verdict.off = std::isnan(off) ? HUGE_VAL : off;
-    verdict.limit = std::max(rule_.tolerance, rule_.spread * spread_ + rule_.drift * reach_);
+    judgement = {static_cast<float>(spread_), static_cast<float>(reach_),
+                 static_cast<float>(support_)};
+    verdict.limit = Limit(rule_, judgement, scales);
     return true;
   }
 
@@ -154,6 +242,7 @@ class Judge {
     // outvote them.
     const double scale =
         chosen_.empty() ? 0.0 : chosen_[std::min(chosen_.size(), rule_.minimum) - 1].first;
+    support_ = scale;
     neighbours_.clear();
     for (const auto& c : chosen_) {
       const ParcelVector& w = vectors_[c.second];
@@ -269,7 +358,11 @@ class Judge {
     model_ = LocalModel();
     const double det = sxx * syy - sxy * sxy;
     const double trace = sxx + syy;
-    if (weighed >= kSlopeNeighbours && trace > 0.0 && det > kFlatness * trace * trace) {
+    // The smaller eigenvalue of the scatter, per unit of weight.
+    const double minor = 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * det))) / sw;
+    const double carried = kSlopeBaseline * kSlopeBaseline * (mx * mx + my * my);
+    if (weighed >= kSlopeNeighbours && trace > 0.0 && det > kFlatness * trace * trace &&
+        minor >= carried) {
       model_.xx = (pxx * syy - pxy * sxy) / det;
       model_.xy = (pxy * sxx - pxx * sxy) / det;
       model_.yx = (pyx * syy - pyy * sxy) / det;
@@ -295,6 +388,7 @@ class Judge {
   LocalModel model_;
   double spread_ = 0.0;
   double reach_ = 0.0;
+  double support_ = 0.0;
 };
 
 // The mean spacing of the indexed before points, from their extent; 1 m
@@ -342,11 +436,22 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
   const double first_window = std::min(kFirstWindow * spacing, rule.bound);
 
   const std::vector<char> everyone;
+  std::vector<Judgement> judgements;
+  ReserveLargePages(judgements, vectors.size());
+  judgements.assign(vectors.size(), Judgement());
+  ScaleSpread scales;
   RunInRanges(threads, vectors.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
     Judge judge(vectors, rule, grid, first_window);
     for (std::size_t k = begin; k < end; ++k)
-      (void)judge.Judged(k, everyone, result[k]);
+      (void)judge.Judged(k, everyone, scales, result[k], judgements[k]);
   });
+  // The misses at each distance, from every judged vector: the first
+  // limits widen where the deformation is seen to bend over the distances
+  // the models span.
+  scales.Build(result, judgements, kScaleNeighbourhoods * rule.count);
+  for (std::size_t k = 0; k < vectors.size(); ++k) {
+    if (judgements[k].support > 0.0f) result[k].limit = Limit(rule, judgements[k], scales);
+  }
   // Between the passes, on one thread: a parcel fails on any of its vectors.
   std::vector<char> passed(parcels, 1);
   for (std::size_t k = 0; k < vectors.size(); ++k) {
@@ -357,7 +462,8 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
     for (std::size_t k = begin; k < end; ++k) {
       if (passed[vectors[k].parcel]) continue;
       NeighbourVerdict again;
-      if (judge.Judged(k, passed, again)) result[k] = again;
+      Judgement on;
+      if (judge.Judged(k, passed, scales, again, on)) result[k] = again;
     }
   });
   return result;

@@ -111,6 +111,54 @@ TEST(NeighbourDisagreementTest, FarNeighboursStillJudgeWithinTheBound) {
   EXPECT_EQ(verdicts[0].off, 0.0);
 }
 
+// A re-survey of old sheets: metres of shift, rotation and scale of 1e-4,
+// waves of a metre over kilometres, and 2 cm of noise drawn from the
+// position (a corner shared by sheets moves once).
+XPt2D Waves(const XPt2D& p) {
+  const double u = p.x - 700000, v = p.y - 6600000;
+  const double pi = 3.14159265358979;
+  return XPt2D(2.5 + 1e-4 * u - 1.2e-4 * v + std::sin(2 * pi * v / 2400.0) +
+                   0.4 * std::sin(2 * pi * (u + v) / 3100.0) +
+                   0.02 * std::sin(p.x * 12.9898 + p.y * 78.233),
+               -1.8 + 1.1e-4 * v + 1e-4 * u + 0.9 * std::cos(2 * pi * u / 2700.0) +
+                   0.02 * std::cos(p.x * 39.346 + p.y * 11.135));
+}
+
+// Sheets of a kilometre seen through their corners, the only homologous
+// points of their straight edges: every other sheet's corner is a
+// kilometre or more away, and a linear model carried that far misses the
+// waves by up to two metres. The misses of the whole run say so, and the
+// sheets pair clean; a corner 8 m off in one sheet is still named.
+TEST(NeighbourDisagreementTest, KilometreSheetsUnderWavesPairClean) {
+  struct Case {
+    int n;          // sheets across
+    double offset;  // metres: where the grid falls on the waves
+    bool clean;
+  };
+  for (const Case& c : {Case{5, 0.0, true}, Case{5, 600.0, true}, Case{4, 1300.0, true},
+                        Case{5, 0.0, false}, Case{4, 1300.0, false}}) {
+    std::vector<ParcelVector> vectors;
+    for (int i = 0; i < c.n; ++i) {
+      for (int j = 0; j < c.n; ++j) {
+        const std::size_t p = static_cast<std::size_t>(i * c.n + j);
+        for (const XPt2D& k : {XPt2D(0, 0), XPt2D(0, 1), XPt2D(1, 1), XPt2D(1, 0)}) {
+          const XPt2D at(700000 + c.offset + (i + k.x) * 1000.0,
+                         6600000 + c.offset + (j + k.y) * 1000.0);
+          const XPt2D u = Waves(at);
+          vectors.push_back({p, at, XPt2D(at.x + u.x, at.y + u.y)});
+        }
+      }
+    }
+    const std::size_t damaged = static_cast<std::size_t>(c.n + 1);  // inside the grid
+    if (!c.clean) vectors[4 * damaged + 2].after.x += 8.0;
+    const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, NeighbourRule());
+    const std::vector<bool> named = Named(vectors, verdicts);
+    for (std::size_t p = 0; p < named.size(); ++p)
+      EXPECT_EQ(named[p], !c.clean && p == damaged)
+          << c.n << " sheets across, offset " << c.offset << ": sheet " << p;
+  }
+}
+
 TEST(NeighbourDisagreementTest, TheToleranceFollowsTheSpreadAndTheDistance) {
   // Noisy after corners: the spread of the model widens the limit over
   // the floor.
@@ -136,6 +184,29 @@ TEST(NeighbourDisagreementTest, TheToleranceFollowsTheSpreadAndTheDistance) {
   rule = NeighbourRule();
   for (const NeighbourVerdict& v : NeighbourDisagreement(line, rule))
     EXPECT_GE(v.limit, rule.drift * 300.0);
+}
+
+// A sheet corner beside the commune's edge, densely digitised: its nearest
+// vectors of other sheets are a cluster of vertices under a metre apart,
+// 150 m off, and one corner 95 m off. A slope fitted on the cluster holds
+// its centimetres of noise, and carried 150 m it missed the corner by 10 m;
+// neighbours so close together beside that distance fix no slope.
+TEST(NeighbourDisagreementTest, AClusterFarOffFixesNoSlope) {
+  const XPt2D o(650400, 6841200);
+  const auto at = [&](std::size_t parcel, double ex, double ey, double ux, double uy) {
+    return ParcelVector{parcel, XPt2D(o.x + ex, o.y + ey), XPt2D(o.x + ex + ux, o.y + ey + uy)};
+  };
+  const std::vector<ParcelVector> vectors = {
+      at(0, 0, 0, 2.40, -1.61),       at(1, 0, -94.74, 2.58, -1.61),
+      at(1, -151.53, 0, 2.23, -1.91), at(1, -152.27, 0, 2.27, -1.94),
+      at(2, -151.53, 0, 2.23, -1.91), at(2, -151.78, 0.15, 2.26, -1.95),
+      at(2, -152.27, 0, 2.27, -1.94), at(3, -700, 0, 1.82, -2.42),
+      at(4, -700, 0, 1.82, -2.42),    at(3, 0, 700, 1.98, -1.55),
+      at(5, 0, 700, 1.98, -1.55),     at(5, 700, 0, 2.74, -0.50),
+      at(6, 700, 0, 2.74, -0.50),     at(6, 0, 700, 1.98, -1.55)};
+  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, NeighbourRule());
+  EXPECT_FALSE(verdicts[0].Disagrees()) << verdicts[0].off << " / " << verdicts[0].limit;
+  EXPECT_LT(verdicts[0].off, 0.5);
 }
 
 TEST(NeighbourDisagreementTest, AloneOrFewGiveNoVerdict) {
