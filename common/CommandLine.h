@@ -23,6 +23,11 @@ inline constexpr const char* kLayerUsage =
     "fichier.geojson, fichier.tab, fichier.THF (EDIGEO), fichier.gpkg|layername=couche, "
     "\"PG:dbname=base|layername=table\" ...";
 
+// The usage line of --tronque, the same in both programs.
+inline constexpr const char* kShortShapefileUsage =
+    "\t--tronque o (shapefile tronque : ses enregistrements presents lus, avec un "
+    "avertissement ; sinon refuse)";
+
 // Exit status of a run that ends with the usage (255 as seen by the shell).
 inline constexpr int USAGE_EXIT_STATUS = -1;
 

@@ -26,6 +26,7 @@ std::vector<CommandOption> MoverOptions(MoverSettings* s) {
           {"--base", &s->database},
           {"--quiet", &s->quiet, "-q"},
           {"--deplacee", &s->moved_answer},
+          {"--tronque", &s->reading.short_answer},
           {"--bilan", &s->report_file}};
 }
 
@@ -53,6 +54,7 @@ const std::vector<std::string>& MoverUsageItems() {
       "\t--part k/N (seulement la partie k sur N des objets)",
       "\t--fusion N --o repertoire_resultat (reunit les N parties)",
       "\t--deplacee o (couche deja deplacee ou dessinee sur le nouveau plan acceptee)",
+      kShortShapefileUsage,
       "\t--reprojeter o (entrees d'un autre systeme reprojetees dans celui de --proj, L93 par "
       "defaut)",
       "\t--format MIF|GPKG|\"ESRI Shapefile\"|GeoJSON|FlatGeobuf|PostgreSQL (format du resultat ; "
@@ -115,6 +117,7 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
   settings->force = IsYesAnswer(settings->force_answer);
   settings->accept_moved = IsYesAnswer(settings->moved_answer);
   settings->reproject = IsYesAnswer(settings->reproject_answer);
+  settings->reading.short_shapefiles = IsYesAnswer(settings->reading.short_answer);
   if (!ReadRunShape(*settings, err)) {
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "common/InputReading.h"
 #include "common/InputSystems.h"
 #include "common/LayerFields.h"
 #include "common/MifMidOutput.h"
@@ -90,6 +91,7 @@ int MoverDriver::MoveFeatures() {
     summary_.parcel_frame += parcel->Frame();
   search_->IndexParcels(parcels_);
   if (!BuildSheetList()) {
+    if (InputChanged()) return MOVER_EXIT_FAILURE;
     err_ << "Chargement des feuilles impossibles\n";
     return MOVER_EXIT_FAILURE;
   }
@@ -138,7 +140,9 @@ int MoverDriver::MoveFeatures() {
 
   for (XGeoVector* sheet : sheets_)
     sheet->Unload();
-  if (!CommitResults()) return MOVER_EXIT_FAILURE;
+  // A read that failed for that reason may have passed for a damaged
+  // feature: nothing of this run replaces the previous results.
+  if (InputChanged() || !CommitResults()) return MOVER_EXIT_FAILURE;
   out_ << "Traitement termine de " << count << " objets : " << summary_.written
        << " objets ecrits\n";
   for (const std::string& line : warnings_)
@@ -190,6 +194,7 @@ std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
 
 XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
   const int32_t reproject_to = settings_.reproject ? XGeoPref::Projection : -1;
+  PrepareInputBase(base, settings_.reading);
   OpenedInput input = OpenGeoInput(base, path, reproject_to, out_);
   // Why a file that could be read is refused (rows out of step, a .shp cut
   // short), or what was read short.
@@ -385,6 +390,14 @@ bool MoverDriver::CommitResults() {
   return false;
 }
 
+bool MoverDriver::InputChanged() {
+  const std::string message =
+      ChangedInputMessage({parcel_base_.get(), sheet_base_.get(), input_base_.get()});
+  if (message.empty()) return false;
+  err_ << message << "\n";
+  return true;
+}
+
 void MoverDriver::ReplaceNonFinite(uint32_t index, XGeoVector* feature) {
   for (uint32_t i = 0; i < moved_.size(); ++i)
     moved_[i] = feature->Pt(i);
@@ -430,6 +443,7 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   const uint32_t index = task.index;
   XGeoVector* feature = task.feature;
   if (!task.loaded) {
+    if (InputChanged()) return false;
     // A feature that cannot be placed keeps its row, as an object without
     // geometry; earlier versions left it out. Said either way, so that it is
     // not lost unnoticed.
@@ -447,6 +461,7 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   WriteFeatureEntering(log_.Stream(), index);
   (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, nullptr);
   if (!task.parcels_loaded) {
+    if (InputChanged()) return false;
     err_ << "Impossible de charger les objets parcelles pour l'objet " << index << "\n";
     err_ << task.failed_pair << "objets parcelles charges\n";
     return false;

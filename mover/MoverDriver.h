@@ -79,6 +79,8 @@ class MoverDriver {
   // The log pushed to its file and the outputs still good; false, said on
   // err, when a write failed.
   [[nodiscard]] bool CheckWrites();
+  // True, said on err, when another program changed an input during the run.
+  [[nodiscard]] bool InputChanged();
   // The same, nothing pushed.
   [[nodiscard]] bool WritesGood();
   // False, naming the first output whose write failed, unless all are good.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/InputReading.h"
 #include "common/OutputFile.h"
 
 class RunReport;
@@ -32,6 +33,8 @@ struct MoverSettings {
   // (--proj, else L93) are reprojected into it on the way in (through GDAL).
   std::string reproject_answer;
   bool reproject = false;
+  // --tronque and how the inputs are read.
+  InputReading reading;
   // --format: the output format of the moved layer (see OutputFormat.h);
   // empty: MIF/MID for shapefile and MIF inputs, else the input's format.
   std::string format;

@@ -38,6 +38,7 @@ std::vector<CommandOption> PairingOptions(PairingSettings* s) {
           {"--compat", &s->compat_answer},
           {"--threads", &s->threads_answer},
           {"--reprojeter", &s->reproject_answer},
+          {"--tronque", &s->reading.short_answer},
           {"--format", &s->format},
           {"--base", &s->database},
           {"--quiet", &s->quiet, "-q"},
@@ -94,6 +95,7 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--accord ecart_relatif_des_parcelles_d_une_zone (" + Default(rule.agree) + ")",
       "\t--compat o",
       "\t--threads nombre_de_fils (0 : tous les coeurs)",
+      kShortShapefileUsage,
       "\t--reprojeter o (entrees d'un autre systeme reprojetees dans celui de --proj, L93 par "
       "defaut)",
       "\t--format MIF|GPKG|\"ESRI Shapefile\"|GeoJSON|FlatGeobuf|PostgreSQL (format des vecteurs "
@@ -162,6 +164,7 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
   settings->write_polygons = IsYesAnswer(settings->polygon_answer);
   settings->force = IsYesAnswer(settings->force_answer);
   settings->reproject = IsYesAnswer(settings->reproject_answer);
+  settings->reading.short_shapefiles = IsYesAnswer(settings->reading.short_answer);
   WarnUnlessYesNo(settings->polygon_answer, "--w", err);
   if (!NeighbourOptionsValid(*settings, err)) return false;
   settings->threads = ThreadCountOf(settings->threads_answer);

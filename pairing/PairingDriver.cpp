@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/InputReading.h"
 #include "common/InputSystems.h"
 #include "common/MifMidOutput.h"
 #include "common/OpenGeoFile.h"
@@ -312,6 +313,8 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // otherwise be registered as one class and see each other's features.
   XGeoBase before_base;
   XGeoBase after_base;
+  PrepareInputBase(before_base, settings.reading);
+  PrepareInputBase(after_base, settings.reading);
   const int32_t reproject_to = settings.reproject ? XGeoPref::Projection : -1;
   const OpenedInput before_input =
       OpenGeoInput(before_base, settings.before_file, reproject_to, out);
@@ -477,10 +480,14 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     failed = WriteDeformation(engine, settings.result_name,
                               static_cast<std::size_t>(settings.threads), deformation);
   const std::vector<std::string> warnings = engine.Outputs().Warnings();
-  if (failed.empty())
+  // A read that failed for that reason passed for a parcel that cannot be
+  // loaded: nothing of this run replaces the previous results.
+  const std::string changed =
+      failed.empty() ? ChangedInputMessage({&before_base, &after_base}) : std::string();
+  if (failed.empty() && changed.empty())
     failed = FinishOutputs(engine, warnings, sink, check, deformation, log, settings, format, err);
-  if (!failed.empty()) {
-    err << WriteFailureMessage(failed) << "\n";
+  if (!failed.empty() || !changed.empty()) {
+    err << (changed.empty() ? WriteFailureMessage(failed) : changed) << "\n";
     // The previous results are still in place; say where this run's are.
     const std::string partial = PartialFilesMessage(RunFiles(engine, check, deformation, log));
     if (!partial.empty()) err << partial << "\n";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/InputReading.h"
 #include "common/OutputFile.h"
 #include "pairing/NeighbourCheck.h"
 
@@ -32,6 +33,8 @@ struct PairingSettings {
   // (--proj, else L93) are reprojected into it on the way in (through GDAL).
   std::string reproject_answer;
   bool reproject = false;
+  // --tronque and how the inputs are read.
+  InputReading reading;
   // --format: the format of the vectors and polygons (see OutputFormat.h);
   // empty: MIF/MID.
   std::string format;

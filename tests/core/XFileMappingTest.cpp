@@ -45,27 +45,51 @@ TEST(XFileMappingTest, FileShortenedAfterItIsHeldKeepsItsBytes) {
   EXPECT_EQ(std::string(held.Data(), held.Size()), bytes);
 }
 
-// Past the copy limit the file is mapped, where the system maps: a sparse
-// file costs no disk.
-TEST(XFileMappingTest, FileLargerThanTheCopyLimitIsMapped) {
+// Files up to the limit are held, larger ones never (they are read through
+// a bounded buffer); the default limit is 256 MiB, which a sparse file shows
+// at no cost on disk.
+TEST(XFileMappingTest, OnlyFilesUpToTheLimitAreHeld) {
   TempDir dir;
   const std::string path = dir.File("large.shp");
-  WriteFileBytes(path, "head");
-  std::filesystem::resize_file(path, XFileMapping::kCopyLimit + 1);
-  {
-    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
-    out.seekp(static_cast<std::streamoff>(XFileMapping::kCopyLimit));
-    out.put('z');
-  }
+  WriteFileBytes(path, "0123456789");
   XFileMapping held;
-#if defined(__unix__) || defined(__APPLE__)
-  ASSERT_TRUE(held.Map(path));
-  EXPECT_EQ(held.Size(), XFileMapping::kCopyLimit + 1);
-  EXPECT_EQ(std::string(held.Data(), 4), "head");
-  EXPECT_EQ(held.Data()[XFileMapping::kCopyLimit], 'z');
-#else
+  EXPECT_TRUE(held.Map(path, 10));
+  EXPECT_FALSE(held.Map(path, 9));
+  EXPECT_FALSE(held.IsMapped());
+  EXPECT_FALSE(held.Map(path, 0));
+  EXPECT_EQ(XFileMapping::kCopyLimit, std::size_t{256} * 1024 * 1024);
+  std::filesystem::resize_file(path, XFileMapping::kCopyLimit + 1);
   EXPECT_FALSE(held.Map(path));
-#endif
+  std::filesystem::resize_file(path, 4096);
+  ASSERT_TRUE(held.Map(path));
+  EXPECT_EQ(held.Size(), 4096u);
+  EXPECT_EQ(std::string(held.Data(), 10), "0123456789");
+  EXPECT_TRUE(held.Identity().regular);
+  EXPECT_EQ(held.Identity().size, 4096u);
+}
+
+// What tells a file's versions apart.
+TEST(XFileMappingTest, IdentityChangesWithTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("a.shp");
+  WriteFileBytes(path, "first version");
+  XFileIdentity first;
+  ASSERT_TRUE(XFileIdentity::Of(path, first));
+  XFileIdentity again;
+  ASSERT_TRUE(XFileIdentity::Of(path, again));
+  EXPECT_EQ(first, again);
+  std::filesystem::resize_file(path, 5);
+  XFileIdentity shorter;
+  ASSERT_TRUE(XFileIdentity::Of(path, shorter));
+  EXPECT_NE(shorter, first);
+  // Another file renamed over it, of the same size.
+  WriteFileBytes(dir.File("b.shp"), "fifth");
+  std::filesystem::rename(dir.File("b.shp"), path);
+  XFileIdentity replaced;
+  ASSERT_TRUE(XFileIdentity::Of(path, replaced));
+  EXPECT_NE(replaced, shorter);
+  XFileIdentity missing;
+  EXPECT_FALSE(XFileIdentity::Of(dir.File("missing.shp"), missing));
 }
 
 struct Unmappable {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -165,6 +167,103 @@ INSTANTIATE_TEST_SUITE_P(MappedAndRead, XFileStreamTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? std::string("Mapped") : std::string("Read");
                          });
+
+// An input made an hour before the run, so that a rewrite gets another
+// time of last change.
+void MakeOlder(const std::string& path) {
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) - std::chrono::hours(1));
+}
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(const std::string& path);
+};
+
+void Shorten(const std::string& path) {
+  std::filesystem::resize_file(path, 1000);
+}
+void RewriteInPlace(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(2 * kBuf);
+  file.put('!');
+}
+void ReplaceByRename(const std::string& path) {
+  const std::string other = path + ".new";
+  WriteFileBytes(other, PatternBytes(5 * kBuf + 123));
+  std::filesystem::rename(other, path);
+}
+void Remove(const std::string& path) {
+  std::filesystem::remove(path);
+}
+
+class XFileStreamChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+// Another program changes a file read through the buffer: the next refill
+// gives nothing and says why, and no byte of the file is given again. A held
+// file (the default limit) keeps its bytes whatever happens to the file.
+TEST_P(XFileStreamChangeTest, ChangeDuringTheReadIsSaid) {
+  TempDir dir;
+  const std::string path = dir.File("data.bin");
+  const std::string bytes = PatternBytes(5 * kBuf + 123);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "read through the buffer");
+    WriteFileBytes(path, bytes);
+    MakeOlder(path);
+    XFileStream in;
+    if (!held) in.set_hold_limit(0);
+    in.open(path);
+    ASSERT_TRUE(in.is_open());
+    ASSERT_EQ(in.is_mapped(), held);
+    std::string head(100, '\0');
+    ASSERT_TRUE(in.read(&head[0], 100));
+    GetParam().change(path);
+    std::string far(100, '\0');
+    in.seekg(3 * kBuf);
+    in.read(&far[0], 100);
+    EXPECT_EQ(static_cast<bool>(in), held);
+    EXPECT_EQ(in.changed(), !held);
+    if (held) {
+      EXPECT_EQ(far, bytes.substr(3 * kBuf, 100));
+    }
+    // Nothing more of a changed file, even where it was read before.
+    in.clear();
+    in.seekg(10);
+    std::string again(50, '\0');
+    EXPECT_EQ(static_cast<bool>(in.read(&again[0], 50)), held);
+    if (held) {
+      EXPECT_EQ(again, bytes.substr(10, 50));
+    }
+    in.close();
+    EXPECT_FALSE(in.changed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, XFileStreamChangeTest,
+                         ::testing::Values(ChangeCase{"Shortened", Shorten},
+                                           ChangeCase{"RewrittenInPlace", RewriteInPlace},
+                                           ChangeCase{"ReplacedByRename", ReplaceByRename},
+                                           ChangeCase{"Removed", Remove}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Nothing changed: a file read through the buffer to its end is not said
+// changed.
+TEST(XFileStreamOpenTest, UnchangedFileReadThroughTheBufferIsNotChanged) {
+  TempDir dir;
+  const std::string path = dir.File("data.bin");
+  const std::string bytes = PatternBytes(3 * kBuf + 7);
+  WriteFileBytes(path, bytes);
+  XFileStream in;
+  in.set_hold_limit(0);
+  in.open(path);
+  std::string all(bytes.size() + 10, '\0');
+  in.read(&all[0], static_cast<std::streamsize>(all.size()));
+  EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_EQ(all.substr(0, bytes.size()), bytes);
+  EXPECT_FALSE(in.changed());
+}
 
 TEST(XFileStreamOpenTest, MissingFileAndSecondOpenFail) {
   TempDir dir;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,37 @@ TEST(XFileTest, AccessOpensAtOffsetZeroAndReopensAfterEnd) {
   in->read(buf, 8);  // past the end: the stream is no longer good
   EXPECT_FALSE(in->good());
   EXPECT_EQ(ReadFirstByte(file), "x");  // reopened transparently
+}
+
+// A file held whole, closed (its stream taken by another file) and opened
+// again after another program changed it: the offsets its reader kept no
+// longer describe it, so it is not read again.
+TEST(XFileTest, FileChangedBeforeAReopenIsNotReadAgain) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.bin"), "xyz");
+  XFile file;
+  file.SetPath(dir.File("a.bin"));
+  EXPECT_EQ(ReadFirstByte(file), "x");
+  file.Close();
+  EXPECT_EQ(ReadFirstByte(file), "x");  // the same file: reopened
+  file.Close();
+  EXPECT_FALSE(file.Changed());
+  WriteFileBytes(dir.File("a.bin"), "xy");
+  EXPECT_EQ(ReadFirstByte(file), "<none>");
+  EXPECT_TRUE(file.Changed());
+  // A file read through the buffer says so while it still holds its stream.
+  WriteFileBytes(dir.File("b.bin"), std::string(100000, 'b'));
+  XFile large;
+  large.SetPath(dir.File("b.bin"));
+  large.SetHoldLimit(10);
+  EXPECT_EQ(ReadFirstByte(large), "b");
+  std::filesystem::resize_file(dir.File("b.bin"), 10);
+  XFileStream* in = large.Access();
+  ASSERT_NE(in, nullptr);
+  in->seekg(90000);
+  EXPECT_EQ(in->get(), std::char_traits<char>::eof());
+  EXPECT_TRUE(large.Changed());
+  EXPECT_EQ(large.Access(), nullptr);
 }
 
 TEST(XFileTest, MissingFileFailsAccess) {

@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
+#include "testsupport/TinyLayers.h"
 #include "xgeo/projections/XGeoPref.h"
 
 namespace {
@@ -263,28 +264,88 @@ TEST_F(MoverDamagedInputTest, RowsStayWithTheirObjects) {
   EXPECT_EQ(features.rbegin()->second.fields.front().value, "bati");
 }
 
-// A layer to move whose .shp was cut short, its table announcing more: the
-// run stops before any output, saying how many records are missing.
-TEST_F(MoverDamagedInputTest, ShortShapefileStopsTheRun) {
+// A .shp cut short, its table announcing more: without --tronque the run
+// stops before any output, saying how many records are missing; with it,
+// what is there is read and the count said. For both programs (the layer to
+// move; the pairing's before file).
+struct ShortCase {
+  const char* name;
+  bool pairing;
+  bool read_short;
+};
+
+class ShortShapefileRunTest : public ::testing::TestWithParam<ShortCase> {
+ protected:
+  void SetUp() override { XGeoPref::Projection = 5; }
+  void TearDown() override { XGeoPref::Projection = 5; }
+};
+
+TEST_P(ShortShapefileRunTest, RefusedUnlessAskedThenReadAsFarAsItGoes) {
+  const ShortCase& c = GetParam();
   TempDir in;
   TempDir out;
-  xgeo_test::ShpBuilder shp(1, 0, 0, 30, 30);
-  std::vector<std::string> rows;
+  const std::string shp = in.File(c.pairing ? "avant.shp" : "objets.shp");
+  std::vector<xgeo_test::TinyFeature> features;
   for (int i = 0; i < 9; ++i) {
-    shp.AddRecord(xgeo_test::PointContent(1, 5 + i, 5));
-    rows.push_back(std::to_string(i));
+    const double x = c.pairing ? 700000 + 20 * i : 5 + i;
+    const double y = c.pairing ? 6600000 : 5;
+    const double side = c.pairing ? 10 : 0.5;
+    features.push_back({std::to_string(i + 1),
+                        {{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}}}});
   }
-  // The header and three point records of 8 + 20 bytes.
-  WriteFileBytes(in.File("objets.shp"), shp.Bytes().substr(0, 100 + 3 * 28));
-  WriteFileBytes(in.File("objets.dbf"), xgeo_test::BuildDbf({{"N", 'C', 1, 0}}, rows));
-  const RunResult r = Move(in.File("objets.shp"), out);
-  EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "Le fichier " + in.File("objets.shp") +
-                       " ne contient que 3 enregistrements, sa table .dbf 9 : fichier tronque\n"
-                       "Ouverture impossible de " +
-                       in.File("objets.shp") + "\n");
-  EXPECT_FALSE(std::filesystem::exists(out.File("objets.mif")));
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(shp, "ID", features));
+  if (c.pairing) {
+    ASSERT_TRUE(xgeo_test::WriteTinyShapefile(in.File("apres.shp"), "ID", features));
+  }
+  // The header and three polygon records of 8 + 128 bytes.
+  std::filesystem::resize_file(shp, 100 + 3 * 136);
+  std::vector<std::string> args =
+      c.pairing ? std::vector<std::string>{"--i",    shp,
+                                           "--o",    in.File("apres.shp"),
+                                           "--r",    out.File("res"),
+                                           "--a",    "ID",
+                                           "--b",    "ID",
+                                           "--proj", "L93"}
+                : std::vector<std::string>{"--p",    FixturePath("mover/data/parcelles_poly.mif"),
+                                           "--f",    FixturePath("mover/data/feuilles_poly.mif"),
+                                           "--i",    shp,
+                                           "--o",    out.Path().string(),
+                                           "--proj", "L93"};
+  if (c.read_short) {
+    args.push_back("--tronque");
+    args.push_back("o");
+  }
+  const RunResult r = c.pairing ? RunProgram(RunPairing, "TarvoPairing", args)
+                                : RunProgram(RunMover, "TarvoMover", args);
+  const std::string counts =
+      "Le fichier " + shp + " ne contient que 3 enregistrements, sa table .dbf 9 : ";
+  if (!c.read_short) {
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, counts + "fichier tronque\nOuverture impossible de " + shp + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+    return;
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string warning =
+      counts + "6 enregistrements manquants, seuls les 3 presents sont lus\n";
+  EXPECT_EQ(r.err.substr(0, warning.size()), warning) << r.err;
+  if (c.pairing) {
+    EXPECT_NE(r.out.find("Traitement termine de 3 objets"), std::string::npos) << r.out;
+  } else {
+    EXPECT_NE(r.out.find("Traitement termine de 3 objets : 3 objets ecrits"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(MifObjects(ReadFileBytes(out.File("objets.mif"))), 3);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortShapefileRunTest,
+                         ::testing::Values(ShortCase{"MoverRefused", false, false},
+                                           ShortCase{"MoverRead", false, true},
+                                           ShortCase{"PairingRefused", true, false},
+                                           ShortCase{"PairingRead", true, true}),
+                         [](const ::testing::TestParamInfo<ShortCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 std::string Example(const std::string& name) {
   return ReadFileBytes(FixturePath("../examples/" + name));

@@ -30,6 +30,7 @@ void XFileManager::CloseStream(XFileStream& stream) {
 bool XFileManager::Open(XFile& file) {
   XFileStream* stream = file.stream_;
   if (stream != nullptr) {
+    file.NoteStreamState();
     CloseStream(*stream);
   } else {
     if (open_list_.size() >= kCapacity) EvictOldest();
@@ -42,9 +43,11 @@ bool XFileManager::Open(XFile& file) {
     file.stream_ = stream;
   }
   stream->clear();
+  stream->set_hold_limit(file.hold_limit_);
   stream->open(file.path_, file.mode_ | std::ios::in);
   if (stream->is_open()) {
     stream->clear();
+    file.NoteOpened();
   } else {
     stream->setstate(std::ios::failbit);
   }
@@ -60,6 +63,7 @@ void XFileManager::EvictOldest() {
     open_list_.pop_back();
     XFileStream* stream = file->stream_;
     if (stream == nullptr) continue;
+    file->NoteStreamState();
     CloseStream(*stream);
     for (std::size_t i = 0; i < kCapacity; ++i) {
       if (pool_[i].get() == stream) holder_[i] = nullptr;
@@ -71,6 +75,7 @@ void XFileManager::EvictOldest() {
 
 void XFileManager::Release(XFile& file) {
   if (file.stream_ != nullptr) {
+    file.NoteStreamState();
     CloseStream(*file.stream_);
     file.stream_->clear();
     for (std::size_t i = 0; i < kCapacity; ++i) {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#define XGEO_HAS_MMAP 1
+#define XGEO_HAS_POSIX_FILES 1
 #else
 #include <filesystem>
 #include <fstream>
@@ -36,15 +36,31 @@ bool XFileMapping::Allowed() {
   return mapping_allowed;
 }
 
-void XFileMapping::TakeCopy(Copy copy, std::size_t size) {
-  copy_ = std::move(copy);
-  data_ = copy_.get();
-  size_ = size;
+void XFileMapping::Unmap() {
+  copy_.reset();
+  data_ = nullptr;
+  size_ = 0;
+  identity_ = XFileIdentity();
 }
 
-#ifdef XGEO_HAS_MMAP
+#ifdef XGEO_HAS_POSIX_FILES
 
 namespace {
+
+XFileIdentity IdentityOf(const struct stat& info) {
+  XFileIdentity identity;
+  identity.regular = S_ISREG(info.st_mode);
+  identity.size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+#if defined(__APPLE__)
+  const struct timespec& when = info.st_mtimespec;
+#else
+  const struct timespec& when = info.st_mtim;
+#endif
+  identity.modified = static_cast<int64_t>(when.tv_sec) * 1000000000 + when.tv_nsec;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  return identity;
+}
 
 // Room for size bytes, in large pages where the system gives them on
 // request (transparent huge pages in "madvise" mode): reading a file is then
@@ -80,7 +96,14 @@ XFileMapping::Copy ReadAll(int fd, std::size_t size) {
 
 }  // namespace
 
-bool XFileMapping::Map(const std::string& path) {
+bool XFileIdentity::Of(const std::string& path, XFileIdentity& identity) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  identity = IdentityOf(info);
+  return true;
+}
+
+bool XFileMapping::Map(const std::string& path, std::size_t limit) {
   Unmap();
   if (!Allowed()) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -89,55 +112,60 @@ bool XFileMapping::Map(const std::string& path) {
   // Only regular files have a size that holds still; a pipe or a device is
   // read as a stream.
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uintmax_t>(info.st_size) > std::numeric_limits<std::size_t>::max() / 2) {
+      static_cast<uintmax_t>(info.st_size) > limit) {
     ::close(fd);
     return false;
   }
+  const XFileIdentity before = IdentityOf(info);
   const std::size_t size = static_cast<std::size_t>(info.st_size);
-  if (size <= kCopyLimit) {
-    Copy copy = ReadAll(fd, size);
-    ::close(fd);
-    if (copy == nullptr) return false;
-    TakeCopy(std::move(copy), size);
-    return true;
-  }
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);  // the mapping keeps the file
-  if (mapped == MAP_FAILED) return false;
-  data_ = static_cast<const char*>(mapped);
+  Copy copy = ReadAll(fd, size);
+  // A file changed while it was read is not held: the bounded buffer reads
+  // it as it is now.
+  const bool same = ::fstat(fd, &info) == 0 && IdentityOf(info) == before;
+  ::close(fd);
+  if (copy == nullptr || !same) return false;
+  copy_ = std::move(copy);
+  data_ = copy_.get();
   size_ = size;
+  identity_ = before;
   return true;
-}
-
-void XFileMapping::Unmap() {
-  if (data_ != nullptr && copy_ == nullptr) ::munmap(const_cast<char*>(data_), size_);
-  copy_.reset();
-  data_ = nullptr;
-  size_ = 0;
 }
 
 #else
 
-// Without a system mapping, only what can be copied is held.
-bool XFileMapping::Map(const std::string& path) {
-  Unmap();
-  if (!Allowed()) return false;
+bool XFileIdentity::Of(const std::string& path, XFileIdentity& identity) {
   std::error_code error;
   const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size == 0 || size > kCopyLimit) return false;
-  std::ifstream in(path, std::ios::binary);
-  Copy copy(static_cast<char*>(std::malloc(static_cast<std::size_t>(size))));
-  if (copy == nullptr || !in.read(copy.get(), static_cast<std::streamsize>(size))) return false;
-  TakeCopy(std::move(copy), static_cast<std::size_t>(size));
-  return true;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) return false;
+  identity = XFileIdentity();
+  identity.regular = std::filesystem::is_regular_file(status);
+  if (!identity.regular) return true;
+  identity.size = std::filesystem::file_size(file, error);
+  const auto when = std::filesystem::last_write_time(file, error);
+  identity.modified = static_cast<int64_t>(when.time_since_epoch().count());
+  return !error;
 }
 
-void XFileMapping::Unmap() {
-  copy_.reset();
-  data_ = nullptr;
-  size_ = 0;
+// Without POSIX calls, the file is read by the standard library.
+bool XFileMapping::Map(const std::string& path, std::size_t limit) {
+  Unmap();
+  if (!Allowed()) return false;
+  XFileIdentity before;
+  if (!XFileIdentity::Of(path, before) || !before.regular || before.size == 0 ||
+      before.size > limit)
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::size_t size = static_cast<std::size_t>(before.size);
+  Copy copy(static_cast<char*>(std::malloc(size)));
+  if (copy == nullptr || !in.read(copy.get(), static_cast<std::streamsize>(size))) return false;
+  XFileIdentity after;
+  if (!XFileIdentity::Of(path, after) || after != before) return false;
+  copy_ = std::move(copy);
+  data_ = copy_.get();
+  size_ = size;
+  identity_ = before;
+  return true;
 }
 
 #endif

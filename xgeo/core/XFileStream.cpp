@@ -12,18 +12,37 @@ XFileBuf::XFileBuf() {
 
 bool XFileBuf::Open(const std::string& path, std::ios::openmode mode) {
   if (IsOpen()) return false;
-  // A stream opened for writing too must see its own writes: never mapped.
-  if (!(mode & std::ios::out) && mapping_.Map(path)) {
+  changed_ = false;
+  // A stream opened for writing too must see its own writes: never held.
+  const bool writes = (mode & std::ios::out) != 0;
+  if (!writes && mapping_.Map(path, hold_limit_)) {
+    identity_ = mapping_.Identity();
+    watched_ = false;
     SeekMapped(0);
     return true;
   }
   if (file_.open(path, mode | std::ios::in) == nullptr) return false;
+  path_ = path;
+  identity_ = XFileIdentity();
+  watched_ = !writes && XFileIdentity::Of(path, identity_) && identity_.regular;
   Discard(0);
   return true;
 }
 
+// One look at the file per refill (a stat): what the buffer was just given
+// came from the file as opened when nothing has changed since.
+bool XFileBuf::StillSame() {
+  if (!watched_ || changed_) return !changed_;
+  XFileIdentity now;
+  if (!XFileIdentity::Of(path_, now) || now != identity_) changed_ = true;
+  return !changed_;
+}
+
 bool XFileBuf::Close() {
   Discard(0);
+  changed_ = false;
+  watched_ = false;
+  identity_ = XFileIdentity();
   if (mapping_.IsMapped()) {
     mapping_.Unmap();
     return true;
@@ -44,8 +63,9 @@ XFileBuf::int_type XFileBuf::underflow() {
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   start_ += static_cast<uint64_t>(egptr() - eback());
   char* base = buffer_.data();
-  const std::streamsize got = file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
-  if (got <= 0) {
+  const std::streamsize got =
+      changed_ ? 0 : file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
+  if (!StillSame() || got <= 0) {
     setg(base, base, base);
     return traits_type::eof();
   }
@@ -115,7 +135,7 @@ bool XFileBuf::FillEndingAt(uint64_t at) {
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   char* base = buffer_.data();
   const std::streamsize got = file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
-  if (got < 0 || static_cast<uint64_t>(got) < at - from) {
+  if (got < 0 || static_cast<uint64_t>(got) < at - from || !StillSame()) {
     Discard(from + static_cast<uint64_t>(got < 0 ? 0 : got));
     return false;
   }

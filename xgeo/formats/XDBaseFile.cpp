@@ -88,6 +88,7 @@ XDBaseFieldKind DBaseFieldKindOf(char letter) {
 bool XDBaseFile::Open(const std::string& path) {
   name_ = path;
   file_.SetPath(path, std::ios::in | std::ios::binary);
+  file_.SetHoldLimit(hold_limit_);
   XFileStream* in = file_.Access();
   if (in == nullptr) return false;
   in->seekg(0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +51,11 @@ class XDBaseFile {
   XDBaseFile& operator=(const XDBaseFile&) = delete;
 
   // Reads the header and the field descriptors.
+  // Files up to limit bytes are held in memory; set before Open.
+  void SetHoldLimit(std::size_t limit) { hold_limit_ = limit; }
   [[nodiscard]] bool Open(const std::string& path);
+  // True once another program was seen changing the file (see XFile).
+  bool Changed() const { return file_.Changed(); }
   // Replaces the list by name, value, name, value ... of record index (from 0).
   [[nodiscard]] bool ReadRecord(int32_t index, std::vector<std::string>& list);
   // Index of the first field of that name, -1 when none. With ignore_case the
@@ -69,4 +74,5 @@ class XDBaseFile {
   XDBaseFileHeader header_;
   std::vector<XDBaseFieldDescriptor> fields_;
   XFile file_;
+  std::size_t hold_limit_ = XFileMapping::kCopyLimit;
 };

@@ -70,6 +70,7 @@ XGeoClass* XGeoBase::OpenShapefile(const char* path) {
   open_problem_.clear();
   if (path == nullptr) return nullptr;
   auto map = std::make_unique<XShapefile>();
+  map->SetHoldLimit(hold_limit_);
   if (!map->Open(path)) return nullptr;
   // A missing table leaves the schema as it is; the import still succeeds.
   std::vector<XGeoAttribut> attributes;
@@ -85,6 +86,7 @@ XGeoClass* XGeoBase::OpenMifMid(const char* path) {
   if (path == nullptr) return nullptr;
   auto map = std::make_unique<XMifMid>();
   map->SetRowCheck(!geometry_only_);
+  map->SetHoldLimit(hold_limit_);
   if (!map->Open(path)) {
     open_problem_ = map->Problem();
     return nullptr;

@@ -26,7 +26,11 @@ class XMifMid : public XGeoMap {
   XMifMid() = default;
   ~XMifMid() override;
 
+  // A .mif up to limit bytes is held in memory, a larger one read through
+  // a bounded buffer (XFileBuf); set before Open.
+  void SetHoldLimit(std::size_t limit) { mif_.set_hold_limit(limit); }
   [[nodiscard]] bool Open(const std::string& path);
+  std::string ChangedFile() const override { return mif_.changed() ? path_ : std::string(); }
   // Whether Open compares the .mid rows with the objects (by default).
   void SetRowCheck(bool check) { row_check_ = check; }
   // Replaces the list by column name, value, ... of row index.

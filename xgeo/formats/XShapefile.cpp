@@ -157,6 +157,7 @@ bool XShapefile::Open(const std::string& path) {
   path_ = path;
   SetName(PathFileName(path));
   file_.SetPath(path, std::ios::in | std::ios::binary);
+  file_.SetHoldLimit(hold_limit_);
   XFileStream* in = file_.Access();
   if (in == nullptr) return false;
   in->seekg(0, std::ios::end);
@@ -277,11 +278,18 @@ XGeoVector* XShapefile::ReadShape(const ContentStart& start, int32_t type, int32
   return f;
 }
 
+std::string XShapefile::ChangedFile() const {
+  if (file_.Changed()) return path_;
+  if (table_ != nullptr && table_->Changed()) return table_->Name();
+  return std::string();
+}
+
 bool XShapefile::OpenTable() {
   if (table_ != nullptr) return true;
   auto table = std::make_unique<XDBaseFile>();
   // Looked up once: a file without a table is asked again for every feature.
   if (dbf_path_.empty()) dbf_path_ = FindCompanionFile(path_, ".dbf");
+  table->SetHoldLimit(hold_limit_);
   if (!table->Open(dbf_path_)) return false;
   table_ = std::move(table);
   std::ifstream cpg(FindCompanionFile(path_, ".cpg"));

@@ -46,6 +46,9 @@ class XShapefile : public XGeoMap {
   XShapefile() = default;
   ~XShapefile() override;
 
+  // Files up to limit bytes are held in memory, larger ones read through a
+  // bounded buffer (XFileBuf); set before Open.
+  void SetHoldLimit(std::size_t limit) { hold_limit_ = limit; }
   [[nodiscard]] bool Open(const std::string& path);
   // Opens the dBASE table once (and reads the code page file); true when the
   // map has a table.
@@ -68,6 +71,7 @@ class XShapefile : public XGeoMap {
   const XShapefileHeader& Header() const { return header_; }
   XFile& File() { return file_; }
   XDBaseFile* Table() const { return table_.get(); }
+  std::string ChangedFile() const override;
 
  private:
   bool ReadHeader(std::istream& in);
@@ -93,6 +97,7 @@ class XShapefile : public XGeoMap {
   XFile file_;
   std::unique_ptr<XDBaseFile> table_;
   uint32_t record_slots_ = 0;
+  std::size_t hold_limit_ = XFileMapping::kCopyLimit;
 };
 
 // True when the shapefile at path has a dBASE table that opens (found

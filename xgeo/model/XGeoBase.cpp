@@ -26,6 +26,14 @@ void XGeoBase::Clear() {
   frame = XFrame();
 }
 
+std::string XGeoBase::ChangedFile() const {
+  for (const XGeoMap* map : maps_) {
+    std::string changed = map->ChangedFile();
+    if (!changed.empty()) return changed;
+  }
+  return std::string();
+}
+
 bool XGeoBase::AddMap(XGeoMap* map) {
   if (map == nullptr) return true;
   if (std::find(maps_.begin(), maps_.end(), map) != maps_.end()) return true;

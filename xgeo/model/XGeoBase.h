@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "xgeo/core/XFileMapping.h"
 #include "xgeo/model/XGeoObject.h"
 
 class XGeoClass;
@@ -47,6 +49,14 @@ class XGeoBase : public XGeoObject {
   // For a reader of geometry alone: a MIF whose .mid rows do not follow its
   // objects is read all the same (its attributes are then not to be used).
   void SetGeometryOnly(bool geometry_only) { geometry_only_ = geometry_only; }
+  // Files the next imports read of at most this many bytes are held whole in
+  // memory; larger ones are read through a bounded buffer that notices a
+  // change by another program (XFileMapping, XFileBuf).
+  void SetHoldLimit(std::size_t limit) { hold_limit_ = limit; }
+  std::size_t HoldLimit() const { return hold_limit_; }
+  // The first file of the base's maps that another program changed while it
+  // was read; empty when none did.
+  std::string ChangedFile() const;
 
   const std::vector<XGeoMap*>& Maps() const { return maps_; }
   const std::vector<XGeoLayer*>& Layers() const { return layers_; }
@@ -59,4 +69,5 @@ class XGeoBase : public XGeoObject {
   std::string open_problem_;
   bool read_short_shapefiles_ = false;
   bool geometry_only_ = false;
+  std::size_t hold_limit_ = XFileMapping::kCopyLimit;
 };

@@ -46,6 +46,11 @@ class XGeoMap : public XGeoObject {
   const std::string& Charset() const { return charset_; }
   void SetCharset(std::string charset) { charset_ = std::move(charset); }
 
+  // The file of the map that another program changed while the map was
+  // read (shortened, rewritten, replaced); empty when none did. A changed
+  // file is not read again: its features no longer load.
+  virtual std::string ChangedFile() const { return std::string(); }
+
  private:
   std::vector<XGeoVector*> features_;  // owned
   std::string name_;
