@@ -58,6 +58,8 @@ std::string Usage() {
       "\t--accord ecart_relatif_des_parcelles_d_une_zone (0.5)\n"
       "\t--compat o\n"
       "\t--threads nombre_de_fils (0 : tous les coeurs)\n"
+      "\t--tronque o (shapefile tronque : ses enregistrements presents lus, avec un "
+      "avertissement ; sinon refuse)\n"
       "\t--reprojeter o (entrees d'un autre systeme reprojetees dans celui de --proj, L93 par "
       "defaut)\n"
       "\t--format MIF|GPKG|\"ESRI Shapefile\"|GeoJSON|FlatGeobuf|PostgreSQL (format des vecteurs "

@@ -21,7 +21,7 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
       xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' --h < /dev/null 2> /dev/null", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 34u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 35u + 43u);
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
   EXPECT_EQ(lines[14], "\t--ecart ecart_max_polygones (en m : 0.5)");
@@ -37,16 +37,17 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
   EXPECT_EQ(lines[24], "\t--accord ecart_relatif_des_parcelles_d_une_zone (0.5)");
   EXPECT_EQ(lines[25], "\t--compat o");
   EXPECT_EQ(lines[26], "\t--threads nombre_de_fils (0 : tous les coeurs)");
-  EXPECT_EQ(lines[27].rfind("\t--reprojeter o ", 0), 0u);
-  EXPECT_EQ(lines[28].rfind("\t--format MIF|GPKG|", 0), 0u);
-  EXPECT_EQ(lines[29].rfind("\t--base ", 0), 0u);
-  EXPECT_NE(lines[30].find("fichier.gpkg|layername=couche"), std::string::npos);
-  EXPECT_EQ(lines[31], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
-  EXPECT_EQ(lines[32], "\t--bilan fichier.json (bilan du traitement, lisible par un programme)");
-  EXPECT_EQ(lines[33], "\t--help, -h (cette aide) ; --version");
-  EXPECT_EQ(lines[34], "Projections disponibles :");
-  EXPECT_EQ(lines[35], "\tWGS84 (RGF93) : RGF93");
-  EXPECT_EQ(lines[41], "\tLambert 93 : L93");
+  EXPECT_EQ(lines[27].rfind("\t--tronque o ", 0), 0u);
+  EXPECT_EQ(lines[28].rfind("\t--reprojeter o ", 0), 0u);
+  EXPECT_EQ(lines[29].rfind("\t--format MIF|GPKG|", 0), 0u);
+  EXPECT_EQ(lines[30].rfind("\t--base ", 0), 0u);
+  EXPECT_NE(lines[31].find("fichier.gpkg|layername=couche"), std::string::npos);
+  EXPECT_EQ(lines[32], "\t--quiet, -q (ni progression ni bilan a l'ecran)");
+  EXPECT_EQ(lines[33], "\t--bilan fichier.json (bilan du traitement, lisible par un programme)");
+  EXPECT_EQ(lines[34], "\t--help, -h (cette aide) ; --version");
+  EXPECT_EQ(lines[35], "Projections disponibles :");
+  EXPECT_EQ(lines[36], "\tWGS84 (RGF93) : RGF93");
+  EXPECT_EQ(lines[42], "\tLambert 93 : L93");
   EXPECT_EQ(lines.back(), "\tRGNC1991 UTM59 : RGNC1991UTM59");
   EXPECT_EQ(output.find('\r'), std::string::npos);
 }
@@ -56,7 +57,7 @@ TEST(PairingMainTest, EmptyStandardInputAsksPromptsThenUsageAndExits255) {
   const int status = xgeo_test::RunCommand("'" TARVO_PAIRING_EXE "' < /dev/null 2>&1", &output);
   EXPECT_EQ(ExitCode(status), 255);
   const std::vector<std::string> lines = cli_test::Lines(output);
-  ASSERT_EQ(lines.size(), 1u + 34u + 43u);
+  ASSERT_EQ(lines.size(), 1u + 35u + 43u);
   // The prompts have no end of line: the usage starts right behind the last one.
   EXPECT_EQ(lines[1].rfind("Nom du fichier avant : Nom de l'attribut lien : ", 0), 0u);
   EXPECT_NE(lines[1].find("(en m : 0.1) : TarvoPairing "), std::string::npos);
