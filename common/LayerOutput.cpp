@@ -188,7 +188,7 @@ bool LayerOutput::Write(const LayerFeature& feature) {
       zs_.push_back(source->Z(i));
   }
   ms_.clear();
-  if (layout_.m && map != nullptr) ms_ = map->Measures(source->RecordIndex());
+  if (layout_.m && source != nullptr) (void)source->ReadMeasures(ms_);
   XOgrFeatureData data;
   data.shape = points.size() < 2 ? XOgrShape::kPoint
                : feature.closed  ? XOgrShape::kPolygon

@@ -13,10 +13,6 @@
 #include "xgeo/model/XGeoSchema.h"
 #include "xgeo/model/XGeoVector.h"
 
-#ifdef XGEO_WITH_GDAL
-#include "ogr/XOgrImport.h"
-#endif
-
 namespace {
 
 std::string TypeText(const XGeoAttribut& a) {
@@ -234,16 +230,16 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
   layout.blank_text_is_null =
       !base.Maps().empty() && dynamic_cast<const XShapefile*>(base.Maps().front()) != nullptr;
   int shape = -2;
+  std::vector<double> measures;
   for (XGeoVector* feature : cls->Features()) {
     layout.z = layout.z || feature->Is3D();
+    // Measures are read once a feature may hold them (a shapefile record
+    // that has their bytes), until one has.
+    layout.m = layout.m || feature->ReadMeasures(measures);
     const int kind = feature->NbPt() < 2 ? 0 : feature->IsClosed() ? 2 : 1;
     shape = shape == -2 || shape == kind ? kind : -1;
   }
   layout.shape = shape < 0 ? -1 : shape;
-#ifdef XGEO_WITH_GDAL
-  const XOgrMap* map = OgrMapOf(base);
-  layout.m = map != nullptr && map->HasMeasures();
-#endif
   if (!layer_.Open(format, LayerPath(cls, output_directory, format), LayerName(cls, format),
                    layout)) {
     layer_error_ = layer_.Error();

@@ -26,6 +26,11 @@ class XOgrFeature : public Geom {
     out.clear();
     return map != nullptr && map->ReadValues(record_index, out);
   }
+  bool ReadMeasures(std::vector<double>& out) const override {
+    out.clear();
+    if (map != nullptr) out = map->Measures(record_index);
+    return !out.empty();
+  }
 };
 
 class XOgrPoint2D : public XOgrFeature<XGeoPoint2D> {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "ogr/XGpkgRtree.h"
 #include "ogr/XOgrError.h"
@@ -146,6 +147,10 @@ struct XOgrWriter::Handles {
   bool bulk_index = false;
   std::string saved_trigger;
   std::vector<XRtreeBox> boxes;
+  // Rings written as given: GDAL 3.6 rewinding a shapefile polygon on write
+  // takes a hole whose elevations differ from its outer ring's for an outer
+  // ring. The programs' rings already turn as a shapefile wants.
+  bool rings_as_given = false;
 };
 
 XOgrWriter::XOgrWriter() = default;
@@ -194,6 +199,7 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   // Its spatial index would reorder the features: polygon pairs are read
   // by position.
   if (request.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
+  handles_->rings_as_given = request.driver == "ESRI Shapefile" && request.z;
   // A GeoPackage's R-tree filled one insert at a time costs more than the
   // rest of the write: it is packed once, at Close.
   handles_->bulk_index = request.driver == "GPKG" && !request.in_existing;
@@ -202,6 +208,9 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   const OGRwkbGeometryType type = request.one_shape
                                       ? LayerType(request.shape, request.z, request.m)
                                       : OGR_GT_SetModifier(wkbUnknown, request.z, request.m);
+  // Read by the shapefile layer when it is made.
+  std::optional<CPLConfigOptionSetter> rings;
+  if (handles_->rings_as_given) rings.emplace("SHAPE_REWIND_ON_WRITE", "NO", true);
   handles_->layer = handles_->dataset->CreateLayer(
       request.layer.c_str(), has_system ? &system : nullptr, type, options.List());
   if (handles_->layer == nullptr) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "testsupport/ShapefileBytes.h"
 
+#include <algorithm>
+
 #include "testsupport/FileBytes.h"
 
 namespace xgeo_test {
@@ -68,6 +70,12 @@ bool HasM(uint32_t type) {
 
 std::string PolyContent(uint32_t type, const std::vector<uint32_t>& parts,
                         const std::vector<ShpPoint>& pts) {
+  return PolyContentM(type, parts, pts,
+                      HasM(type) ? std::vector<double>(pts.size(), 0.0) : std::vector<double>());
+}
+
+std::string PolyContentM(uint32_t type, const std::vector<uint32_t>& parts,
+                         const std::vector<ShpPoint>& pts, const std::vector<double>& ms) {
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0, zmin = 0, zmax = 0;
   for (std::size_t i = 0; i < pts.size(); ++i) {
     const ShpPoint& p = pts[i];
@@ -96,11 +104,11 @@ std::string PolyContent(uint32_t type, const std::vector<uint32_t>& parts,
     for (const ShpPoint& p : pts)
       PutDouble(c, p.z);
   }
-  if (HasM(type)) {
-    PutDouble(c, 0);
-    PutDouble(c, 0);
-    for (std::size_t i = 0; i < pts.size(); ++i)
-      PutDouble(c, 0);
+  if (!ms.empty()) {
+    PutDouble(c, *std::min_element(ms.begin(), ms.end()));
+    PutDouble(c, *std::max_element(ms.begin(), ms.end()));
+    for (const double m : ms)
+      PutDouble(c, m);
   }
   return c;
 }

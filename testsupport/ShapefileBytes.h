@@ -43,5 +43,9 @@ bool HasM(uint32_t type);
 // M values are written as zeros.
 std::string PolyContent(uint32_t type, const std::vector<uint32_t>& parts,
                         const std::vector<ShpPoint>& pts);
+// The same with the given measures after the vertices (and elevations),
+// one per vertex, with their range; none at all when ms is empty.
+std::string PolyContentM(uint32_t type, const std::vector<uint32_t>& parts,
+                         const std::vector<ShpPoint>& pts, const std::vector<double>& ms);
 
 }  // namespace xgeo_test

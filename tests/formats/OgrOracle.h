@@ -127,6 +127,19 @@ inline std::vector<double> WktZs(const std::string& wkt) {
   return zs;
 }
 
+// The last number of every vertex (M), for WKT with an M tag; empty
+// without.
+inline std::vector<double> WktMs(const std::string& wkt) {
+  const std::string tag = wkt.substr(0, wkt.find('('));
+  if (tag.find(" ZM") == std::string::npos && tag.find(" M") == std::string::npos) return {};
+  const std::vector<double> numbers = WktNumbers(wkt);
+  const std::size_t dims = WktDims(wkt);
+  std::vector<double> ms;
+  for (std::size_t i = dims - 1; i < numbers.size(); i += dims)
+    ms.push_back(numbers[i]);
+  return ms;
+}
+
 // Vertex lists are compared in order for points and lines; polygon rings may
 // be regrouped by GDAL (outer rings and holes), so there the vertices are
 // compared as sorted lists.

@@ -138,6 +138,10 @@ TEST_P(ShapefilePeerTest, MatchesOgrInfo) {
         EXPECT_EQ(f->Z(i), zs[i]) << "vertex " << i;
       f->Unload();
     }
+    // Measures as GDAL reads them (rings of these cases in file order).
+    std::vector<double> ms;
+    EXPECT_EQ(f->ReadMeasures(ms), !xgeo_test::WktMs(feature.wkt).empty());
+    EXPECT_EQ(ms, xgeo_test::WktMs(feature.wkt));
     EXPECT_TRUE(xgeo_test::SameAttributes(f, feature));
     ++k;
   }
@@ -161,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {7, 5}},
         ShapeCase{"Polygon", "POLYGON", {"POLYGON ((1 1,1 4,4 4,4 1,1 1))", ""}, {9}},
         ShapeCase{"PolygonZ", "POLYGONZ", {"POLYGON Z ((1 1 1,1 4 2,4 4 3,4 1 4,1 1 1))"}, {10}},
+        ShapeCase{"PointZM", "POINTZM", {"POINT ZM (1 2 3 4)", "POINT ZM (4 5 -6 -7.5)"}, {2, 2}},
+        ShapeCase{"MultiPointZM", "MULTIPOINTZM", {"MULTIPOINT ZM ((1 1 1 8),(2 3 4 9))"}, {4}},
+        ShapeCase{"LineStringM", "ARCM", {"LINESTRING M (1 1 5,2 3 6,4 1 7)", ""}, {5}},
+        ShapeCase{"MultiLineStringZM",
+                  "ARCZM",
+                  {"MULTILINESTRING ZM ((1 1 2 3,2 2 3 4),(3 3 4 5,4 5 6 7,6 6 7 8))"},
+                  {8}},
+        ShapeCase{
+            "PolygonM", "POLYGONM", {"POLYGON M ((1 1 10,1 4 20,4 4 30,4 1 40,1 1 10))"}, {9}},
+        ShapeCase{"PolygonZM",
+                  "POLYGONZM",
+                  {"POLYGON ZM ((1 1 1 0.5,1 4 2 1.5,4 4 3 2.5,4 1 4 3.5,1 1 1 0.5))"},
+                  {10}},
         ShapeCase{"MultiPolygonWithHoles",
                   "POLYGON",
                   {"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),"

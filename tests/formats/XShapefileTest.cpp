@@ -187,6 +187,95 @@ TEST_F(XShapefileTest, PointMRecordsAreFoundByContentLength) {
     EXPECT_EQ(map.Features()[i]->Pt(0), XPt2D(i, 10 + i));
 }
 
+// Measures of every type that may hold them, read on demand: the M types,
+// the Z types after their elevations, a record without its measures (they
+// are optional in each of them), and one of "no data" only, which holds
+// none either. A type without measures never has any.
+struct MeasureCase {
+  const char* name;
+  uint32_t type;
+  std::vector<uint32_t> parts;
+  std::vector<double> ms;  // as written; empty: no measure bytes
+  bool held;               // the feature gives them back
+};
+
+class ShapefileMeasureTest : public ::testing::TestWithParam<MeasureCase> {};
+
+const std::vector<double> kMs = {0.5, -2, 1e6, 3.25, 0.5};
+const std::vector<double> kNoData = {-1e39, -2e38, -1e300, -1e39, -1e39};
+
+TEST_P(ShapefileMeasureTest, GivesTheRecordsMeasuresWhenItHoldsThem) {
+  const MeasureCase& c = GetParam();
+  TempDir dir;
+  ShpBuilder shp(c.type);
+  const bool point = c.type == 1 || c.type == 11 || c.type == 21;
+  // A second record after the first shows that the offsets stay within it.
+  for (int k = 0; k < 2; ++k) {
+    if (point) {
+      std::string content = PointContent(c.type, 3.5, -7.25, 99.5, c.ms.empty() ? 0 : c.ms[0]);
+      if (c.ms.empty() && c.type != 1) content.resize(content.size() - 8);
+      shp.AddRecord(content);
+    } else {
+      shp.AddRecord(xgeo_test::PolyContentM(c.type, c.parts, kPts, c.ms));
+    }
+  }
+  WriteFileBytes(dir.File("a.shp"), shp.Bytes());
+  XShapefile map;
+  ASSERT_TRUE(map.Open(dir.File("a.shp")));
+  ASSERT_EQ(map.Features().size(), 2u);
+  for (XGeoVector* f : map.Features()) {
+    std::vector<double> got = {42};
+    EXPECT_EQ(f->ReadMeasures(got), c.held);
+    std::vector<double> want;
+    if (c.held) want = point ? std::vector<double>{c.ms[0]} : c.ms;
+    EXPECT_EQ(got, want);
+    // The geometry is what it is without measures.
+    ASSERT_TRUE(f->LoadGeom());
+    if (!point) {
+      EXPECT_TRUE(SameVertices(f, kPts, f->Is3D()));
+    }
+    EXPECT_EQ(f->Is3D(), xgeo_test::HasZ(c.type));
+    f->Unload();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTypes, ShapefileMeasureTest,
+    ::testing::Values(MeasureCase{"Point", 1, {}, {}, false},
+                      MeasureCase{"PointM", 21, {}, {7.5}, true},
+                      MeasureCase{"PointMWithout", 21, {}, {}, false},
+                      MeasureCase{"PointMNoData", 21, {}, {-1e39}, false},
+                      MeasureCase{"PointZM", 11, {}, {-4}, true},
+                      MeasureCase{"PointZWithout", 11, {}, {}, false},
+                      MeasureCase{"MultiPointM", 28, {}, kMs, true},
+                      MeasureCase{"MultiPointZM", 18, {}, kMs, true},
+                      MeasureCase{"MultiPointZWithout", 18, {}, {}, false},
+                      MeasureCase{"PolyLineMOnePart", 23, {0}, kMs, true},
+                      MeasureCase{"PolyLineMTwoParts", 23, {0, 2}, kMs, true},
+                      MeasureCase{"PolyLineZMTwoParts", 13, {0, 3}, kMs, true},
+                      MeasureCase{"PolyLineZWithout", 13, {0}, {}, false},
+                      MeasureCase{"PolygonMOnePart", 25, {0}, kMs, true},
+                      MeasureCase{"PolygonZMOnePart", 15, {0}, kMs, true},
+                      MeasureCase{"PolygonZMThreeParts", 15, {0, 1, 3}, kMs, true},
+                      MeasureCase{"PolygonZNoData", 15, {0, 1}, kNoData, false},
+                      MeasureCase{"PolygonZWithout", 15, {0}, {}, false},
+                      MeasureCase{"Polygon", 5, {0}, {}, false}),
+    [](const ::testing::TestParamInfo<MeasureCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Measures are kept per vertex as written, "no data" ones among others too.
+TEST_F(XShapefileTest, NoDataMeasuresAmongOthersAreGivenAsWritten) {
+  ShpBuilder shp(25);
+  const std::vector<double> ms = {1, -1e39, 3, 4, 1};
+  shp.AddRecord(xgeo_test::PolyContentM(25, {0}, kPts, ms));
+  XShapefile map;
+  ASSERT_TRUE(map.Open(WriteShp(shp)));
+  std::vector<double> got;
+  ASSERT_TRUE(map.Features()[0]->ReadMeasures(got));
+  EXPECT_EQ(got, ms);
+}
+
 TEST_F(XShapefileTest, MultiPatchGivesNoFeaturesButAClass) {
   ShpBuilder shp(31);
   std::string content;

@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"GeoPackage", "gpkg", "GPKG", ".gpkg", kTyped, kValues, "identifiant_parcelle",
                    true, true, true},
         // A shapefile input read natively: its fields as dBASE holds them,
-        // its asterisks and blanks NULL; the native reader has no M.
+        // its asterisks and blanks NULL, its elevations and measures.
         FieldsCase{"GeoPackageFromShapefile", "shp", "GPKG", ".gpkg", kDbase, kDbaseValues,
-                   "identifian", true, true, false},
+                   "identifian", true, true, true},
         FieldsCase{"GeoJSON", "gpkg", "GeoJSON", ".geojson", kTyped, kValues,
                    "identifiant_parcelle", true, true, false},
         // FlatGeobuf has date-times only.

@@ -72,15 +72,24 @@ bool IsPolyType(int32_t t) {
 bool HasZ(int32_t t) {
   return t == 11 || t == 18 || t == 13 || t == 15;
 }
+// The types that may hold measures; in every one of them they are optional.
+bool MayHaveM(int32_t t) {
+  return HasZ(t) || t == 21 || t == 28 || t == 23 || t == 25;
+}
 
 // Bytes a record of the file's type needs for what is read of it: fixed
 // start, part starts, vertices, and the Z range and values of Z types
-// (measures are never read, so their absence is no fault).
+// (measures are optional, so their absence is no fault).
 uint64_t BytesNeeded(int32_t type, uint64_t nb_part, uint64_t nb_pt) {
   uint64_t need = IsMultiPointType(type) ? 40 : 44 + 4 * nb_part;
   need += 16 * nb_pt;
   if (HasZ(type)) need += 16 + 8 * nb_pt;
   return need;
+}
+
+// Offset of a point record's measure: after its type, x, y (and z).
+std::size_t PointMeasureOffset(int32_t type) {
+  return type == 11 ? 28 : 20;
 }
 
 bool IsSupportedType(int32_t t) {
@@ -248,7 +257,19 @@ XGeoVector* XShapefile::ReadShape(const ContentStart& start, int32_t type, int32
     if (!TakeLE(b, n, 4, x) || !TakeLE(b, n, 12, y) || !std::isfinite(x) || !std::isfinite(y))
       return nullptr;
     if (type == 11 && !TakeLE(b, n, 20, z)) return nullptr;
-    XGeoVector* f = MakeFeature(type, this, index);
+    double m = std::numeric_limits<double>::quiet_NaN();  // none
+    const std::size_t at = PointMeasureOffset(type);
+    if (type != 1 && content_bytes >= at + 8 && !TakeLE(b, n, at, m)) return nullptr;
+    XGeoVector* f = nullptr;
+    if (IsNoMeasure(m)) {
+      f = MakeFeature(type, this, index);
+    } else if (type == 11) {
+      f = MakePoint<XShapefilePointZM>(this, index);
+      static_cast<XShapefilePointZM*>(f)->m = m;
+    } else {
+      f = MakePoint<XShapefilePointM>(this, index);
+      static_cast<XShapefilePointM*>(f)->m = m;
+    }
     if (type == 11) static_cast<XShapefilePoint3D*>(f)->z = z;
     f->frame = XFrame(x, y, x, y);
     return f;
@@ -275,6 +296,10 @@ XGeoVector* XShapefile::ReadShape(const ContentStart& start, int32_t type, int32
     f = MakePolyFeature(type, this, index, offset, nb_part, nb_pt);
   }
   f->frame = box;
+  // Measures are there when the record holds their range and one per vertex.
+  const uint64_t with_m = BytesNeeded(type, nb_part, nb_pt) + 16 + 8 * uint64_t{nb_pt};
+  if (MayHaveM(type) && content_bytes >= with_m)
+    dynamic_cast<XShapefileVector*>(f)->measured = true;
   return f;
 }
 

@@ -26,6 +26,10 @@ std::string XShapefileVector::FindShapeAttribute(const std::string& name, bool l
 
 namespace {
 
+bool AllNoData(const std::vector<double>& ms) {
+  return std::all_of(ms.begin(), ms.end(), IsNoMeasure);
+}
+
 // The map's stream, positioned at offset; null when the record cannot be
 // read or the file cannot be (re)opened.
 XFileStream* StreamAt(const XShapefileVector& source, uint32_t offset) {
@@ -101,7 +105,38 @@ bool LoadMultiPart(const XShapefileVector& source, uint32_t offset, XGeoPartArra
 
 }  // namespace
 
+bool XShapefileVector::ReadShapeMeasures(uint64_t offset, uint32_t nb_pt,
+                                         std::vector<double>& out) const {
+  out.clear();
+  if (!measured || map == nullptr || unreadable) return false;
+  XFileStream* in = map->File().Access();
+  if (in == nullptr) return false;
+  XFile::SeekTo(*in, offset);
+  // The walk found these bytes in the record: the allocation is backed by
+  // the file.
+  out.resize(nb_pt);
+  XEndian endian;
+  if (!in->good() || !endian.ReadArray(*in, out.data(), sizeof(double), nb_pt) || AllNoData(out)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
 XShapefilePoint2D::~XShapefilePoint2D() = default;
+XShapefilePointM::~XShapefilePointM() = default;
+XShapefilePointZM::~XShapefilePointZM() = default;
+
+bool XShapefilePointM::ReadMeasures(std::vector<double>& out) const {
+  out.assign(1, m);
+  return true;
+}
+
+bool XShapefilePointZM::ReadMeasures(std::vector<double>& out) const {
+  out.assign(1, m);
+  return true;
+}
+
 XShapefilePoint3D::~XShapefilePoint3D() = default;
 XShapefileMPoint2D::~XShapefileMPoint2D() = default;
 XShapefileMPoint3D::~XShapefileMPoint3D() = default;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "xgeo/formats/XShapefile.h"
@@ -20,13 +21,27 @@ class XShapefileVector {
   // The record does not hold what it declares, or holds a coordinate that
   // is not a finite number: every load fails.
   bool unreadable = false;
+  // The record holds measures after its vertices (and elevations): they are
+  // read on demand, for the outputs that carry them.
+  bool measured = false;
 
   // Clears the list, then reads the feature's dBASE record.
   bool ReadShapeAttributes(std::vector<std::string>& list) const;
   // The named field of the feature's record; empty when there is no table, no
   // such field or the record cannot be read.
   std::string FindShapeAttribute(const std::string& name, bool lower) const;
+  // The nb_pt measures stored at offset of the .shp (after the measure
+  // range); false, out empty, when the record holds none, they cannot be
+  // read, or every one is "no data".
+  bool ReadShapeMeasures(uint64_t offset, uint32_t nb_pt, std::vector<double>& out) const;
 };
+
+// Measures below this value mean "no data" in a shapefile.
+inline constexpr double kShapefileNoMeasure = -1e38;
+// A "no data" measure (or one that is no number).
+inline bool IsNoMeasure(double m) {
+  return !(m >= kShapefileNoMeasure);
+}
 
 // The overrides every shapefile class shares, on top of its geometry class.
 template <class Geom>
@@ -47,6 +62,25 @@ template <class Geom>
 class XShapefileLazy : public XShapefileFeature<Geom> {
  public:
   uint32_t geom_offset = 0;
+
+  // The measures follow the part starts, the vertices and, in the Z types,
+  // the elevation range and elevations; then come the measure range and
+  // the measures.
+  bool ReadMeasures(std::vector<double>& out) const override {
+    out.clear();
+    if (!this->measured) return false;
+    constexpr bool kMultiPoint = std::is_base_of_v<XGeoMPoint2D, Geom>;
+    uint64_t part_count = 0;
+    if constexpr (std::is_base_of_v<XGeoPartArray, Geom>) {
+      part_count = this->nb_part;
+    } else if constexpr (!kMultiPoint) {
+      part_count = 1;
+    }
+    const uint64_t n = this->nb_pt;
+    const uint64_t elevations = this->Is3D() ? 16 + 8 * n : 0;
+    const uint64_t offset = geom_offset + 4 * part_count + 16 * n + elevations + 16;
+    return this->ReadShapeMeasures(offset, this->nb_pt, out);
+  }
 };
 
 class XShapefilePoint2D : public XShapefileFeature<XGeoPoint2D> {
@@ -61,6 +95,23 @@ class XShapefilePoint3D : public XShapefileFeature<XGeoPoint3D> {
   ~XShapefilePoint3D() override;
   [[nodiscard]] bool LoadGeom() override { return !unreadable; }
   bool IsLoaded() const override { return !unreadable; }
+};
+
+// Points whose record holds a measure (other than "no data") keep it; the
+// others hold none, so that a point layer without measures costs nothing
+// more.
+class XShapefilePointM : public XShapefilePoint2D {
+ public:
+  double m = 0.0;
+  ~XShapefilePointM() override;
+  bool ReadMeasures(std::vector<double>& out) const override;
+};
+
+class XShapefilePointZM : public XShapefilePoint3D {
+ public:
+  double m = 0.0;
+  ~XShapefilePointZM() override;
+  bool ReadMeasures(std::vector<double>& out) const override;
 };
 
 class XShapefileMPoint2D : public XShapefileLazy<XGeoMPoint2D> {

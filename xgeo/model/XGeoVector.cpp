@@ -121,3 +121,7 @@ int XGeoVector::Reserved4() {
 int32_t XGeoVector::RecordIndex() const {
   return -1;
 }
+bool XGeoVector::ReadMeasures(std::vector<double>& out) const {
+  out.clear();
+  return false;
+}

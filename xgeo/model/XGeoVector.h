@@ -130,6 +130,11 @@ class XGeoVector : public XGeoObject {
   // those that make no feature included (a MIF object NONE, a null shape
   // record); -1 when its format keeps none.
   virtual int32_t RecordIndex() const;
+  // The measures (M) of the vertices, one per vertex in vertex order, read
+  // on demand from the feature's source (a measure is no part of the
+  // geometry the library works with, only carried to the outputs). False,
+  // with out empty, when the feature holds none.
+  virtual bool ReadMeasures(std::vector<double>& out) const;
 
  protected:
   // The frame as a point feature reads it: (xmin, ymax).
