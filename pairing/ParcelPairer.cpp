@@ -16,7 +16,15 @@ constexpr double kCleanTolerance = 0.01;
 // Coordinate and relative-position tolerance of the polygon pairing.
 constexpr double kPolygonTolerance = 0.001;
 constexpr int kMaxFilterPasses = 10;
+// The fit of the after frame on the before frame drops a corner whose
+// residual stands out this many times against the mean. Two frames' corners
+// fit exactly, so only rounding ever reaches it.
 constexpr double kRobustFactor = 3.0;
+// An after vertex partners a before corner within this many times the
+// distance between the corner and its prediction, and within at least the
+// floor (metres): a fit that moves the corner far is trusted less.
+constexpr double kSearchFactor = 3.0;
+constexpr double kSearchFloor = 1.0;
 // Relative and absolute widening of index windows beyond rounding errors.
 constexpr double kWindowSlack = 1e-9;
 
@@ -223,7 +231,7 @@ std::size_t ParcelPairer::FindHomologous() {
     // A degenerate fit predicts nothing: the vertex finds no partner.
     if (!IsFinite(predicted)) continue;
 
-    const double limit = std::max(3.0 * Distance(p, predicted), 1.0);
+    const double limit = std::max(kSearchFactor * Distance(p, predicted), kSearchFloor);
     GatherCandidates(predicted, limit);
     for (const XPt3D& c : candidates_) {
       if (max_angle_diff_ > std::fabs(u - c.y)) {

@@ -151,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, SearchLimitTest,
                              LimitCase{"BeyondFloorOfOne", 0.1, 1.2, 0},
                              // Prediction 1 m off: the limit is 3 m.
                              LimitCase{"ThreeTimesPredictionShift", 1.0, 3.5, 4},
-                             LimitCase{"BeyondThreeTimesPredictionShift", 1.0, 4.1, 0}),
+                             LimitCase{"BeyondThreeTimesPredictionShift", 1.0, 4.1, 0},
+                             // A centimetre either side of both limits.
+                             LimitCase{"JustWithinFloorOfOne", 0.1, 1.09, 4},
+                             LimitCase{"JustBeyondFloorOfOne", 0.1, 1.11, 0},
+                             LimitCase{"JustWithinThreeTimes", 1.0, 3.99, 4},
+                             LimitCase{"JustBeyondThreeTimes", 1.0, 4.01, 0}),
                          [](const ::testing::TestParamInfo<LimitCase>& param_info) {
                            return param_info.param.name;
                          });

@@ -660,4 +660,41 @@ TEST_F(ProcessPairTest, DeferredOutputHoldsTheRecordsUntilTheEnd) {
   EXPECT_EQ(bytes[true], bytes[false]);
 }
 
+struct MergeCase {
+  const char* name;
+  double offset;           // metres the after ring's mid-edge vertex lies further along
+  const char* before_mid;  // the two vertices the stretch's mid-points give
+  const char* after_mid;
+};
+
+class PolygonSnapTest : public ProcessPairTest, public ::testing::WithParamInterface<MergeCase> {};
+
+// Along a stretch, each polygon takes its own vertex for a relative position
+// within 0.001 of it, otherwise a point on its edge: vertices 9.9 mm apart
+// along a 10 m edge are taken twice by both polygons, 10.1 mm apart each
+// polygon has both positions.
+TEST_P(PolygonSnapTest, PositionsWithinAThousandthOfTheStretchTakeTheVertex) {
+  const Ring before_ring = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring after_ring = {{0, 0}, {5 + GetParam().offset, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  auto before = Poly({before_ring});
+  auto after = Poly({Shifted(after_ring, 1, 2)});
+  Run({{before.get(), after.get(), "M"}});
+  const std::string regions = Body("_poly.mif");
+  EXPECT_EQ(regions.rfind(std::string("REGION 1\r\n7\r\n0.00 0.00\r\n") + GetParam().before_mid, 0),
+            0u)
+      << regions;
+  EXPECT_NE(regions.find(std::string("REGION 1\r\n7\r\n1.00 2.00\r\n") + GetParam().after_mid),
+            std::string::npos)
+      << regions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, PolygonSnapTest,
+                         ::testing::Values(MergeCase{"Within", 0.0099, "5.00 0.00\r\n5.00 0.00\r\n",
+                                                     "6.01 2.00\r\n6.01 2.00\r\n"},
+                                           MergeCase{"Beyond", 0.0101, "5.00 0.00\r\n5.01 0.00\r\n",
+                                                     "6.00 2.00\r\n6.01 2.00\r\n"}),
+                         [](const ::testing::TestParamInfo<MergeCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 }  // namespace
