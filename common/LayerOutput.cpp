@@ -53,7 +53,7 @@ bool FindFormat(const std::string& text, OutputFormat& format) {
 const char* const kOutputFormatNames =
     "MIF, GPKG, \"ESRI Shapefile\", GeoJSON, FlatGeobuf, PostgreSQL";
 
-bool ChooseOutputFormat(const std::string& asked, bool compat, const std::string& input,
+bool ChooseOutputFormat(const std::string& asked, bool mif_only, const std::string& input,
                         const XGeoBase* base, OutputFormat& format, std::string& message) {
   format = OutputFormat{"", ".mif"};
   if (!asked.empty() && !FindFormat(asked, format)) {
@@ -61,7 +61,7 @@ bool ChooseOutputFormat(const std::string& asked, bool compat, const std::string
         "Format de sortie inconnu : " + asked + " (formats ecrits : " + kOutputFormatNames + ")";
     return false;
   }
-  if (compat && !format.IsMif()) {
+  if (mif_only && !format.IsMif()) {
     message = "Le format de sortie " + asked + " n'existe pas sous --compat o : MIF seulement";
     return false;
   }
@@ -70,7 +70,7 @@ bool ChooseOutputFormat(const std::string& asked, bool compat, const std::string
               " non disponible : cette version est construite sans GDAL (MIF seulement)";
     return false;
   }
-  if (!asked.empty() || compat || IsNativeInput(input)) return true;
+  if (!asked.empty() || mif_only || IsNativeInput(input)) return true;
 #ifdef XGEO_WITH_GDAL
   const XOgrMap* map = base != nullptr ? OgrMapOf(*base) : nullptr;
   if (map == nullptr) return true;

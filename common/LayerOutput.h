@@ -30,11 +30,11 @@ struct OutputFormat {
 extern const char* const kOutputFormatNames;
 
 // The format of a run's outputs. asked is the --format text; empty: MIF/MID
-// when input is a shapefile or a MIF (or under compat), else the format of
-// the OGR layer read into base when it is one of the above, else GPKG.
-// Under compat MIF/MID is the only format. False, with the reason on err
-// (French), when asked names none or cannot be written by this build.
-[[nodiscard]] bool ChooseOutputFormat(const std::string& asked, bool compat,
+// when input is a shapefile or a MIF (or mif_only), else the format of the
+// OGR layer read into base when it is one of the above, else GPKG. With
+// mif_only (the profile's other_formats off) MIF/MID is the only format. False, with the reason on
+// err (French), when asked names none or cannot be written by this build.
+[[nodiscard]] bool ChooseOutputFormat(const std::string& asked, bool mif_only,
                                       const std::string& input, const XGeoBase* base,
                                       OutputFormat& format, std::string& message);
 
