@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 
 #include "common/XDelaunay.h"
 #include "common/XTrigVector.h"
@@ -45,7 +44,6 @@ class CornerTable {
   explicit CornerTable(std::size_t vertices) {
     positions_.reserve(vertices);
     next_.reserve(vertices);
-    first_.reserve(vertices);
   }
 
   // The corner within the snap distance of p in x and in y, or a new one.
@@ -55,6 +53,14 @@ class CornerTable {
     const int64_t cx = Cell(p.x);
     const int64_t cy = Cell(p.y);
     uint32_t found = InCell(cx, cy, p);
+    // Most new corners look at all eight cells around: their slots are
+    // fetched together rather than one cache miss after another.
+    if (found == kNone) {
+      for (int64_t dx = -1; dx <= 1; ++dx) {
+        for (int64_t dy = -1; dy <= 1; ++dy)
+          first_.Prefetch(Key(cx + dx, cy + dy));
+      }
+    }
     for (int64_t dx = -1; dx <= 1 && found == kNone; ++dx) {
       for (int64_t dy = -1; dy <= 1 && found == kNone; ++dy) {
         if (dx != 0 || dy != 0) found = InCell(cx + dx, cy + dy, p);
@@ -63,9 +69,9 @@ class CornerTable {
     if (found != kNone) return found;
     const auto c = static_cast<uint32_t>(positions_.size());
     positions_.push_back(p);
-    const auto [slot, inserted] = first_.try_emplace(Key(cx, cy), c);
-    next_.push_back(inserted ? kNone : slot->second);
-    slot->second = c;
+    uint32_t& first = first_.Slot(Key(cx, cy));
+    next_.push_back(first);
+    first = c;
     return c;
   }
   const std::vector<XPt2D>& Positions() const { return positions_; }
@@ -74,9 +80,7 @@ class CornerTable {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   uint32_t InCell(int64_t cx, int64_t cy, const XPt2D& p) const {
-    const auto cell = first_.find(Key(cx, cy));
-    if (cell == first_.end()) return kNone;
-    for (uint32_t c = cell->second; c != kNone; c = next_[c]) {
+    for (uint32_t c = first_.Find(Key(cx, cy)); c != kNone; c = next_[c]) {
       if (std::fabs(positions_[c].x - p.x) <= kControlPointSnap &&
           std::fabs(positions_[c].y - p.y) <= kControlPointSnap)
         return c;
@@ -91,9 +95,67 @@ class CornerTable {
     return static_cast<uint64_t>(cx) * kMultiplier ^ static_cast<uint64_t>(cy);
   }
 
+  // The first corner of each cell that has one, by key: open addressing in
+  // one array, since most vertices look up cells that have no corner (up to
+  // nine per new corner), which a table of nodes answers a cache miss each.
+  class CellFirsts {
+   public:
+    // The cell's first corner, kNone when it has none.
+    uint32_t Find(uint64_t key) const {
+      if (used_ == 0) return kNone;
+      for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+        if (slots_[i].first == kNone) return kNone;
+        if (slots_[i].key == key) return slots_[i].first;
+      }
+    }
+    // Asks for the memory Find(key) will read first.
+    void Prefetch(uint64_t key) const {
+      if (used_ != 0) __builtin_prefetch(&slots_[Home(key)]);
+    }
+    // The cell's first corner, to be set; kNone when the cell is new.
+    uint32_t& Slot(uint64_t key) {
+      if (2 * (used_ + 1) > slots_.size()) Grow();
+      std::size_t i = Home(key);
+      for (; slots_[i].first != kNone; i = (i + 1) & mask_) {
+        if (slots_[i].key == key) return slots_[i].first;
+      }
+      ++used_;
+      slots_[i].key = key;
+      return slots_[i].first;
+    }
+
+   private:
+    struct Entry {
+      uint64_t key = 0;
+      uint32_t first = kNone;
+    };
+    static constexpr std::size_t kFirstSize = 1024;
+
+    std::size_t Home(uint64_t key) const {
+      constexpr uint64_t kSpread = 0xD6E8FEB86659FD93ULL;
+      return static_cast<std::size_t>((key ^ key >> 32) * kSpread >> 20) & mask_;
+    }
+    void Grow() {
+      std::vector<Entry> old = std::move(slots_);
+      slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), Entry());
+      mask_ = slots_.size() - 1;
+      for (const Entry& e : old) {
+        if (e.first == kNone) continue;
+        std::size_t i = Home(e.key);
+        while (slots_[i].first != kNone)
+          i = (i + 1) & mask_;
+        slots_[i] = e;
+      }
+    }
+
+    std::vector<Entry> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+  };
+
   std::vector<XPt2D> positions_;
   std::vector<uint32_t> next_;
-  std::unordered_map<uint64_t, uint32_t> first_;
+  CellFirsts first_;
 };
 
 bool Agree(const XPt2D& a, const XPt2D& b) {
