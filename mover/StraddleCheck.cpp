@@ -28,14 +28,21 @@ bool InNoParcel(VertexMove how) {
 }
 
 // One line into line, at most kLongestLine bytes of it; false at the end.
+// Read from the stream's buffer: the check layer of a departement is
+// hundreds of megabytes, which the stream's get() takes seconds to give.
 bool ReadBoundedLine(std::istream& in, std::string& line) {
+  using Traits = std::char_traits<char>;
   line.clear();
+  std::streambuf* buf = in.rdbuf();
+  if (buf == nullptr) return false;
   bool any = false;
-  for (int c = in.get(); c != EOF; c = in.get()) {
+  for (Traits::int_type c = buf->sbumpc(); !Traits::eq_int_type(c, Traits::eof());
+       c = buf->sbumpc()) {
     any = true;
     if (c == '\n') return true;
-    if (line.size() < kLongestLine) line.push_back(static_cast<char>(c));
+    if (line.size() < kLongestLine) line.push_back(Traits::to_char_type(c));
   }
+  in.setstate(std::ios::eofbit);
   return any;
 }
 
