@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 
 #include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoClass.h"
@@ -180,29 +178,20 @@ ChainAgreement SummariseChain(std::vector<double> disagreements, std::vector<dou
   return agreement;
 }
 
-std::string ExtraCoordinates(const XGeoClass& cls, const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".shp") {
-    // The shape type, a little-endian int32 at byte 32 of the header.
-    std::ifstream in(path, std::ios::binary);
-    unsigned char bytes[4] = {0, 0, 0, 0};
-    in.seekg(32);
-    in.read(reinterpret_cast<char*>(bytes), 4);
-    if (!in) return std::string();
-    const uint32_t type =
-        bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24);
-    if (type == 11 || type == 13 || type == 15 || type == 18) return "altitudes (Z) et mesures (M)";
-    if (type == 21 || type == 23 || type == 25 || type == 28) return "mesures (M)";
-    return std::string();
-  }
+std::string ExtraCoordinates(const XGeoClass& cls) {
+  bool z = false;
+  bool m = false;
+  std::vector<double> measures;
   for (const XGeoVector* f : cls.Features()) {
-    const int type = f->Type();
-    if (type >= GEO_TYPE_POINT_3D && type <= GEO_TYPE_MPOLY_3D && type % 2 == 0)
-      return "altitudes (Z)";
+    z = z || f->Is3D();
+    // Read only from a feature that may hold them (a shapefile record with
+    // their bytes, a layer of GDAL's with them).
+    m = m || f->ReadMeasures(measures);
+    if (z && m) break;
   }
-  return std::string();
+  if (z && m) return "altitudes (Z) et mesures (M)";
+  if (z) return "altitudes (Z)";
+  return m ? "mesures (M)" : std::string();
 }
 
 bool CornerCounts::AlreadyMoved() const {

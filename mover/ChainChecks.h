@@ -71,11 +71,11 @@ void AddChainSample(const XPt2D& sheet_move, const std::vector<XPt2D>& parcel_mo
                     std::vector<double>& disagreements, std::vector<double>& spreads);
 ChainAgreement SummariseChain(std::vector<double> disagreements, std::vector<double> spreads);
 
-// What the layer holds beyond x and y, as a message names it: "altitudes
-// (Z)", "mesures (M)", "altitudes (Z) et mesures (M)", or empty. A
-// shapefile says it in its header's shape type; other layers by their
-// features' type.
-std::string ExtraCoordinates(const XGeoClass& cls, const std::string& path);
+// What the layer's features hold beyond x and y, as a message names it:
+// "altitudes (Z)", "mesures (M)", "altitudes (Z) et mesures (M)", or
+// empty (a shapefile of a Z type whose records hold no measures, or only
+// "no data" ones, has elevations only).
+std::string ExtraCoordinates(const XGeoClass& cls);
 
 // Vertices of the layer that lie on a corner of a before parcel, and on one
 // of an after parcel.

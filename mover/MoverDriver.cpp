@@ -270,7 +270,7 @@ bool MoverDriver::CheckInputs() {
     return false;
   }
   if (format_.IsMif() && profile_.dropped_coordinates_said) {
-    const std::string extra = ExtraCoordinates(*input_class_, settings_.input_file);
+    const std::string extra = ExtraCoordinates(*input_class_);
     if (!extra.empty())
       err_ << "Attention : les " << extra << " de " << settings_.input_file
            << " ne sont pas ecrites : le fichier MIF de sortie ne garde que x et y, deplaces\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -373,12 +374,17 @@ TEST_F(MoverDriverTest, ShapefileWithoutTableIsSaid) {
 TEST_F(MoverDriverTest, ElevationsAndMeasuresTheOutputCannotHoldAreSaid) {
   struct Case {
     uint32_t type;
+    double m;          // NaN: the record holds no measure
     const char* said;  // empty: nothing
   };
+  const double none = std::numeric_limits<double>::quiet_NaN();
   for (const Case& c :
-       {Case{11, "altitudes (Z) et mesures (M)"}, Case{21, "mesures (M)"}, Case{1, ""}}) {
+       {Case{11, 3.0, "altitudes (Z) et mesures (M)"}, Case{11, none, "altitudes (Z)"},
+        Case{21, 3.0, "mesures (M)"}, Case{21, -1e39, ""}, Case{1, none, ""}}) {
     xgeo_test::ShpBuilder shp(c.type);
-    shp.AddRecord(xgeo_test::PointContent(c.type, 5, 5, 112.5, 3.0));
+    std::string record = xgeo_test::PointContent(c.type, 5, 5, 112.5, c.m);
+    if (std::isnan(c.m) && c.type != 1) record.resize(record.size() - 8);
+    shp.AddRecord(record);
     WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
     WriteFileBytes(dir.File("puits.dbf"), xgeo_test::BuildDbf({{"NOM", 'C', 4, 0}}, {"a   "}));
     settings.input_file = dir.File("puits.shp");
