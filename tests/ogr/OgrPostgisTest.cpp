@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "OgrRunSupport.h"
@@ -106,6 +107,33 @@ TEST(OgrPostgisTest, TablesInTableOutAsTheShapefileRun) {
   EXPECT_TRUE(SameLayers(table("res_vec"), dir.File("ref_vec.gpkg")));
   EXPECT_TRUE(SameLayers(table("res_poly"), dir.File("ref_poly.gpkg")));
   EXPECT_TRUE(SameLayers(table("objets_deplace"), dir.File("ref_out/objets.gpkg")));
+
+  // A layer with elevations and measures keeps them in its table as in a
+  // GeoPackage: the same geometry to the bit, z and m included.
+  std::ofstream(dir.File("zm.csv"))
+      << "wkt,nom\n"
+         "\"POLYGON ZM ((652005 6862005 10 1,652005 6862015 11.5 2,652015 6862015 12 3,"
+         "652015 6862005 13.25 4,652005 6862005 10 1))\",a\n"
+         "\"POLYGON ZM ((652045 6862005 20 5,652045 6862015 21 6,652055 6862015 22 7,"
+         "652055 6862005 23 8,652045 6862005 20 5))\",b\n";
+  const std::string csv = " " + Quoted(dir.File("zm.csv")) +
+                          " -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:2154"
+                          " -nlt POLYGONZM -nln objets_zm";
+  ASSERT_TRUE(Shell("ogr2ogr -f PostgreSQL " + Quoted(pg) + csv));
+  ASSERT_TRUE(Shell("ogr2ogr -f GPKG " + Quoted(dir.File("objets_zm.gpkg")) + csv));
+  const xgeo_test::RunResult moved_zm =
+      Mover({"--p", table("res_poly"), "--f", table("feuilles"), "--i", table("objets_zm"), "--o",
+             dir.File("out_zm"), "--format", "PostgreSQL", "--base", pg});
+  ASSERT_EQ(moved_zm.status, 0) << moved_zm.err;
+  const xgeo_test::RunResult ref_zm =
+      Mover({"--p", dir.File("ref_poly.gpkg"), "--f", dir.File("feuilles.shp"), "--i",
+             dir.File("objets_zm.gpkg"), "--o", dir.File("ref_zm"), "--format", "GPKG"});
+  ASSERT_EQ(ref_zm.status, 0) << ref_zm.err;
+  const ogr_test::LayerDump zm = ogr_test::ReadLayer(table("objets_zm_deplace"));
+  ASSERT_EQ(zm.features.size(), 2u);
+  EXPECT_TRUE(zm.features[0].z && zm.features[0].m) << zm.features[0].wkt;
+  EXPECT_NE(zm.features[0].wkt.find(" 11.5 2,"), std::string::npos) << zm.features[0].wkt;
+  EXPECT_TRUE(SameLayers(table("objets_zm_deplace"), dir.File("ref_zm/objets_zm.gpkg")));
 }
 
 }  // namespace
