@@ -23,13 +23,14 @@ from qgis.core import (
     QgsProject,
     QgsVectorLayer,
     QgsCoordinateReferenceSystem,
+    NULL,
 )
 from qgis.PyQt.QtCore import QDate, QDateTime, QVariant
 
 ARGS = support.arguments()
 # Names a shapefile would cut to "identifian" and "durabilit".
 LINK = "identifiant"
-OBJECT_FIELDS = ("identifiant", "durabilite", "hauteur_au_faitage")
+OBJECT_FIELDS = ("identifiant", "durabilite", "hauteur_au_faitage", "releve_le", "bati_en_dur")
 # (field of the sample, its name in the test's GeoPackage)
 RENAMED = {"parcelles_avant": ("IDU", LINK), "parcelles_apres": ("IDU", LINK), "objets": ("NUM", "identifiant")}
 
@@ -43,8 +44,9 @@ def input_options(command, options):
 def long_name_geopackage(path):
     """The sample in a GeoPackage whose fields have long names: the parcels'
     link "identifiant", and for the layer to move an integer "identifiant",
-    a date "durabilite" (NULL on every other feature) and a real
-    "hauteur_au_faitage"."""
+    a date "durabilite" (NULL on every other feature), a real
+    "hauteur_au_faitage", a date-time "releve_le" and a boolean
+    "bati_en_dur" (NULL on every third feature)."""
     support.sample_geopackage(ARGS, path)
     dataset = ogr.Open(path, update=1)
     for layer_name, (old, new) in RENAMED.items():
@@ -55,10 +57,17 @@ def long_name_geopackage(path):
     objects = dataset.GetLayerByName("objets")
     assert objects.CreateField(ogr.FieldDefn("durabilite", ogr.OFTDate)) == 0
     assert objects.CreateField(ogr.FieldDefn("hauteur_au_faitage", ogr.OFTReal)) == 0
+    assert objects.CreateField(ogr.FieldDefn("releve_le", ogr.OFTDateTime)) == 0
+    boolean = ogr.FieldDefn("bati_en_dur", ogr.OFTInteger)
+    boolean.SetSubType(ogr.OFSTBoolean)
+    assert objects.CreateField(boolean) == 0
     for number, feature in enumerate(list(objects)):
         if number % 2 == 0:
             feature.SetField("durabilite", "2031/0{}/15".format(1 + number % 9))
         feature.SetField("hauteur_au_faitage", 3.25 + number)
+        feature.SetField("releve_le", "2024/03/0{} 08:30:00".format(1 + number % 9))
+        if number % 3:
+            feature.SetField("bati_en_dur", number % 3 - 1)
         assert objects.SetFeature(feature) == 0
     dataset = None
     # Its polygons alone, which a shapefile can hold.
@@ -69,6 +78,19 @@ def long_name_geopackage(path):
 
 def field_kinds(layer):
     return [(f.name(), f.type()) for f in layer.fields() if f.name() != "fid"]
+
+
+def as_kind(value, kind):
+    """A value of the layer to move as a format of fewer kinds holds it."""
+    if value == NULL:
+        return value
+    if kind == QVariant.DateTime and isinstance(value, QDate):
+        return QDateTime(value)
+    if kind == QVariant.Date and isinstance(value, QDateTime):
+        return value.date()
+    if kind == QVariant.Int and isinstance(value, bool):
+        return int(value)
+    return value
 
 
 def attribute_rows(layer):
@@ -143,25 +165,27 @@ class LayerSourcesTest(unittest.TestCase):
     def test_fields_come_back_whole_in_the_format_chosen(self):
         source = self.layer("batiments")
         self.assertEqual([n for n, _k in field_kinds(source)], ["NATURE"] + list(OBJECT_FIELDS))
-        date_time = [(n, QVariant.DateTime if k == QVariant.Date else k) for n, k in field_kinds(source)]
+        kinds = field_kinds(source)
         # (destination, what the format keeps of the field names and kinds)
-        cases = (("objets.gpkg", field_kinds(source)),
-                 ("objets.geojson", field_kinds(source)),
+        cases = (("objets.gpkg", kinds),
+                 ("objets.geojson", kinds),
                  # FlatGeobuf has dates with times only.
-                 ("objets.fgb", date_time),
-                 # A shapefile cuts names to 10 bytes and has no other way.
+                 ("objets.fgb", [(n, QVariant.DateTime if k == QVariant.Date else k) for n, k in kinds]),
+                 # A shapefile cuts names to 10 bytes, has dates without
+                 # times, and logicals QGIS reads as integers.
                  ("objets.shp", [("NATURE", QVariant.String), ("identifian", QVariant.Int),
-                                 ("durabilite", QVariant.Date), ("hauteur_au", QVariant.Double)]))  # fmt: skip
-        for destination, kinds in cases:
+                                 ("durabilite", QVariant.Date), ("hauteur_au", QVariant.Double),
+                                 ("releve_le", QVariant.Date), ("bati_en_du", QVariant.Int)]))  # fmt: skip
+        self.assertEqual([k for _n, k in kinds[3:]], [QVariant.Double, QVariant.DateTime, QVariant.Bool])
+        for destination, kept in cases:
             with self.subTest(destination):
                 result, command = self.move(source, os.path.join("formats", destination))
                 self.assertNoCopy(command, ("--i",))
                 moved = support.vector_layer(result["COUCHE_DEPLACEE"])
-                self.assertEqual(field_kinds(moved)[: len(kinds)], kinds)
-                wanted = [tuple(QDateTime(v) if isinstance(v, QDate) and kind == QVariant.DateTime else v
-                                for v, (_n, kind) in zip(row, kinds)) for row in attribute_rows(source)]  # fmt: skip
+                self.assertEqual(field_kinds(moved), kept)
+                wanted = [tuple(as_kind(v, kind) for v, (_n, kind) in zip(row, kept)) for row in attribute_rows(source)]
+                self.assertTrue(any(value == NULL for row in wanted for value in row))
                 self.assertEqual(attribute_rows(moved), wanted)
-                self.assertTrue(any(row[2] is None or row[2] == None for row in attribute_rows(moved)))  # noqa: E711
 
     def test_layers_read_otherwise_than_from_their_source_are_copied_to_geopackage(self):
         objects = self.layer("objets")
@@ -189,7 +213,7 @@ class LayerSourcesTest(unittest.TestCase):
                 moved = support.vector_layer(result["COUCHE_DEPLACEE"])
                 self.assertEqual(moved.featureCount(), count)
                 names = [n for n, _k in field_kinds(moved)]
-                self.assertEqual(names[:4], ["NATURE"] + list(OBJECT_FIELDS))
+                self.assertEqual(names[: 1 + len(OBJECT_FIELDS)], ["NATURE"] + list(OBJECT_FIELDS))
                 if case == "champ calculé":
                     self.assertIn("hauteur_double", names)
                 # The copy went with the run.
