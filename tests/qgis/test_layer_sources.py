@@ -80,8 +80,12 @@ def field_kinds(layer):
     return [(f.name(), f.type()) for f in layer.fields() if f.name() != "fid"]
 
 
-def as_kind(value, kind):
-    """A value of the layer to move as a format of fewer kinds holds it."""
+def as_kind(value, source_kind, kind):
+    """A value of the layer to move (of source_kind) as a format of fewer
+    kinds holds it (kind)."""
+    if source_kind == QVariant.Bool and kind == QVariant.String:
+        # MIF/MID logicals, which GDAL reads as text, and no NULL.
+        return "" if value == NULL else "T" if value else "F"
     if value == NULL:
         return value
     if kind == QVariant.DateTime and isinstance(value, QDate):
@@ -171,6 +175,8 @@ class LayerSourcesTest(unittest.TestCase):
                  ("objets.geojson", kinds),
                  # FlatGeobuf has dates with times only.
                  ("objets.fgb", [(n, QVariant.DateTime if k == QVariant.Date else k) for n, k in kinds]),
+                 # GDAL reads MIF/MID logicals as text.
+                 ("objets.mif", [(n, QVariant.String if k == QVariant.Bool else k) for n, k in kinds]),
                  # A shapefile cuts names to 10 bytes, has dates without
                  # times, and logicals QGIS reads as integers.
                  ("objets.shp", [("NATURE", QVariant.String), ("identifian", QVariant.Int),
@@ -183,7 +189,8 @@ class LayerSourcesTest(unittest.TestCase):
                 self.assertNoCopy(command, ("--i",))
                 moved = support.vector_layer(result["COUCHE_DEPLACEE"])
                 self.assertEqual(field_kinds(moved), kept)
-                wanted = [tuple(as_kind(v, kind) for v, (_n, kind) in zip(row, kept)) for row in attribute_rows(source)]
+                wanted = [tuple(as_kind(v, source_kind, kind) for v, (_n, source_kind), (_m, kind) in zip(row, kinds, kept))
+                          for row in attribute_rows(source)]  # fmt: skip
                 self.assertTrue(any(value == NULL for row in wanted for value in row))
                 self.assertEqual(attribute_rows(moved), wanted)
 
