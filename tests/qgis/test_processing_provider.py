@@ -214,6 +214,9 @@ class ProcessingProviderTest(unittest.TestCase):
         pairs = list(zip(command[1::2], command[2::2]))
         for name, _value, (option, argument) in cases:
             self.assertIn((option, argument), pairs, name)
+        # Files as earlier versions wrote them are MIF/MID, the only format
+        # the programs write then.
+        self.assertNotIn("--format", command)
         return result
 
     def test_pairing_parameters_become_the_program_options(self):
