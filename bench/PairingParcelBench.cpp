@@ -6,9 +6,12 @@
 // 2 m apart) and its after version is shifted with waves of 0.3 m: a
 // shear would not survive the fit of one rectangle on another across a ring
 // hundreds of kilometres wide. Nearly every vertex should give a vector.
+// GDAL reading both layers (ogrinfo -al -q, when installed) is timed after
+// it on the same files: the floor of any program that reads them.
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,26 @@ XPt2D After(const XPt2D& p) {
                p.y - 0.4 + 0.3 * std::cos((p.y - tarvo_bench::kY0) / 90.0));
 }
 
+// Wall seconds of ogrinfo reading (and printing) every feature of both
+// layers; negative when ogrinfo is not there. The layers are written
+// without an index (.shx), which GDAL makes first, untimed.
+double GdalReadSeconds(const std::filesystem::path& dir) {
+  if (std::system("command -v ogrinfo > /dev/null 2>&1") != 0) return -1.0;
+  const auto ogrinfo = [&dir](const char* options, const char* layer) {
+    const std::string command =
+        std::string("ogrinfo ") + options + " '" + (dir / layer).string() + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  };
+  for (const char* layer : {"avant.shp", "apres.shp"}) {
+    if (!ogrinfo("--config SHAPE_RESTORE_SHX YES -so -al", layer)) return -1.0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* layer : {"avant.shp", "apres.shp"}) {
+    if (!ogrinfo("-al -q", layer)) return -1.0;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int RunSize(int vertices) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tarvo-parcel-bench-" + std::to_string(getpid()));
@@ -64,10 +87,12 @@ int RunSize(int vertices) {
 
   const tarvo_bench::PairingFigures run = tarvo_bench::RunPairingIn(dir);
   const std::size_t vectors = tarvo_bench::CountLines((dir / "res_vec.mid").string());
+  const double gdal = GdalReadSeconds(dir);
   std::printf(
       "pairing one parcel vertices=%d seconds=%.3f cpu_seconds=%.3f peak_rss_kib=%ld vectors=%zu "
-      "status=%d\n",
-      vertices, run.seconds, run.cpu_seconds, run.peak_rss_kib, vectors, run.status);
+      "status=%d gdal_read_seconds=%.3f ratio_to_gdal_read=%.2f\n",
+      vertices, run.seconds, run.cpu_seconds, run.peak_rss_kib, vectors, run.status, gdal,
+      gdal > 0 ? run.seconds / gdal : 0.0);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return run.status == 0 && vectors > 0 ? 0 : 1;
