@@ -179,26 +179,27 @@ bool Majority(const Vote* first, const Vote* last, XPt2D& out) {
 }
 
 // The vertices of pair k, each as one vote per corner: a ring stored closed
-// repeats its first corner, which votes once.
+// repeats its first corner, which votes once. voted_by holds, per corner,
+// the last pair that voted for it plus one, so that a parcel of a million
+// vertices finds its repeats without going through its own votes.
 void AddPairVotes(XGeoVector& before, XGeoVector& after, uint32_t pair, CornerTable& corners,
-                  std::vector<Vote>& votes) {
+                  std::vector<Vote>& votes, std::vector<uint32_t>& voted_by) {
   XGeoLoadGuard before_guard(&before, XGeoLoadGuard::TwoD);
   XGeoLoadGuard after_guard(&after, XGeoLoadGuard::TwoD);
   if (!before_guard.Ok() || !after_guard.Ok()) return;
   const uint32_t n = before.NbPt();
   if (n < kAreaVertices || after.NbPt() != n || before.Pts() == nullptr || after.Pts() == nullptr)
     return;
-  const std::size_t first_vote = votes.size();
   for (uint32_t i = 0; i < n; ++i) {
     const XPt2D b = before.Pt(i);
     const XPt2D a = after.Pt(i);
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(a.x) || !std::isfinite(a.y))
       continue;
     const uint32_t corner = corners.Find(b);
-    const bool seen =
-        std::any_of(votes.begin() + static_cast<std::ptrdiff_t>(first_vote), votes.end(),
-                    [corner](const Vote& v) { return v.corner == corner; });
-    if (!seen) votes.push_back(Vote{corner, pair, a});
+    if (corner >= voted_by.size()) voted_by.resize(corner + std::size_t{1}, 0);
+    if (voted_by[corner] == pair + 1) continue;
+    voted_by[corner] = pair + 1;
+    votes.push_back(Vote{corner, pair, a});
   }
 }
 
@@ -302,6 +303,8 @@ std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs) {
   CornerTable corners(vertices / 2);
   std::vector<Vote> votes;
   votes.reserve(vertices / 2);
+  std::vector<uint32_t> voted_by;
+  voted_by.reserve(vertices / 2);
   uint32_t pair = 0;
   for (std::size_t k = 0; k + 1 < features.size();) {
     const int64_t r = record(k);
@@ -309,7 +312,7 @@ std::vector<ControlPoint> ControlPointsOf(XGeoClass& pairs) {
       ++k;
       continue;
     }
-    AddPairVotes(*features[k], *features[k + 1], pair++, corners, votes);
+    AddPairVotes(*features[k], *features[k + 1], pair++, corners, votes, voted_by);
     k += 2;
   }
 
