@@ -112,7 +112,8 @@ bool LayerOutput::Open(const OutputFormat& format, const std::string& path,
   request.z = layout.z;
   request.m = layout.m;
   request.one_shape = layout.shape >= 0;
-  request.shape = layout.shape == 2   ? XOgrShape::kPolygon
+  request.shape = layout.shape == 3   ? XOgrShape::kMultiPoint
+                  : layout.shape == 2 ? XOgrShape::kPolygon
                   : layout.shape == 1 ? XOgrShape::kLine
                                       : XOgrShape::kPoint;
   request.fields = layout.fields;
@@ -190,9 +191,10 @@ bool LayerOutput::Write(const LayerFeature& feature) {
   ms_.clear();
   if (layout_.m && source != nullptr) (void)source->ReadMeasures(ms_);
   XOgrFeatureData data;
-  data.shape = points.size() < 2 ? XOgrShape::kPoint
-               : feature.closed  ? XOgrShape::kPolygon
-                                 : XOgrShape::kLine;
+  data.shape = feature.multipoint  ? XOgrShape::kMultiPoint
+               : points.size() < 2 ? XOgrShape::kPoint
+               : feature.closed    ? XOgrShape::kPolygon
+                                   : XOgrShape::kLine;
   data.points = &points;
   data.part_sizes = feature.part_sizes;
   data.zs = &zs_;

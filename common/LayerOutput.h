@@ -46,6 +46,7 @@ struct LayerFeature {
   const std::vector<XPt2D>* points = nullptr;
   const std::vector<std::size_t>* part_sizes = nullptr;
   bool closed = false;
+  bool multipoint = false;  // the points are one multi-point
   // Values instead of the source's attributes (one per field), when set.
   const std::vector<std::string>* values = nullptr;
 };
@@ -69,14 +70,15 @@ class LayerOutput {
   // Creates the layer. fields: its fields, in the order of the values;
   // charset: of the source text (converted to UTF-8); epsg: its system;
   // z, m: the vertices carry elevations, measures; one_shape with shape
-  // (0 point, 1 line, 2 polygon): every feature has that geometry.
+  // (0 point, 1 line, 2 polygon, 3 multi-point): every feature has that
+  // geometry.
   struct Layout {
     std::vector<XOgrField> fields;
     std::string charset;
     int epsg = 0;
     bool z = false;
     bool m = false;
-    int shape = -1;  // -1: several kinds
+    int shape = -1;  // -1: several kinds; 3: multi-point
     // A text of blanks is null, as in a dBASE table (GDAL reads it so).
     bool blank_text_is_null = false;
   };

@@ -109,6 +109,11 @@ std::string KindValue(XOgrFieldKind kind, const std::string& value) {
   return value;
 }
 
+bool IsMultiPoint(const XGeoVector* feature) {
+  const int type = feature->Type();
+  return type == GEO_TYPE_MPOINT_2D || type == GEO_TYPE_MPOINT_3D;
+}
+
 std::string BasePath(XGeoClass* cls, const std::string& output_directory) {
   return output_directory + "/" + cls->Name();
 }
@@ -236,7 +241,10 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
     // Measures are read once a feature may hold them (a shapefile record
     // that has their bytes), until one has.
     layout.m = layout.m || feature->ReadMeasures(measures);
-    const int kind = feature->NbPt() < 2 ? 0 : feature->IsClosed() ? 2 : 1;
+    const int kind = IsMultiPoint(feature) ? 3
+                     : feature->NbPt() < 2 ? 0
+                     : feature->IsClosed() ? 2
+                                           : 1;
     shape = shape == -2 || shape == kind ? kind : -1;
   }
   layout.shape = shape < 0 ? -1 : shape;
@@ -284,6 +292,9 @@ bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
     out.points = n < 2 ? &point_ : &moved;
     out.part_sizes = &part_sizes_;
     out.closed = n >= 2 && feature->IsClosed();
+    // A multi-point stays one in the formats that have them (MIF/MID writes
+    // its points as a line, as earlier versions did).
+    out.multipoint = n >= 1 && IsMultiPoint(feature);
     return layer_.Write(out);
   }
   WriteMidLine(feature);

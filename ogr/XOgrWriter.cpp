@@ -53,6 +53,9 @@ OGRwkbGeometryType LayerType(XOgrShape shape, bool z, bool m) {
     case XOgrShape::kPolygon:
       type = wkbMultiPolygon;
       break;
+    case XOgrShape::kMultiPoint:
+      type = wkbMultiPoint;
+      break;
   }
   return OGR_GT_SetModifier(type, z, m);
 }
@@ -290,6 +293,17 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
       one.getPoint(0, point.get());
       geometry = std::move(point);
     }
+  } else if (data.shape == XOgrShape::kMultiPoint) {
+    OGRLineString all;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      vertex(i, all);
+    auto several = std::make_unique<OGRMultiPoint>();
+    for (int i = 0; i < all.getNumPoints(); ++i) {
+      auto point = std::make_unique<OGRPoint>();
+      all.getPoint(i, point.get());
+      several->addGeometryDirectly(point.release());
+    }
+    geometry = std::move(several);
   } else {
     std::vector<std::size_t> sizes;
     if (data.part_sizes != nullptr && !data.part_sizes->empty()) {

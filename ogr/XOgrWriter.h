@@ -10,7 +10,7 @@
 #include "xgeo/core/XPt2D.h"
 
 // The geometry kinds the programs write.
-enum class XOgrShape { kPoint, kLine, kPolygon };
+enum class XOgrShape { kPoint, kLine, kPolygon, kMultiPoint };
 
 // One layer to write.
 struct XOgrLayerRequest {

@@ -41,7 +41,23 @@ struct Layer {
   OGRwkbGeometryType type = wkbUnknown;
   std::vector<std::vector<Vertex>> features;  // vertices in storage order
   std::vector<bool> z, m;                     // per feature: the geometry has them
+  std::vector<OGRwkbGeometryType> kinds;      // per feature, flattened
 };
+
+// The kind of geometry written for a feature of family.
+bool KindOf(OGRwkbGeometryType family, OGRwkbGeometryType kind) {
+  switch (family) {
+    case wkbPolygon:
+      return kind == wkbPolygon || kind == wkbMultiPolygon;
+    case wkbLineString:
+      return kind == wkbLineString || kind == wkbMultiLineString;
+    case wkbPoint:
+    case wkbMultiPoint:
+      return kind == family;
+    default:
+      return true;
+  }
+}
 
 void CollectVertices(const OGRGeometry& g, std::vector<Vertex>& out) {
   const OGRwkbGeometryType flat = wkbFlatten(g.getGeometryType());
@@ -77,6 +93,7 @@ Layer ReadVertices(const std::string& path) {
       if (g != nullptr) CollectVertices(*g, layer.features.back());
       layer.z.push_back(g != nullptr && g->Is3D());
       layer.m.push_back(g != nullptr && g->IsMeasured());
+      layer.kinds.push_back(g != nullptr ? wkbFlatten(g->getGeometryType()) : wkbNone);
     }
   }
   CPLPopErrorHandler();
@@ -146,6 +163,7 @@ void Lift(OGRGeometry& g, bool z, bool m, int& k) {
 
 uint32_t ShapeType(OGRwkbGeometryType family, bool z, bool m) {
   if (family == wkbPoint) return z ? 11 : m ? 21 : 1;
+  if (family == wkbMultiPoint) return z ? 18 : m ? 28 : 8;
   if (family == wkbLineString) return z ? 13 : m ? 23 : 3;
   return z ? 15 : m ? 25 : 5;
 }
@@ -177,7 +195,7 @@ std::string ShapeRecord(const OGRGeometry& g, OGRwkbGeometryType family, bool z,
         count(*child);
     }
   };
-  count(g);
+  if (family != wkbMultiPoint) count(g);
   std::vector<uint32_t> parts;
   uint32_t start = 0;
   for (const int size : sizes) {
@@ -195,7 +213,8 @@ std::string ShapeRecord(const OGRGeometry& g, OGRwkbGeometryType family, bool z,
 }
 
 // The features of source whose geometry is of family (wkbPolygon,
-// wkbLineString, wkbPoint, or wkbUnknown for all), written to path with
+// wkbLineString, wkbPoint, wkbMultiPoint from the points, or wkbUnknown
+// for all), written to path with
 // elevations and measures as asked, their values kept (as texts in a
 // shapefile); written: the vertices of each feature.
 ::testing::AssertionResult WriteLifted(const std::string& source, OGRwkbGeometryType family,
@@ -235,8 +254,18 @@ std::string ShapeRecord(const OGRGeometry& g, OGRwkbGeometryType family, bool z,
     const OGRwkbGeometryType kind = flat == wkbMultiPolygon      ? wkbPolygon
                                     : flat == wkbMultiLineString ? wkbLineString
                                                                  : flat;
-    if (family != wkbUnknown && kind != family) continue;
+    // The multi-points are made of each point and one beside it.
+    const bool several = family == wkbMultiPoint && kind == wkbPoint;
+    if (family != wkbUnknown && kind != family && !several) continue;
     std::unique_ptr<OGRGeometry> geometry(g->clone());
+    if (several) {
+      auto points = std::make_unique<OGRMultiPoint>();
+      const OGRPoint& p = *g->toPoint();
+      points->addGeometry(&p);
+      const OGRPoint beside(p.getX() + 2, p.getY() + 1);
+      points->addGeometry(&beside);
+      geometry = std::move(points);
+    }
     TurnLikeAShapefile(*geometry);
     geometry->set3D(z);
     geometry->setMeasured(m);
@@ -295,6 +324,10 @@ struct ZmCase {
   LayerCase layer;
   FormatCase format;
 };
+
+void PrintTo(const ZmCase& c, std::ostream* out) {
+  *out << c.layer.name << " into " << c.format.format;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<ZmCase>& info) {
   std::string format = info.param.format.format;
@@ -369,6 +402,11 @@ TEST_P(OgrElevationsTest, XAndYMoveAsIn2DAndZAndMStay) {
   for (std::size_t k = 0; k < got.features.size(); ++k) {
     EXPECT_EQ(got.z[k], z) << "feature " << k;
     EXPECT_EQ(got.m[k], m) << "feature " << k;
+    // MIF/MID writes a multi-point as a line.
+    if (std::string(f.format) != "MIF") {
+      EXPECT_TRUE(KindOf(l.family, got.kinds[k]))
+          << "feature " << k << ": " << OGRGeometryTypeToName(got.kinds[k]);
+    }
     const std::vector<Vertex>& a = got.features[k];
     const std::vector<Vertex>& b = plane.features[k];
     const std::vector<Vertex>& c = written[k];
@@ -396,6 +434,7 @@ const LayerCase kLayerCases[] = {
     {"ShapefilePolygonZM", "ESRI Shapefile", ".shp", wkbPolygon, true, true},
     {"ShapefileLineM", "ESRI Shapefile", ".shp", wkbLineString, false, true},
     {"ShapefilePointZ", "ESRI Shapefile", ".shp", wkbPoint, true, false},
+    {"ShapefileMultiPointZM", "ESRI Shapefile", ".shp", wkbMultiPoint, true, true},
     {"GeoPackageZM", "GPKG", ".gpkg", wkbUnknown, true, true},
 };
 
