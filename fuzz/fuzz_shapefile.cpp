@@ -48,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (cls == nullptr) return 0;
   volatile double sink = 0;
   std::vector<std::string> list;
+  std::vector<double> measures;
   std::size_t n = 0;
   for (XGeoVector* f : cls->Features()) {
     if (f->LoadGeom2D()) sink = sink + Walk(f);
     if (f->LoadGeom()) sink = sink + Walk(f);
     f->Unload();
+    if (f->ReadMeasures(measures)) sink = sink + measures.front();
     if (n++ < 16) {
       (void)f->ReadAttributes(list);
       (void)f->FindAttribute("id", true);
