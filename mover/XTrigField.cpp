@@ -8,6 +8,7 @@
 
 #include "common/XDelaunay.h"
 #include "common/XTrigVector.h"
+#include "mover/ChainChecks.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
@@ -24,6 +25,10 @@ constexpr std::size_t kPatchCache = 16;
 // displacements, the triangulation and its grid), so that the patches
 // around a sheet of 100,000 vertices are not kept 16 times over.
 constexpr std::size_t kPatchVertices = 100000;
+// The same for the patches of grown margins (SetGrowing), each of which
+// serves few points.
+constexpr std::size_t kGrownPatchCache = 4;
+constexpr std::size_t kGrownPatchVertices = 20000;
 // Pairs whose vertices are kept at most; the store is emptied when full.
 constexpr std::size_t kPairCache = 4096;
 // Points of one patch located by a walk each (see DelaunayLocator) before
@@ -40,6 +45,9 @@ constexpr double kGrownMarginLimit = 1600.0;
 // ... or until the vertices gathered reach this count: the triangles of a
 // set that large are as near as the vertices allow.
 constexpr std::size_t kGrowthVertices = 10000;
+// Frame corners of the parcel pairs gathered before their hull is taken, so
+// that a national file never holds them all at once.
+constexpr std::size_t kHullBatch = std::size_t{1} << 16;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -136,6 +144,38 @@ XFrame Widened(const XFrame& f, double margin) {
 
 bool Outside(const XPt2D& q, const XFrame& f) {
   return q.x < f.xmin || q.y < f.ymin || q.x > f.xmax || q.y > f.ymax;
+}
+
+// The convex hull (counter-clockwise) of the corners of the frames, taken by
+// batches.
+std::vector<XPt2D> HullOfFrames(const std::vector<XFrame>& frames) {
+  std::vector<XPt2D> corners;
+  const auto reduce = [&corners]() {
+    std::vector<XPt2D> kept;
+    for (const std::size_t i : ConvexHull(corners))
+      kept.push_back(corners[i]);
+    corners.swap(kept);
+  };
+  for (const XFrame& f : frames) {
+    if (f.IsEmpty()) continue;
+    corners.insert(corners.end(), {XPt2D(f.xmin, f.ymin), XPt2D(f.xmax, f.ymin),
+                                   XPt2D(f.xmax, f.ymax), XPt2D(f.xmin, f.ymax)});
+    if (corners.size() >= kHullBatch) reduce();
+  }
+  reduce();
+  if (corners.size() < 3) corners.clear();
+  return corners;
+}
+
+// q inside the counter-clockwise convex ring, or on it.
+bool InConvex(const std::vector<XPt2D>& hull, const XPt2D& q) {
+  if (hull.size() < 3) return false;
+  for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+    const XPt2D& a = hull[j];
+    const XPt2D& b = hull[i];
+    if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) < 0.0) return false;
+  }
+  return true;
 }
 
 // Exact position key: the == of doubles, with +0 and -0 as one value. NaN
@@ -247,12 +287,28 @@ XTrigField::~XTrigField() = default;
 void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second, PairRule rule) {
   Invalidate();
   AppendPolygons(first, rule, features_);
+  parcel_pairs_ = features_.size() / 2;
   AppendPolygons(second, rule, features_);
 }
 
-bool XTrigField::Settled(const Attempt& attempt, double margin) const {
+bool XTrigField::Settled(const Attempt& attempt, double margin, const XPt2D& q,
+                         const std::vector<XPt2D>& hull) const {
+  // Beyond the parcels' hull (the margin of a sheet) the sheet's corners are
+  // the nearest there are: growing would gather parcels for nothing.
   return !grow_ || attempt.reach <= margin || margin >= kGrownMarginLimit ||
-         attempt.vertices >= kGrowthVertices;
+         attempt.vertices >= kGrowthVertices || !InConvex(hull, q);
+}
+
+const std::vector<XPt2D>& XTrigField::ParcelHull() {
+  if (grid_ != nullptr) return grid_->hull;
+  if (!direct_hull_made_) {
+    std::vector<XFrame> frames;
+    for (std::size_t c = 0; c < parcel_pairs_ && 2 * c + 1 < features_.size(); ++c)
+      frames.push_back(features_[2 * c]->Frame());
+    direct_hull_ = HullOfFrames(frames);
+    direct_hull_made_ = true;
+  }
+  return direct_hull_;
 }
 
 double XTrigField::NextExtra(double extra, double margin) {
@@ -266,7 +322,7 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
   Attempt attempt;
   for (double extra = 0.0;; extra = NextExtra(extra, margin)) {
     attempt = MoveDirectWithin(q, margin, extra, edges_hold);
-    if (Settled(attempt, margin + extra)) break;
+    if (Settled(attempt, margin + extra, q, ParcelHull())) break;
   }
   Tell(how, attempt.how);
   return attempt.moved;
@@ -331,7 +387,10 @@ XTrigField::Attempt XTrigField::MoveDirectWithin(const XPt2D& q, double margin, 
 void XTrigField::Invalidate() {
   grid_.reset();
   shared_ = false;
-  patches_.clear();
+  direct_hull_.clear();
+  direct_hull_made_ = false;
+  near_patches_.clear();
+  grown_patches_.clear();
   pair_vertices_.clear();
 }
 
@@ -347,6 +406,10 @@ void XTrigField::BuildGrid(double margin) {
   }
   grid->grid.Build(grid->widened);
   grid->margin = margin;
+  std::vector<XFrame> parcel_frames;
+  for (std::size_t c = 0; c < parcel_pairs_ && c < count; ++c)
+    parcel_frames.push_back(features_[2 * c]->Frame());
+  grid->hull = HullOfFrames(parcel_frames);
   grid_ = std::move(grid);
 }
 
@@ -410,22 +473,27 @@ const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
   return pair;
 }
 
-XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
+XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs, bool grown) {
+  // The patches of grown margins are kept apart: a point far from the
+  // parcels tries several, which would push the others out.
+  std::vector<std::unique_ptr<Patch>>& patches = grown ? grown_patches_ : near_patches_;
+  const std::size_t room = grown ? kGrownPatchCache : kPatchCache;
+  const std::size_t vertex_room = grown ? kGrownPatchVertices : kPatchVertices;
   uint64_t hash = 1469598103934665603ull;
   for (const uint32_t c : pairs)
     hash = (hash ^ c) * 1099511628211ull;
-  for (std::size_t i = 0; i < patches_.size(); ++i) {
-    if (patches_[i]->hash != hash || patches_[i]->pairs != pairs) continue;
-    std::rotate(patches_.begin(), patches_.begin() + static_cast<std::ptrdiff_t>(i),
-                patches_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    return *patches_.front();
+  for (std::size_t i = 0; i < patches.size(); ++i) {
+    if (patches[i]->hash != hash || patches[i]->pairs != pairs) continue;
+    std::rotate(patches.begin(), patches.begin() + static_cast<std::ptrdiff_t>(i),
+                patches.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return *patches.front();
   }
 
   // The least recently used patch is emptied and used again.
   std::unique_ptr<Patch> patch;
-  if (patches_.size() >= kPatchCache) {
-    patch = std::move(patches_.back());
-    patches_.pop_back();
+  if (patches.size() >= room) {
+    patch = std::move(patches.back());
+    patches.pop_back();
   } else {
     patch = std::make_unique<Patch>();
   }
@@ -453,18 +521,18 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs) {
       patch->positions.push_back(b);
     }
   }
-  patches_.insert(patches_.begin(), std::move(patch));
+  patches.insert(patches.begin(), std::move(patch));
   // The least recently used patches go, storage and all, while the others
   // hold too many vertices.
   std::size_t kept = 0;
-  for (std::size_t i = 1; i < patches_.size(); ++i) {
-    kept += patches_[i]->vector_room;
-    if (kept > kPatchVertices) {
-      patches_.resize(i);
+  for (std::size_t i = 1; i < patches.size(); ++i) {
+    kept += patches[i]->vector_room;
+    if (kept > vertex_room) {
+      patches.resize(i);
       break;
     }
   }
-  return *patches_.front();
+  return *patches.front();
 }
 
 XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove* how) {
@@ -475,7 +543,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   Attempt attempt;
   for (double extra = 0.0;; extra = NextExtra(extra, grid_->margin)) {
     attempt = MoveWithin(q, extra, edges_hold);
-    if (Settled(attempt, grid_->margin + extra)) break;
+    if (Settled(attempt, grid_->margin + extra, q, grid_->hull)) break;
   }
   Tell(how, attempt.how);
   return attempt.moved;
@@ -497,7 +565,7 @@ XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool ed
   }
 
   Attempt attempt{q, FieldMove::kNone};
-  Patch& patch = FindPatch(pairs_);
+  Patch& patch = FindPatch(pairs_, extra != 0.0);
   attempt.vertices = patch.before.size();
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
     if (WithinSnap(q, patch.before[v]))

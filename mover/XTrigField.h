@@ -65,9 +65,11 @@ class XTrigField {
   // linear_in_triangles) rather than the inverse distances of its corners.
   void SetLinearInTriangles(bool linear) { linear_ = linear; }
   // The margin doubles, from the one asked, while a corner of the triangle
-  // holding the point lies beyond it (MoveRules::field_grows): a point in
-  // a hole of several hundred metres (a damaged field) is then moved by the
-  // corners around the hole rather than by the sheet's, kilometres away.
+  // holding the point lies beyond it (MoveRules::field_grows), inside the
+  // hull of the parcel pairs (the first class of AddClasses; Features()
+  // alone: none, every pair counts): a point in a hole of several hundred
+  // metres (a damaged field) is then moved by the corners around the hole
+  // rather than by the sheet's, kilometres away.
   void SetGrowing(bool grow) { grow_ = grow; }
 
   // Where Move reads the vertices of a pair instead of loading its features:
@@ -98,11 +100,19 @@ class XTrigField {
 
   // Handing out the list for change drops the grid and the triangulations
   // built from it; they are made again at the next Move.
+  // Pairs given this way are all parcel pairs (ParcelHull).
   std::vector<XGeoVector*>& Features() {
     Invalidate();
+    parcel_pairs_ = kAllPairs;
     return features_;
   }
   const std::vector<XGeoVector*>& Features() const { return features_; }
+  // Of the pairs of Features(), the first count are parcel pairs, the others
+  // sheet pairs (AddClasses says so itself).
+  void SetParcelPairCount(std::size_t count) {
+    Invalidate();
+    parcel_pairs_ = count;
+  }
 
  private:
   struct Patch;
@@ -120,6 +130,7 @@ class XTrigField {
     std::vector<XFrame> widened;  // per pair: its before frame widened
     std::vector<uint8_t> usable;  // per pair: before and after have as many vertices
     double margin = 0.0;
+    std::vector<XPt2D> hull;  // of the parcel pairs' before frames (SetGrowing)
   };
 
   // One try of Move or MoveDirect at one margin: where q goes, how, the
@@ -133,7 +144,11 @@ class XTrigField {
   };
   // True when the try at margin is the answer: the triangle's corners
   // within it, growth off, or no further growth.
-  bool Settled(const Attempt& attempt, double margin) const;
+  bool Settled(const Attempt& attempt, double margin, const XPt2D& q,
+               const std::vector<XPt2D>& hull) const;
+  // The hull of the before frames of the first class's pairs (AddClasses):
+  // the margin grows inside it only.
+  const std::vector<XPt2D>& ParcelHull();
   static double NextExtra(double extra, double margin);
   // With the pairs whose before frame, widened by the grid's margin and
   // then by extra, holds q.
@@ -143,19 +158,25 @@ class XTrigField {
   void Invalidate();
   void BuildGrid(double margin);
   std::size_t PairCount() const;
-  Patch& FindPatch(const std::vector<uint32_t>& pairs);
+  Patch& FindPatch(const std::vector<uint32_t>& pairs, bool grown);
   const PairVertices& VerticesOf(uint32_t pair);
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
   bool linear_ = false;
   bool grow_ = false;
+  static constexpr std::size_t kAllPairs = ~std::size_t{0};
+  std::size_t parcel_pairs_ = 0;  // pairs of the first class given to AddClasses
+  // ParcelHull of the direct scan, which has no grid.
+  std::vector<XPt2D> direct_hull_;
+  bool direct_hull_made_ = false;
   PairSource* source_ = nullptr;          // not owned
   std::shared_ptr<const PairGrid> grid_;  // null until built
   bool shared_ = false;                   // grid_ is another field's
   std::vector<uint32_t> candidates_;
   std::vector<uint32_t> pairs_;
-  std::vector<std::unique_ptr<Patch>> patches_;  // most recently used first
+  std::vector<std::unique_ptr<Patch>> near_patches_;   // most recently used first
+  std::vector<std::unique_ptr<Patch>> grown_patches_;  // those of grown margins
   // Vertices of the pairs read lately, so that a pair shared by many
   // triangulations is read from its file once.
   std::unordered_map<uint32_t, PairVertices> pair_vertices_;

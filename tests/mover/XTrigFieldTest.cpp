@@ -128,7 +128,7 @@ TEST(XTrigFieldTest, LongThinTriangleFollowsAnAffineDeformationWithLinearWeights
 // deformation. With the growing margin a point in the hole is moved by the
 // hole's corners, as a field of the strips alone moves it; at 25 m only, or
 // beyond the growth's limit of 1600 m (a hole of 4 km), the sheet's corners
-// decide.
+// decide, as they do beyond the strips' hull.
 struct HoleCase {
   const char* name;
   double side;
@@ -172,10 +172,12 @@ TEST_P(GrowingMarginTest, AHoleIsBridgedByItsOwnCornersWithinTheLimit) {
   alone.SetLinearInTriangles(true);
   XTrigField field;
   field.Features() = with_sheet.Flat();
+  field.SetParcelPairCount(strips.Flat().size() / 2);
   field.SetLinearInTriangles(true);
   field.SetGrowing(c.grow);
   XTrigField direct;
   direct.Features() = with_sheet.Flat();
+  direct.SetParcelPairCount(strips.Flat().size() / 2);
   direct.SetLinearInTriangles(true);
   direct.SetGrowing(c.grow);
   // Points near the middle: 4 km across, no strip is within 1600 m of them.
@@ -195,6 +197,20 @@ TEST_P(GrowingMarginTest, AHoleIsBridgedByItsOwnCornersWithinTheLimit) {
       EXPECT_GT(apart, 0.05) << q.x;
     }
   }
+  // Beyond the strips' hull, in the sheet's margin, the margin never grows:
+  // the sheet's corners are the nearest there are.
+  XTrigField fixed;
+  fixed.Features() = with_sheet.Flat();
+  fixed.SetLinearInTriangles(true);
+  const XPt2D beyond(cc.x + kStrip + 300.0, 0.2 * h);
+  const XPt2D grown = field.Move(beyond, 25.0, true);
+  const XPt2D kept = fixed.Move(beyond, 25.0, true);
+  EXPECT_EQ(grown.x, kept.x);
+  EXPECT_EQ(grown.y, kept.y);
+  const XPt2D grown_direct = direct.MoveDirect(beyond, 25.0, true);
+  EXPECT_EQ(grown_direct.x, kept.x);
+  EXPECT_EQ(grown_direct.y, kept.y);
+  EXPECT_NE(grown, beyond);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, GrowingMarginTest,
