@@ -510,6 +510,113 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The medians of the parcels' residuals, coordinate by coordinate, each
+// taken the other way round where signs (when given) holds -1.
+XPt2D MedianResidual(const std::vector<std::size_t>& group, const std::vector<double>& px,
+                     const std::vector<double>& py, const std::vector<double>* signs = nullptr) {
+  std::vector<double> gx, gy;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    const double sign = signs != nullptr ? (*signs)[i] : 1.0;
+    gx.push_back(sign * px[group[i]]);
+    gy.push_back(sign * py[group[i]]);
+  }
+  return XPt2D(Median(gx), Median(gy));
+}
+
+XFrame FrameOf(const std::vector<std::size_t>& group, const std::vector<XFrame>& frames,
+               const std::vector<char>& framed) {
+  XFrame frame;
+  bool first = true;
+  for (const std::size_t p : group) {
+    if (!framed[p]) continue;
+    if (first)
+      frame = frames[p], first = false;
+    else
+      frame += frames[p];
+  }
+  return frame;
+}
+
+// A group of corner-sharing parcels that disagree alike: a zone, or a piece
+// of one.
+struct ZonePiece {
+  std::vector<std::size_t> parcels;  // in increasing order
+  // Per parcel, +1 or -1: the side of the patch's edge it lies on (the
+  // parcels of the new survey disagree with a model of the old one by the
+  // shift, those of the old survey with a model of the new by its opposite).
+  std::vector<double> signs;
+  XPt2D residual;  // the median one, on the side of the first parcel
+  XFrame frame;
+};
+
+// Metres between two frames, 0 when they overlap.
+double Gap(const XFrame& a, const XFrame& b) {
+  const double dx = std::max(0.0, std::max(a.xmin - b.xmax, b.xmin - a.xmax));
+  const double dy = std::max(0.0, std::max(a.ymin - b.ymax, b.ymin - a.ymax));
+  return Norm(dx, dy);
+}
+
+double Extent(const XFrame& f) {
+  return std::max(f.Width(), f.Height());
+}
+
+// A re-surveyed patch shows at its edge only, where the models mix the old
+// survey and the new: inside, the model follows the new survey and nothing
+// disagrees, and along the edge the parcels that disagree come in pieces,
+// apart wherever a model happened to fall on the other side, on the inside
+// of the edge (shifted) or on its outside (shifted the opposite way). Pieces
+// that shift alike, or exactly the opposite way, and lie closer to each
+// other than the larger is long are one patch: merged, until no two more
+// are. Pieces of different patches lie apart by more than a patch, or shift
+// otherwise.
+void MergePieces(std::vector<ZonePiece>& pieces, const std::vector<double>& px,
+                 const std::vector<double>& py, const std::vector<XFrame>& frames,
+                 const std::vector<char>& framed, const NeighbourRule& rule) {
+  const auto agree = [&](const XPt2D& a, const XPt2D& b) {
+    const double larger = std::max(Norm(a.x, a.y), Norm(b.x, b.y));
+    return Norm(a.x - b.x, a.y - b.y) <= std::max(rule.tolerance, rule.agree * larger);
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+        ZonePiece& a = pieces[i];
+        const ZonePiece& b = pieces[j];
+        const double side = agree(a.residual, b.residual)                            ? 1.0
+                            : agree(a.residual, XPt2D(-b.residual.x, -b.residual.y)) ? -1.0
+                                                                                     : 0.0;
+        if (side == 0.0 || !(Gap(a.frame, b.frame) <= std::max(Extent(a.frame), Extent(b.frame))))
+          continue;
+        // Both lists in increasing order of parcel, with their signs.
+        std::vector<std::size_t> both;
+        std::vector<double> signs;
+        for (std::size_t m = 0, n = 0; m < a.parcels.size() || n < b.parcels.size();) {
+          if (n == b.parcels.size() || (m < a.parcels.size() && a.parcels[m] < b.parcels[n])) {
+            both.push_back(a.parcels[m]);
+            signs.push_back(a.signs[m++]);
+          } else {
+            both.push_back(b.parcels[n]);
+            signs.push_back(side * b.signs[n++]);
+          }
+        }
+        const XPt2D residual = MedianResidual(both, px, py, &signs);
+        if (!(Norm(residual.x, residual.y) <= rule.zone_shift)) continue;
+        // Told from the side of the first parcel.
+        const double first = signs.front();
+        for (double& sign : signs)
+          sign *= first;
+        a.parcels = std::move(both);
+        a.signs = std::move(signs);
+        a.residual = XPt2D(first * residual.x, first * residual.y);
+        a.frame = FrameOf(a.parcels, frames, framed);
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        --j;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
@@ -578,25 +685,28 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
   for (std::size_t p = 0; p < parcels; ++p) {
     if (odd[p]) members[Root(up, p)].push_back(p);
   }
+  // Each disagreeing parcel's frame, from its before points.
+  std::vector<XFrame> frames(parcels);
+  std::vector<char> framed(parcels, 0);
+  for (const ParcelVector& v : vectors) {
+    if (!odd[v.parcel] || !Indexed(v)) continue;
+    if (!framed[v.parcel])
+      frames[v.parcel] = XFrame(v.before.x, v.before.y, v.before.x, v.before.y),
+      framed[v.parcel] = 1;
+    else
+      frames[v.parcel] += v.before;
+  }
+  std::vector<ZonePiece> pieces;
   for (const auto& entry : members) {
     const std::vector<std::size_t>& group = entry.second;
     if (group.size() < 2) continue;
-    std::vector<double> gx, gy;
-    for (const std::size_t p : group) {
-      gx.push_back(px[p]);
-      gy.push_back(py[p]);
-    }
     DisagreeingGroup made;
     made.parcels = group;
-    made.shift = Norm(Median(gx), Median(gy));
+    const XPt2D residual = MedianResidual(group, px, py);
+    made.shift = Norm(residual.x, residual.y);
     if (group.size() >= rule.zone_parcels && made.shift <= rule.zone_shift) {
-      std::vector<XPt2D> points;
-      for (const ParcelVector& v : vectors) {
-        if (Root(up, v.parcel) == entry.first && odd[v.parcel] && Indexed(v))
-          points.push_back(v.before);
-      }
-      made.outline = ConvexHull(points);
-      groups.zones.push_back(std::move(made));
+      pieces.push_back({group, std::vector<double>(group.size(), 1.0), residual,
+                        FrameOf(group, frames, framed)});
     } else if (group.size() == 2) {
       const auto found = shared.find(std::minmax(group[0], group[1]));
       if (found == shared.end() || found->second.empty()) continue;
@@ -617,6 +727,24 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
       });
       groups.boundaries.push_back(std::move(made));
     }
+  }
+  MergePieces(pieces, px, py, frames, framed, rule);
+  std::vector<std::size_t> zone_of(parcels, pieces.size());
+  for (std::size_t z = 0; z < pieces.size(); ++z) {
+    for (const std::size_t p : pieces[z].parcels)
+      zone_of[p] = z;
+  }
+  std::vector<std::vector<XPt2D>> points(pieces.size());
+  for (const ParcelVector& v : vectors) {
+    if (zone_of[v.parcel] < pieces.size() && Indexed(v))
+      points[zone_of[v.parcel]].push_back(v.before);
+  }
+  for (std::size_t z = 0; z < pieces.size(); ++z) {
+    DisagreeingGroup made;
+    made.parcels = std::move(pieces[z].parcels);
+    made.shift = Norm(pieces[z].residual.x, pieces[z].residual.y);
+    made.outline = ConvexHull(std::move(points[z]));
+    groups.zones.push_back(std::move(made));
   }
   return groups;
 }

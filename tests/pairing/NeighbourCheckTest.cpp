@@ -40,6 +40,10 @@ std::vector<ParcelVector> Grid(int nx, int ny, double size,
   return vectors;
 }
 
+double Norm2(double x, double y) {
+  return std::sqrt(x * x + y * y);
+}
+
 // Whether each parcel has a vector that disagrees.
 std::vector<bool> Named(const std::vector<ParcelVector>& vectors,
                         const std::vector<NeighbourVerdict>& verdicts) {
@@ -355,6 +359,58 @@ TEST(GroupDisagreementsTest, AReSurveyedPatchIsAZone) {
   NeighbourRule strict = rule;
   strict.zone_parcels = 1000;
   EXPECT_TRUE(GroupDisagreements(vectors, verdicts, strict).zones.empty());
+}
+
+// The pieces of a re-surveyed patch's edge: rows of 8 m parcels that
+// disagree alike (inside the edge) or the opposite way (outside it), a few
+// parcels apart. Those closer to each other than the larger is long are one
+// zone; a piece farther off than that, or shifted another way, is not.
+TEST(GroupDisagreementsTest, PiecesOfOnePatchAreOneZone) {
+  const int n = 30;
+  const std::vector<ParcelVector> vectors = Grid(n, n, 8.0);
+  std::vector<NeighbourVerdict> verdicts(vectors.size());
+  struct Piece {
+    int j, i0;      // the row, its first column (three parcels)
+    double dx, dy;  // the residual
+  };
+  const std::vector<Piece> pieces = {{10, 5, 0.8, -0.6},     // A
+                                     {10, 10, 0.82, -0.58},  // B: 16 m from A
+                                     {11, 14, -0.8, 0.6},  // C: the outside of the edge, 8 m from B
+                                     {28, 5, 0.8, -0.6},   // D: farther from A+B+C than it is long
+                                     {10, 20, 0.3, 0.9}};  // E: beside C, shifted another way
+  const auto parcel = [&](int i, int j) { return static_cast<std::size_t>(i * n + j); };
+  for (const Piece& piece : pieces) {
+    for (int i = piece.i0; i < piece.i0 + 3; ++i) {
+      for (std::size_t k = 0; k < vectors.size(); ++k) {
+        if (vectors[k].parcel != parcel(i, piece.j)) continue;
+        verdicts[k].off = Norm2(piece.dx, piece.dy);
+        verdicts[k].limit = 0.3;
+        verdicts[k].dx = piece.dx;
+        verdicts[k].dy = piece.dy;
+      }
+    }
+  }
+  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, NeighbourRule());
+  EXPECT_TRUE(groups.boundaries.empty());
+  ASSERT_EQ(groups.zones.size(), 3u);
+  std::vector<std::size_t> merged;
+  for (int p = 0; p < 3; ++p) {
+    for (int i = pieces[static_cast<std::size_t>(p)].i0;
+         i < pieces[static_cast<std::size_t>(p)].i0 + 3; ++i)
+      merged.push_back(parcel(i, pieces[static_cast<std::size_t>(p)].j));
+  }
+  std::sort(merged.begin(), merged.end());
+  EXPECT_EQ(groups.zones[0].parcels, merged);
+  EXPECT_NEAR(groups.zones[0].shift, 1.0, 0.03);
+  // Its outline spans the three pieces.
+  double xmin = HUGE_VAL, xmax = -HUGE_VAL;
+  for (const XPt2D& p : groups.zones[0].outline)
+    xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+  EXPECT_EQ(xmin, 700000 + 5 * 8.0);
+  EXPECT_EQ(xmax, 700000 + 17 * 8.0);
+  // D and E stay apart, in the order of their first parcel.
+  EXPECT_EQ(groups.zones[1].parcels.front(), parcel(5, 28));
+  EXPECT_EQ(groups.zones[2].parcels.front(), parcel(20, 10));
 }
 
 // Reused numbers side by side move by hundreds of metres each their own
