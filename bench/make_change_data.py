@@ -47,7 +47,7 @@ NEAR = 3.0  # metres around a change whose building vertices it concerns
 SETS = {
     # parcels across, sizes (m), corner jitter, bend offset, field scale,
     # sale moves, building sizes and margin, zone side, parcels per sheet side
-    'rural': dict(side=14, sizes=(200.0, 500.0), jitter=4.0, bend=3.0, scale=4.0,
+    'rural': dict(side=16, sizes=(200.0, 500.0), jitter=4.0, bend=3.0, scale=4.0,
                   sales=[0.3, 0.5, 0.8, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 2.5],
                   building=(10.0, 30.0), margin=1.5, zone=1000.0, sheet=7),
     'dense': dict(side=70, sizes=(5.0, 10.0), jitter=0.3, bend=0.3, scale=1.0,
@@ -194,6 +194,12 @@ def main():
             a, b = cells[k]
             blocked.update(key(a + da, b + db) for da in (-1, 0, 1) for db in (-1, 0, 1))
 
+    # The zone too: a sale beside its edge would read as a piece of it.
+    for k in before:
+        if zone_parcels(k)[1]:
+            a, b = cells[k]
+            blocked.update(key(a + da, b + db) for da in (-1, 0, 1) for db in (-1, 0, 1))
+
     def interior(k):
         a, b = cells[k]
         return 0 < a < n - 1 and 0 < b < n - 1
@@ -234,6 +240,21 @@ def main():
             after_rings[kk] = [after(moved.get(pt, pt)) for pt in before[kk]]
         changes.append(('vente', [k, k2], [c1, c2, p1, p2], abs(m)))
 
+    extra_after = []  # (key, ring) of after parcels without a before parcel
+    dropped = set()   # before keys without an after parcel of their number
+    # Reused numbers, before the kinds that need less room: four of them
+    # even among the few hundred fields of the rural set.
+    for _ in range(4):
+        k = take(interior)
+        if k is None:
+            continue
+        block(k)
+        a, b = cells[k]
+        far = key((a + n // 2) % n, (b + n // 3) % n)
+        extra_after.append((fresh(), after_rings[k]))
+        after_rings[k] = [after(pt) for pt in before[far]]
+        changes.append(('numero_reutilise', [k], before[k], 0.0))
+
     def split_points(a, b):
         t0, t1 = corner[(a, b)], corner[(a + 1, b)]
         u0, u1 = corner[(a, b + 1)], corner[(a + 1, b + 1)]
@@ -241,8 +262,6 @@ def main():
         mt = (round((u0[0] + u1[0]) / 2, 3), round((u0[1] + u1[1]) / 2, 3))
         return mb, mt
 
-    extra_after = []  # (key, ring) of after parcels without a before parcel
-    dropped = set()   # before keys without an after parcel of their number
     for kind_name in ('division', 'division_numero', 'division', 'division_numero'):
         k = take(lambda k: interior(k) and plain_sides(*cells[k]))
         if k is None:
@@ -295,16 +314,6 @@ def main():
         dropped.add(k)
         extra_after.append((fresh(), after_rings[k]))
         changes.append(('renumerotation', [k], before[k], 0.0))
-    for _ in range(4):
-        k = take(interior)
-        if k is None:
-            continue
-        block(k)
-        a, b = cells[k]
-        far = key((a + n // 2) % n, (b + n // 3) % n)
-        extra_after.append((fresh(), after_rings[k]))
-        after_rings[k] = [after(pt) for pt in before[far]]
-        changes.append(('numero_reutilise', [k], before[k], 0.0))
     for _ in range(6):
         k = take(lambda k: len(before[k]) >= 4)
         if k is None:
