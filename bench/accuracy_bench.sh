@@ -48,16 +48,19 @@ done
 
 # The changes of real vintages planted in a rural and a dense set
 # (bench/make_change_data.py): per kind, the changed parcels the pairing
-# names and the buildings near them (bench/change_eval.py).
-for kind in rural dense; do
-  d=$work/$kind
-  echo "== $(python3 "$root/bench/make_change_data.py" "$d" "$kind")"
-  mkdir -p "$d/paires" "$d/controles"
-  "$pairing" --i "$d/parcelles_avant.mif" --o "$d/parcelles_apres.mif" --r "$d/paires/res" \
-    --a IDU --b IDU --w o --proj L93 < /dev/null > "$d/paires/console.txt"
-  "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/batiments.mif" \
-    --o "$d/controles" --proj L93 < /dev/null > /dev/null
-  python3 "$root/bench/change_eval.py" "$d"
+# names and the buildings near them (bench/change_eval.py); on two seeds,
+# so that no threshold is judged on one generated set.
+for seed in 33 34; do
+  for kind in rural dense; do
+    d=$work/$kind$seed
+    echo "== graine $seed, $(python3 "$root/bench/make_change_data.py" "$d" "$kind" "$seed")"
+    mkdir -p "$d/paires" "$d/controles"
+    "$pairing" --i "$d/parcelles_avant.mif" --o "$d/parcelles_apres.mif" --r "$d/paires/res" \
+      --a IDU --b IDU --w o --proj L93 < /dev/null > "$d/paires/console.txt"
+    "$mover" --p "$d/paires/res_poly.mif" --f "$d/feuilles.mif" --i "$d/batiments.mif" \
+      --o "$d/controles" --proj L93 < /dev/null > /dev/null
+    python3 "$root/bench/change_eval.py" "$d"
+  done
 done
 
 # The whole chain on a real commune, sheets paired by the pairing itself.
