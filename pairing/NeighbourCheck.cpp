@@ -40,6 +40,9 @@ constexpr double kSlopeBaseline = 0.1;
 constexpr std::size_t kSlopeNeighbours = 5;
 // Vectors closer than this start at the same corner.
 constexpr double kSameCorner = 0.05;
+// Vectors chosen at most, per corner of the neighbourhood: a corner where
+// many parcels meet brings one vector of each.
+constexpr std::size_t kVectorsPerPlace = 4;
 // First search window, in mean spacings of the vectors: dense places find
 // their neighbours at once, sparse ones widen the window a few times.
 constexpr double kFirstWindow = 0.5;
@@ -181,7 +184,7 @@ class Judge {
     // grid a window it would answer with every vector.
     if (!std::isfinite(v.before.x) || !std::isfinite(v.before.y)) return false;
     Gather(v, trusted);
-    if (chosen_.size() < rule_.minimum || chosen_.empty()) return false;
+    if (places_.size() < rule_.minimum || chosen_.empty()) return false;
     Fit();
     const double ox = v.after.x - v.before.x - model_.x;
     const double oy = v.after.y - v.before.y - model_.y;
@@ -221,6 +224,7 @@ class Judge {
       std::sort(found_.begin(), found_.end());
       chosen_.clear();
       taken_.clear();
+      places_.clear();
       for (const auto& f : found_) {
         const std::size_t parcel = vectors_[f.second].parcel;
         auto at = std::find_if(taken_.begin(), taken_.end(),
@@ -232,16 +236,20 @@ class Judge {
         if (at->second >= rule_.per_parcel) continue;
         ++at->second;
         chosen_.push_back(f);
-        if (chosen_.size() >= rule_.count) break;
+        if (NewPlace(vectors_[f.second].before)) places_.push_back(f.first);
+        if (places_.size() >= rule_.count || chosen_.size() >= kVectorsPerPlace * rule_.count)
+          break;
       }
       // Everything outside the window lies farther than what it holds.
-      if (chosen_.size() >= rule_.count || !(reach < rule_.bound)) break;
+      if (places_.size() >= rule_.count || chosen_.size() >= kVectorsPerPlace * rule_.count ||
+          !(reach < rule_.bound))
+        break;
     }
-    // Distance weights at the scale of the nearest few: a cluster of
+    // Distance weights at the scale of the nearest few corners: a cluster of
     // vectors farther away (a curve digitised vertex by vertex) does not
     // outvote them.
     const double scale =
-        chosen_.empty() ? 0.0 : chosen_[std::min(chosen_.size(), rule_.minimum) - 1].first;
+        places_.empty() ? 0.0 : places_[std::min(places_.size(), rule_.minimum) - 1];
     support_ = scale;
     neighbours_.clear();
     for (const auto& c : chosen_) {
@@ -264,6 +272,16 @@ class Judge {
     for (std::size_t i = 0; i < neighbours_.size(); ++i)
       neighbours_[i].near /= shares_[i];
     shares_.clear();
+  }
+
+  // Whether no chosen vector but the last starts at p: the parcels around a
+  // corner share its vector, and the neighbourhood counts corners.
+  bool NewPlace(const XPt2D& p) const {
+    for (std::size_t i = 0; i + 1 < chosen_.size(); ++i) {
+      const XPt2D& q = vectors_[chosen_[i].second].before;
+      if (Norm(q.x - p.x, q.y - p.y) < kSameCorner) return false;
+    }
+    return true;
   }
 
   // The robust spread of the residuals, weighted by distance.
@@ -381,6 +399,7 @@ class Judge {
   std::vector<uint32_t> nearby_;
   std::vector<std::pair<double, uint32_t>> found_;
   std::vector<std::pair<double, uint32_t>> chosen_;
+  std::vector<double> places_;  // distances of the chosen corners, nearest first
   std::vector<std::pair<std::size_t, std::size_t>> taken_;  // parcel, vectors chosen
   std::vector<Neighbour> neighbours_;
   std::vector<double> shares_;
@@ -566,9 +585,11 @@ double Extent(const XFrame& f) {
 // apart wherever a model happened to fall on the other side, on the inside
 // of the edge (shifted) or on its outside (shifted the opposite way). Pieces
 // that shift alike, or exactly the opposite way, and lie closer to each
-// other than the larger is long are one patch: merged, until no two more
-// are. Pieces of different patches lie apart by more than a patch, or shift
-// otherwise.
+// other than the larger is long are one patch; so are pieces farther apart,
+// within the neighbourhoods' bound, whose shifts differ by less than the
+// tolerance (the corners of a patch, where its edges stand out nowhere
+// else): merged, until no two more are. Pieces of different patches shift
+// otherwise, or lie beyond the bound.
 void MergePieces(std::vector<ZonePiece>& pieces, const std::vector<double>& px,
                  const std::vector<double>& py, const std::vector<XFrame>& frames,
                  const std::vector<char>& framed, const NeighbourRule& rule) {
@@ -582,11 +603,17 @@ void MergePieces(std::vector<ZonePiece>& pieces, const std::vector<double>& px,
       for (std::size_t j = i + 1; j < pieces.size(); ++j) {
         ZonePiece& a = pieces[i];
         const ZonePiece& b = pieces[j];
-        const double side = agree(a.residual, b.residual)                            ? 1.0
-                            : agree(a.residual, XPt2D(-b.residual.x, -b.residual.y)) ? -1.0
-                                                                                     : 0.0;
-        if (side == 0.0 || !(Gap(a.frame, b.frame) <= std::max(Extent(a.frame), Extent(b.frame))))
-          continue;
+        const XPt2D opposite(-b.residual.x, -b.residual.y);
+        const double side = agree(a.residual, b.residual) ? 1.0
+                            : agree(a.residual, opposite) ? -1.0
+                                                          : 0.0;
+        if (side == 0.0) continue;
+        const double gap = Gap(a.frame, b.frame);
+        const XPt2D& other = side > 0.0 ? b.residual : opposite;
+        const bool near = gap <= std::max(Extent(a.frame), Extent(b.frame));
+        const bool same = gap <= rule.bound &&
+                          Norm(a.residual.x - other.x, a.residual.y - other.y) <= rule.tolerance;
+        if (!near && !same) continue;
         // Both lists in increasing order of parcel, with their signs.
         std::vector<std::size_t> both;
         std::vector<double> signs;

@@ -20,14 +20,17 @@ struct ParcelVector {
 };
 
 struct NeighbourRule {
-  // Nearest vectors of other parcels the model is fitted on, however far
-  // they lie within the bound: dense blocks and sparse fields alike.
+  // Nearest corners of other parcels whose vectors the model is fitted on,
+  // however far they lie within the bound: dense blocks and sparse fields
+  // alike. Corners, not vectors: the parcels around a corner all bring its
+  // vector, and where four fields meet at every corner twelve vectors are
+  // three corners.
   std::size_t count = 12;
   // Of one other parcel at most: a damaged parcel (all its corners wrong)
   // never holds more than a quarter of a neighbourhood.
   std::size_t per_parcel = 3;
   double bound = 1500.0;    // metres; farther vectors never judge
-  std::size_t minimum = 3;  // fewer neighbouring vectors give no verdict
+  std::size_t minimum = 3;  // fewer neighbouring corners give no verdict
   // A vector disagrees when it lies farther from the model than the larger
   // of tolerance (metres) and spread times the robust spread of the model's
   // residuals (metres per coordinate): where the field is less regular, or

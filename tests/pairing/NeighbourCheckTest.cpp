@@ -22,7 +22,9 @@ XPt2D Field(const XPt2D& p) {
 // Vectors of a grid of nx x ny parcels of the given size sharing their
 // corners, under the field; parcel p's vectors moved by extra[p] besides.
 std::vector<ParcelVector> Grid(int nx, int ny, double size,
-                               const std::vector<std::pair<int, XPt2D>>& extra = {}) {
+                               const std::vector<std::pair<int, XPt2D>>& extra = {},
+                               double height = 0.0) {
+  if (height == 0.0) height = size;
   std::vector<ParcelVector> vectors;
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < ny; ++j) {
@@ -31,7 +33,7 @@ std::vector<ParcelVector> Grid(int nx, int ny, double size,
       for (const auto& e : extra)
         if (static_cast<std::size_t>(e.first) == p) more = e.second;
       for (const XPt2D& c : {XPt2D(0, 0), XPt2D(0, 1), XPt2D(1, 1), XPt2D(1, 0)}) {
-        const XPt2D at(700000 + (i + c.x) * size, 6600000 + (j + c.y) * size);
+        const XPt2D at(700000 + (i + c.x) * size, 6600000 + (j + c.y) * height);
         const XPt2D u = Field(at);
         vectors.push_back({p, at, XPt2D(at.x + u.x + more.x, at.y + u.y + more.y)});
       }
@@ -293,30 +295,42 @@ TEST(NeighbourDisagreementTest, SameOnAnyThreadsAndInAnyOrder) {
   EXPECT_EQ(wide.size(), vectors.size());
 }
 
-// A sale between two 300 m fields: the two corners of their shared
-// boundary moved 2 m along the edges of the pair, in both parcels only
-// (the fields above and below keep their corner).
+// A sale between 300 m fields under the waves of old rural sheets (four
+// times as wide as a town's): the two corners of their shared boundary
+// moved along the edges of the pair, in both parcels only (the fields above
+// and below keep their corner), by half a metre to two metres. Four fields
+// meet at every corner, and the fields are longer than wide: a
+// neighbourhood counted in vectors held the two corners either side and
+// one more, too few to fix the field's slope, and let a moved corner pass;
+// it counts corners.
 TEST(GroupDisagreementsTest, ASaleNamesBothSidesOfTheBoundary) {
-  std::vector<ParcelVector> vectors = Grid(5, 5, 300.0);
-  const std::size_t left = 1 * 5 + 2, right = 2 * 5 + 2;
-  for (ParcelVector& v : vectors) {
-    if (v.parcel != left && v.parcel != right) continue;
-    if (v.before.x == 700000 + 2 * 300.0) v.after.x += 2.0;
+  for (const double move : {0.5, 0.8, 2.0}) {
+    std::vector<ParcelVector> vectors = Grid(5, 5, 300.0, {}, 420.0);
+    for (ParcelVector& v : vectors) {
+      const XPt2D u =
+          Waves(XPt2D(700000 + (v.before.x - 700000) / 4, 6600000 + (v.before.y - 6600000) / 4));
+      v.after = XPt2D(v.before.x + u.x, v.before.y + u.y);
+    }
+    const std::size_t left = 1 * 5 + 2, right = 2 * 5 + 2;
+    for (ParcelVector& v : vectors) {
+      if (v.parcel != left && v.parcel != right) continue;
+      if (v.before.x == 700000 + 2 * 300.0) v.after.x += move;
+    }
+    const NeighbourRule rule;
+    const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
+    const std::vector<bool> named = Named(vectors, verdicts);
+    for (std::size_t p = 0; p < named.size(); ++p)
+      EXPECT_EQ(named[p], p == left || p == right) << move << " m, parcel " << p;
+    const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, rule);
+    EXPECT_TRUE(groups.zones.empty());
+    ASSERT_EQ(groups.boundaries.size(), 1u) << move;
+    const DisagreeingGroup& b = groups.boundaries[0];
+    EXPECT_EQ(b.parcels, (std::vector<std::size_t>{left, right}));
+    EXPECT_NEAR(b.shift, move, 0.1);
+    ASSERT_EQ(b.outline.size(), 2u);
+    EXPECT_EQ(b.outline[0].y, 6600000 + 2 * 420.0);
+    EXPECT_EQ(b.outline[1].y, 6600000 + 3 * 420.0);
   }
-  const NeighbourRule rule;
-  const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, rule);
-  const std::vector<bool> named = Named(vectors, verdicts);
-  for (std::size_t p = 0; p < named.size(); ++p)
-    EXPECT_EQ(named[p], p == left || p == right) << "parcel " << p;
-  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, rule);
-  EXPECT_TRUE(groups.zones.empty());
-  ASSERT_EQ(groups.boundaries.size(), 1u);
-  const DisagreeingGroup& b = groups.boundaries[0];
-  EXPECT_EQ(b.parcels, (std::vector<std::size_t>{left, right}));
-  EXPECT_NEAR(b.shift, 2.0, 0.1);
-  ASSERT_EQ(b.outline.size(), 2u);
-  EXPECT_EQ(b.outline[0].y, 6600000 + 2 * 300.0);
-  EXPECT_EQ(b.outline[1].y, 6600000 + 3 * 300.0);
 }
 
 // A patch of 8 m parcels re-surveyed: every point in it a metre off the
@@ -361,43 +375,49 @@ TEST(GroupDisagreementsTest, AReSurveyedPatchIsAZone) {
   EXPECT_TRUE(GroupDisagreements(vectors, verdicts, strict).zones.empty());
 }
 
-// The pieces of a re-surveyed patch's edge: rows of 8 m parcels that
-// disagree alike (inside the edge) or the opposite way (outside it), a few
-// parcels apart. Those closer to each other than the larger is long are one
-// zone; a piece farther off than that, or shifted another way, is not.
-TEST(GroupDisagreementsTest, PiecesOfOnePatchAreOneZone) {
-  const int n = 30;
+// The pieces of a re-surveyed patch's edge: rows of three 8 m parcels that
+// disagree alike (inside the edge) or the opposite way (outside it).
+struct ZonePieceRow {
+  int j, i0;      // the row, its first column
+  double dx, dy;  // the residual
+};
+
+DisagreeingGroups PiecesGrouped(const std::vector<ZonePieceRow>& pieces, int n) {
   const std::vector<ParcelVector> vectors = Grid(n, n, 8.0);
   std::vector<NeighbourVerdict> verdicts(vectors.size());
-  struct Piece {
-    int j, i0;      // the row, its first column (three parcels)
-    double dx, dy;  // the residual
-  };
-  const std::vector<Piece> pieces = {{10, 5, 0.8, -0.6},     // A
-                                     {10, 10, 0.82, -0.58},  // B: 16 m from A
-                                     {11, 14, -0.8, 0.6},  // C: the outside of the edge, 8 m from B
-                                     {28, 5, 0.8, -0.6},   // D: farther from A+B+C than it is long
-                                     {10, 20, 0.3, 0.9}};  // E: beside C, shifted another way
-  const auto parcel = [&](int i, int j) { return static_cast<std::size_t>(i * n + j); };
-  for (const Piece& piece : pieces) {
-    for (int i = piece.i0; i < piece.i0 + 3; ++i) {
-      for (std::size_t k = 0; k < vectors.size(); ++k) {
-        if (vectors[k].parcel != parcel(i, piece.j)) continue;
-        verdicts[k].off = Norm2(piece.dx, piece.dy);
-        verdicts[k].limit = 0.3;
-        verdicts[k].dx = piece.dx;
-        verdicts[k].dy = piece.dy;
-      }
+  for (const ZonePieceRow& piece : pieces) {
+    for (std::size_t k = 0; k < vectors.size(); ++k) {
+      const int i = static_cast<int>(vectors[k].parcel) / n;
+      const int j = static_cast<int>(vectors[k].parcel) % n;
+      if (j != piece.j || i < piece.i0 || i >= piece.i0 + 3) continue;
+      verdicts[k].off = Norm2(piece.dx, piece.dy);
+      verdicts[k].limit = 0.3;
+      verdicts[k].dx = piece.dx;
+      verdicts[k].dy = piece.dy;
     }
   }
-  const DisagreeingGroups groups = GroupDisagreements(vectors, verdicts, NeighbourRule());
+  return GroupDisagreements(vectors, verdicts, NeighbourRule());
+}
+
+// Pieces closer to each other than the larger is long are one zone; a
+// piece farther off shifted alike (within half) but not the same, or one
+// beside them shifted another way, is not.
+TEST(GroupDisagreementsTest, PiecesOfOnePatchAreOneZone) {
+  const int n = 30;
+  const auto parcel = [&](int i, int j) { return static_cast<std::size_t>(i * n + j); };
+  const DisagreeingGroups groups = PiecesGrouped({{10, 5, 0.8, -0.6},     // A
+                                                  {10, 10, 0.82, -0.58},  // B: 16 m from A
+                                                  {11, 14, -0.8, 0.6},    // C: outside, 8 m from B
+                                                  {28, 5, 0.5, -0.9},     // D: 128 m off
+                                                  {10, 20, 0.3, 0.9}},    // E: beside C
+                                                 n);
   EXPECT_TRUE(groups.boundaries.empty());
   ASSERT_EQ(groups.zones.size(), 3u);
   std::vector<std::size_t> merged;
-  for (int p = 0; p < 3; ++p) {
-    for (int i = pieces[static_cast<std::size_t>(p)].i0;
-         i < pieces[static_cast<std::size_t>(p)].i0 + 3; ++i)
-      merged.push_back(parcel(i, pieces[static_cast<std::size_t>(p)].j));
+  for (const ZonePieceRow& piece :
+       {ZonePieceRow{10, 5, 0, 0}, ZonePieceRow{10, 10, 0, 0}, ZonePieceRow{11, 14, 0, 0}}) {
+    for (int i = piece.i0; i < piece.i0 + 3; ++i)
+      merged.push_back(parcel(i, piece.j));
   }
   std::sort(merged.begin(), merged.end());
   EXPECT_EQ(groups.zones[0].parcels, merged);
@@ -411,6 +431,23 @@ TEST(GroupDisagreementsTest, PiecesOfOnePatchAreOneZone) {
   // D and E stay apart, in the order of their first parcel.
   EXPECT_EQ(groups.zones[1].parcels.front(), parcel(5, 28));
   EXPECT_EQ(groups.zones[2].parcels.front(), parcel(20, 10));
+}
+
+// The corners of a patch, where its edges stand out nowhere else: pieces
+// far apart beside their length, one zone when their shifts differ by less
+// than the tolerance, within the neighbourhoods' bound.
+TEST(GroupDisagreementsTest, TheCornersOfAPatchAreOneZone) {
+  struct Case {
+    double dx, dy;  // the second corner's residual; the first's is (0.8, -0.6)
+    int n;          // parcels across: the corners lie 8 (n - 4) m apart
+    std::size_t zones;
+  };
+  for (const Case& c : {Case{0.82, -0.57, 30, 1}, Case{-0.8, 0.6, 30, 1}, Case{0.5, -0.9, 30, 2},
+                        Case{0.82, -0.57, 200, 2}}) {
+    const DisagreeingGroups groups =
+        PiecesGrouped({{0, 0, 0.8, -0.6}, {c.n - 1, c.n - 3, c.dx, c.dy}}, c.n);
+    EXPECT_EQ(groups.zones.size(), c.zones) << c.dx << " " << c.dy << " " << c.n;
+  }
 }
 
 // Reused numbers side by side move by hundreds of metres each their own
