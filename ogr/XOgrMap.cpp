@@ -204,8 +204,10 @@ class XOgrMap::Reader {
       geometry = linear.get();
     }
     const bool z = geometry->Is3D() != 0;
+    measured_ = geometry->IsMeasured() != 0;
+    z_ = z;
     map_.has_z_ = map_.has_z_ || z;
-    map_.has_m_ = map_.has_m_ || geometry->IsMeasured() != 0;
+    map_.has_m_ = map_.has_m_ || measured_;
     const OGRwkbGeometryType flat = wkbFlatten(geometry->getGeometryType());
     if (flat == wkbPoint) {
       const OGRPoint& p = *geometry->toPoint();
@@ -274,8 +276,16 @@ class XOgrMap::Reader {
     shape.first_part = map_.parts_.size();
     shape.nb_part = static_cast<uint32_t>(starts.size());
     map_.pts_.insert(map_.pts_.end(), pts.begin(), pts.end());
-    map_.zs_.insert(map_.zs_.end(), zs.begin(), zs.end());
-    map_.ms_.insert(map_.ms_.end(), ms.begin(), ms.end());
+    // Elevations and measures are kept from the first feature that has
+    // them, at the index of its vertices: a 2D layer keeps none.
+    if (z_) {
+      map_.zs_.resize(shape.first_pt, 0.0);
+      map_.zs_.insert(map_.zs_.end(), zs.begin(), zs.end());
+    }
+    if (measured_) {
+      map_.ms_.resize(shape.first_pt, 0.0);
+      map_.ms_.insert(map_.ms_.end(), ms.begin(), ms.end());
+    }
     map_.parts_.insert(map_.parts_.end(), starts.begin(), starts.end());
     map_.AppendFeature(feature);
   }
@@ -286,6 +296,8 @@ class XOgrMap::Reader {
   std::vector<double> ms_;
   XFrame frame_;
   bool any_ = false;
+  bool z_ = false;         // the geometry being read has elevations
+  bool measured_ = false;  // and measures
 };
 
 XOgrMap::XOgrMap() = default;
@@ -439,6 +451,8 @@ bool XOgrMap::IsNull(int32_t record, std::size_t field) const {
 std::vector<double> XOgrMap::Measures(int32_t record) const {
   if (!has_m_ || record < 0 || static_cast<std::size_t>(record) >= shapes_.size()) return {};
   const Shape& shape = shapes_[static_cast<std::size_t>(record)];
+  // A feature without measures in a layer that has some reads 0, as in GDAL.
+  if (ms_.size() < shape.first_pt + shape.nb_pt) return std::vector<double>(shape.nb_pt, 0.0);
   return std::vector<double>(
       ms_.begin() + static_cast<std::ptrdiff_t>(shape.first_pt),
       ms_.begin() + static_cast<std::ptrdiff_t>(shape.first_pt + shape.nb_pt));
@@ -461,6 +475,7 @@ bool XOgrMap::FillArrays(int32_t record, XGeoPtArray& pts, XGeoPartArray* parts,
                 parts->parts);
   }
   if (zs != nullptr) {
+    if (zs_.size() < shape.first_pt + shape.nb_pt) return false;
     zs->zs = new (std::nothrow) double[shape.nb_pt];
     zs->z_range = new (std::nothrow) double[2];
     if (zs->zs == nullptr || zs->z_range == nullptr) return false;

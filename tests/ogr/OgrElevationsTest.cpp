@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "OgrRunSupport.h"
+#include "ogr/XOgrMap.h"
+#include "xgeo/model/XGeoVector.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/FileBytes.h"
@@ -461,6 +463,55 @@ std::vector<ZmCase> ZmCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OgrElevationsTest, ::testing::ValuesIn(ZmCases()), CaseName);
+
+// A layer of GDAL's read into the model keeps each feature's own: the
+// elevations and measures of those that have them (at their vertices,
+// whatever comes before), none for the others.
+TEST(OgrElevationsReadTest, EachFeatureKeepsItsOwn) {
+  TempDir dir;
+  const std::string path = dir.File("mixed.gpkg");
+  {
+    GDALAllRegister();
+    GDALDatasetUniquePtr out(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(
+        path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    ASSERT_NE(out, nullptr);
+    OGRLayer* layer = out->CreateLayer("mixed", nullptr, wkbUnknown, nullptr);
+    ASSERT_NE(layer, nullptr);
+    for (const char* wkt :
+         {"LINESTRING (0 0,1 1)", "LINESTRING ZM (0 0 5 7,1 1 6 8,2 0 7 9)", "POINT (3 3)",
+          "LINESTRING M (0 0 1,4 4 2)", "POINT ZM (1 2 3 4)", "LINESTRING Z (0 0 1,1 0 2)"}) {
+      OGRGeometry* g = nullptr;
+      ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt, nullptr, &g), OGRERR_NONE) << wkt;
+      OGRFeatureUniquePtr f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+      f->SetGeometryDirectly(g);
+      ASSERT_EQ(layer->CreateFeature(f.get()), OGRERR_NONE);
+    }
+  }
+  XOgrMap map;
+  XOgrOpenRequest request;
+  request.source = path;
+  ASSERT_EQ(map.Open(request), XOgrOpenStatus::kOk) << map.Error();
+  ASSERT_EQ(map.Features().size(), 6u);
+  struct Want {
+    std::vector<double> zs;  // empty: 2D
+    std::vector<double> ms;
+  };
+  const Want want[] = {{{}, {0, 0}}, {{5, 6, 7}, {7, 8, 9}}, {{}, {0}}, {{}, {1, 2}},
+                       {{3}, {4}},   {{1, 2}, {0, 0}}};
+  for (std::size_t k = 0; k < 6; ++k) {
+    XGeoVector* f = map.Features()[k];
+    ASSERT_TRUE(f->LoadGeom()) << k;
+    EXPECT_EQ(f->Is3D(), !want[k].zs.empty()) << k;
+    std::vector<double> zs;
+    for (uint32_t i = 0; f->Is3D() && i < f->NbPt(); ++i)
+      zs.push_back(f->Z(i));
+    EXPECT_EQ(zs, want[k].zs) << k;
+    std::vector<double> ms;
+    EXPECT_TRUE(f->ReadMeasures(ms)) << k;
+    EXPECT_EQ(ms, want[k].ms) << k;
+    f->Unload();
+  }
+}
 
 // Parcels with elevations and measures pair as their 2D copies: the same
 // vectors and polygons, byte for byte.
