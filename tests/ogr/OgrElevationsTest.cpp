@@ -20,11 +20,11 @@
 
 #include "OgrRunSupport.h"
 #include "ogr/XOgrMap.h"
-#include "xgeo/model/XGeoVector.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/ShapefileBytes.h"
+#include "xgeo/model/XGeoVector.h"
 
 namespace {
 
