@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "common/InputReading.h"
 
+#include <cmath>
+
 #include "xgeo/model/XGeoBase.h"
+#include "xgeo/model/XGeoClass.h"
+#include "xgeo/model/XGeoVector.h"
 
 void PrepareInputBase(XGeoBase& base, const InputReading& reading) {
   base.SetReadShortShapefiles(reading.short_shapefiles);
@@ -18,4 +22,35 @@ std::string ChangedInputMessage(const std::vector<const XGeoBase*>& bases) {
              "programme) : traitement arrete, relancez-le sur un fichier qui ne change plus";
   }
   return std::string();
+}
+
+namespace {
+
+bool FiniteVertices(const XGeoVector& feature) {
+  for (uint32_t i = 0; i < feature.NbPt(); ++i) {
+    const XPt2D p = feature.Pt(i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t FirstUnreadableFeature(const XGeoClass& cls) {
+  const std::vector<XGeoVector*>& features = cls.Features();
+  for (std::size_t k = 0; k < features.size(); ++k) {
+    XGeoVector* feature = features[k];
+    const bool held = feature->IsLoaded();
+    if (!held && !feature->LoadGeom2D()) return static_cast<int64_t>(k);
+    const bool finite = FiniteVertices(*feature);
+    if (!held) feature->Unload();
+    if (!finite) return static_cast<int64_t>(k);
+  }
+  return -1;
+}
+
+std::string UnreadableFeatureMessage(const std::string& path, int64_t index,
+                                     const char* what_needs) {
+  return "L'objet " + std::to_string(index) + " de " + path +
+         " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : " + what_needs;
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "xgeo/core/XFileMapping.h"
 
 class XGeoBase;
+class XGeoClass;
 
 // How the native readers read the inputs of a run.
 struct InputReading {
@@ -24,6 +26,17 @@ struct InputReading {
 
 // Gives the base the reading settings; before any file is opened into it.
 void PrepareInputBase(XGeoBase& base, const InputReading& reading);
+
+// The position in its class of the first feature whose geometry cannot be
+// used: it does not load (a damaged record, or a vertex that is not a
+// finite number, which every reader refuses) or holds a vertex that is not
+// finite; -1 when every one can. Features loaded here are unloaded again.
+int64_t FirstUnreadableFeature(const XGeoClass& cls);
+
+// French, one line: the object at that position of the file cannot be read,
+// and why the run stops (what_needs: what the file must give whole).
+std::string UnreadableFeatureMessage(const std::string& path, int64_t index,
+                                     const char* what_needs);
 
 // French, one line: the first input file of the bases (null ones skipped)
 // that another program changed while the run read it; empty when none did.

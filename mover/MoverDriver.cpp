@@ -244,6 +244,9 @@ bool MoverDriver::CheckInputs() {
        (sheet_class_ != nullptr && !CheckMostlyFilled(CountEmptyPairs(*sheet_class_), "feuilles",
                                                       settings_.sheet_file, err_))))
     return false;
+  // Before the pairs are judged: a pair member that cannot be read would be
+  // taken for a pair that does not fit.
+  if (profile_.unreadable_pairs_refused && !CheckPairFilesReadable()) return false;
   if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
                         parcel_class_->Features().size(), settings_.parcel_file, err_))
     return false;
@@ -390,6 +393,24 @@ bool MoverDriver::CommitResults() {
   return false;
 }
 
+// A pair that cannot be read would leave a hole in the deformation, where
+// the features would stay put or follow farther pairs.
+bool MoverDriver::CheckPairFilesReadable() {
+  const std::pair<const XGeoClass*, const std::string*> files[] = {
+      {parcel_class_, &settings_.parcel_file}, {sheet_class_, &settings_.sheet_file}};
+  for (const auto& [cls, path] : files) {
+    if (cls == nullptr) continue;
+    const int64_t unreadable = FirstUnreadableFeature(*cls);
+    if (unreadable < 0) continue;
+    err_ << UnreadableFeatureMessage(*path, unreadable,
+                                     "les paires de parcelles et de feuilles doivent se lire "
+                                     "entieres. Rien n'a ete deplace.")
+         << "\n";
+    return false;
+  }
+  return true;
+}
+
 bool MoverDriver::InputChanged() {
   const std::string message =
       ChangedInputMessage({parcel_base_.get(), sheet_base_.get(), input_base_.get()});
@@ -451,7 +472,8 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
       err_ << "Chargement impossible de l'objet " << index << " : objet non traite\n";
       return true;
     }
-    err_ << "Chargement impossible de l'objet " << index << " : objet ecrit vide\n";
+    err_ << "Chargement impossible de l'objet " << index << " de " << settings_.input_file
+         << " : objet ecrit vide\n";
     (void)writer_.WriteEmpty(feature);
     if (!WritesGood()) return false;
     ++summary_.written;

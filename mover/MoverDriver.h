@@ -81,6 +81,9 @@ class MoverDriver {
   [[nodiscard]] bool CheckWrites();
   // True, said on err, when another program changed an input during the run.
   [[nodiscard]] bool InputChanged();
+  // False, said on err, when a parcel or sheet of the pair files cannot be
+  // read.
+  [[nodiscard]] bool CheckPairFilesReadable();
   // The same, nothing pushed.
   [[nodiscard]] bool WritesGood();
   // False, naming the first output whose write failed, unless all are good.

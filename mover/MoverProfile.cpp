@@ -14,6 +14,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.move.closed_triangle_edges = false;
   profile.non_finite_replaced = false;
   profile.unloadable_written_empty = false;
+  profile.unreadable_pairs_refused = false;
   profile.mid_protection = false;
   profile.declared_charset = false;
   profile.check_layer = false;

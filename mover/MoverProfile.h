@@ -26,6 +26,10 @@ struct MoverProfile {
   // a damaged record) is written empty (NONE) with its attribute row, and
   // said; otherwise it is left out of the output.
   bool unloadable_written_empty = true;
+  // A parcel or sheet of the pair files that cannot be read (a vertex that
+  // is not a finite number, a damaged record) stops the run, named;
+  // otherwise its pair is left out without a word.
+  bool unreadable_pairs_refused = true;
   // The MID writer's protections: values and column names cleaned,
   // non-finite coordinates emptied (MifOutputOptions::protection).
   bool mid_protection = true;

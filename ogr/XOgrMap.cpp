@@ -104,6 +104,10 @@ void AppendCurve(const OGRSimpleCurve& curve, std::vector<double>& pts, std::vec
   }
 }
 
+bool FinitePoint(const OGRPoint& p) {
+  return std::isfinite(p.getX()) && std::isfinite(p.getY());
+}
+
 template <class F>
 F* MakeLazy(XOgrMap* map, int32_t record, const XFrame& frame, uint32_t nb_pt, uint32_t nb_part) {
   auto* f = new F();
@@ -209,7 +213,9 @@ class XOgrMap::Reader {
     map_.has_z_ = map_.has_z_ || z;
     map_.has_m_ = map_.has_m_ || measured_;
     const OGRwkbGeometryType flat = wkbFlatten(geometry->getGeometryType());
-    if (flat == wkbPoint) {
+    // A point that is not finite goes the way of the vertex arrays, whose
+    // load then fails.
+    if (flat == wkbPoint && FinitePoint(*geometry->toPoint())) {
       const OGRPoint& p = *geometry->toPoint();
       XGeoVector* f = nullptr;
       if (z) {
@@ -234,11 +240,17 @@ class XOgrMap::Reader {
     any_ = false;
     std::vector<uint32_t> starts;
     XGeoVector* f = nullptr;
-    if (flat == wkbMultiPoint) {
-      for (const OGRPoint* p : *geometry->toMultiPoint()) {
+    if (flat == wkbPoint || flat == wkbMultiPoint) {
+      const auto add = [this](const OGRPoint* p) {
         OGRLineString single;
         single.addPoint(p);
         AppendCurve(single, pts_, zs_, ms_, frame_, any_);
+      };
+      if (flat == wkbPoint) {
+        add(geometry->toPoint());
+      } else {
+        for (const OGRPoint* p : *geometry->toMultiPoint())
+          add(p);
       }
       starts.push_back(0);
       const uint32_t n = static_cast<uint32_t>(pts_.size() / 2);
@@ -271,6 +283,12 @@ class XOgrMap::Reader {
             const std::vector<double>& zs, const std::vector<double>& ms,
             const std::vector<uint32_t>& starts) {
     Shape& shape = map_.shapes_[static_cast<std::size_t>(record)];
+    // Checked once here, for every kind of geometry and every source: a
+    // coordinate that is not finite never reaches a frame, a move or an
+    // output.
+    shape.non_finite =
+        !std::all_of(pts.begin(), pts.end(), [](double v) { return std::isfinite(v); });
+    if (shape.non_finite) feature->frame = XFrame();
     shape.first_pt = map_.pts_.size() / 2;
     shape.nb_pt = static_cast<uint32_t>(pts.size() / 2);
     shape.first_part = map_.parts_.size();
@@ -380,6 +398,7 @@ XOgrOpenStatus XOgrMap::Open(const XOgrOpenRequest& request) {
   XFrame extent;
   bool any = false;
   for (const XGeoVector* f : Features()) {
+    if (shapes_[static_cast<std::size_t>(f->RecordIndex())].non_finite) continue;
     extent =
         any ? XFrame(std::min(extent.xmin, f->frame.xmin), std::min(extent.ymin, f->frame.ymin),
                      std::max(extent.xmax, f->frame.xmax), std::max(extent.ymax, f->frame.ymax))
@@ -462,7 +481,7 @@ bool XOgrMap::FillArrays(int32_t record, XGeoPtArray& pts, XGeoPartArray* parts,
                          XGeoZArray* zs) const {
   if (record < 0 || static_cast<std::size_t>(record) >= shapes_.size()) return false;
   const Shape& shape = shapes_[static_cast<std::size_t>(record)];
-  if (shape.nb_pt == 0 || shape.nb_pt != pts.nb_pt) return false;
+  if (shape.nb_pt == 0 || shape.nb_pt != pts.nb_pt || shape.non_finite) return false;
   pts.pts = new (std::nothrow) double[2 * std::size_t{shape.nb_pt}];
   if (pts.pts == nullptr) return false;
   std::copy_n(pts_.begin() + static_cast<std::ptrdiff_t>(2 * shape.first_pt), 2 * shape.nb_pt,

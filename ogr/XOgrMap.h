@@ -84,6 +84,9 @@ class XOgrMap : public XGeoMap {
     uint32_t nb_pt = 0;
     std::size_t first_part = 0;  // in parts_
     uint32_t nb_part = 0;
+    // A vertex with an x or y that is not a finite number: the feature
+    // never loads, as in the native readers.
+    bool non_finite = false;
   };
   class Reader;
 

@@ -283,6 +283,18 @@ bool MostlyPaired(const std::vector<ParcelOutcome>& outcomes, const PairingSetti
   return false;
 }
 
+// A parcel that cannot be read would pair with nothing, and its partner's
+// neighbours would be judged without it: the input is to be mended first.
+bool ParcelsReadable(const XGeoClass& parcels, const std::string& path, std::ostream& err) {
+  const int64_t unreadable = FirstUnreadableFeature(parcels);
+  if (unreadable < 0) return true;
+  err << UnreadableFeatureMessage(path, unreadable,
+                                  "chaque parcelle avant et apres doit se lire entiere. Rien n'a "
+                                  "ete apparie.")
+      << "\n";
+  return false;
+}
+
 // A quarter or more of either layer without a partner: an after layer of a
 // part of the place only, or another link attribute.
 void WarnCoverage(std::size_t before_count, std::size_t before_alone, std::size_t after_count,
@@ -340,6 +352,9 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   std::vector<std::string> after_keys;
   if (!ReadKeys(*before, settings.before_file, settings.before_link, before_keys, out, err) ||
       !ReadKeys(*after, settings.after_file, settings.after_link, after_keys, out, err))
+    return kFailure;
+  if (profile.unreadable_parcels_refused && (!ParcelsReadable(*before, settings.before_file, err) ||
+                                             !ParcelsReadable(*after, settings.after_file, err)))
     return kFailure;
 
   const std::vector<std::string> inputs = {InputDataset(settings.before_file),

@@ -35,6 +35,7 @@ PairingProfile MakePairingProfile(const PairingSettings& settings) {
   profile.mostly_paired_required = false;
   profile.deformation_files = false;
   profile.log_escaped = false;
+  profile.unreadable_parcels_refused = false;
   profile.other_formats = false;
   return profile;
 }

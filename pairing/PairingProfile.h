@@ -71,6 +71,10 @@ struct PairingProfile {
   // in the log, so that showing it on a terminal obeys none; the MID keeps
   // the bytes.
   bool log_escaped = true;
+  // A before or after parcel that cannot be read (a vertex that is not a
+  // finite number, a damaged record) stops the run, named; otherwise that
+  // parcel is lost ("Polygone incorrect" in the log).
+  bool unreadable_parcels_refused = true;
   // The vectors and polygons may be written in another format than MIF/MID
   // (--format, or the format of a GDAL input); otherwise MIF/MID only.
   bool other_formats = true;

@@ -169,7 +169,8 @@ TEST_P(MoverDamagedInputTest, DamagedObjectsAreSaidAndTheOthersWritten) {
   // A feature that cannot be loaded keeps its row, as an object without
   // geometry.
   for (const int k : c.unloadable)
-    said += "Chargement impossible de l'objet " + std::to_string(k) + " : objet ecrit vide\n";
+    said += "Chargement impossible de l'objet " + std::to_string(k) + " de " + input +
+            " : objet ecrit vide\n";
   EXPECT_EQ(r.err, said);
   const int read = static_cast<int>(c.unloadable.size()) + c.written;
   EXPECT_NE(r.out.find("Traitement termine de " + std::to_string(read) +
@@ -405,26 +406,45 @@ class PairingDamagedInputTest : public ::testing::TestWithParam<PairingCase> {
   void SetUp() override { XGeoPref::Projection = 5; }
   void TearDown() override { XGeoPref::Projection = 5; }
 
-  static RunResult Pair(const std::string& after, const std::string& result) {
-    return RunProgram(RunPairing, "TarvoPairing",
-                      {"--i", FixturePath("../examples/parcelles_avant.mif"), "--o", after, "--r",
-                       result, "--a", "IDU", "--b", "IDU", "--w", "o", "--proj", "L93"});
+  static RunResult Pair(const std::string& after, const std::string& result, bool compat) {
+    std::vector<std::string> args = {"--i",    FixturePath("../examples/parcelles_avant.mif"),
+                                     "--o",    after,
+                                     "--r",    result,
+                                     "--a",    "IDU",
+                                     "--b",    "IDU",
+                                     "--w",    "o",
+                                     "--proj", "L93"};
+    if (compat) args.insert(args.end(), {"--compat", "o"});
+    return RunProgram(RunPairing, "TarvoPairing", args);
   }
 };
 
-// A damaged after parcel costs that parcel only: every other one pairs as
-// with the untouched file, and nothing is " sans correspondance".
+// A damaged after parcel stops the run, named, before any output; under
+// --compat o it costs that parcel only: every other one pairs as with the
+// untouched file, and nothing is " sans correspondance".
 TEST_P(PairingDamagedInputTest, OnlyTheDamagedParcelIsLost) {
   const PairingCase& c = GetParam();
   TempDir in;
   TempDir out;
-  const RunResult clean = Pair(FixturePath("../examples/parcelles_apres.mif"), out.File("ref"));
+  const std::string key = c.lost_key;
+  const bool compat = !key.empty();
+  const std::string after = c.write(in);
+  if (compat) {
+    const RunResult refused = Pair(after, out.File("refuse"), false);
+    EXPECT_EQ(refused.status, -1);
+    EXPECT_EQ(refused.err, "L'objet 2 de " + after +
+                               " ne peut etre lu (coordonnee non finie : nan, inf, ou objet "
+                               "endommage) : chaque parcelle avant et apres doit se lire "
+                               "entiere. Rien n'a ete apparie.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+  }
+  const RunResult clean =
+      Pair(FixturePath("../examples/parcelles_apres.mif"), out.File("ref"), compat);
   ASSERT_EQ(clean.status, 0) << clean.err;
-  const RunResult r = Pair(c.write(in), out.File("res"));
+  const RunResult r = Pair(after, out.File("res"), compat);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string log = ReadFileBytes(out.File("res.log"));
   EXPECT_EQ(log.find("sans correspondance"), std::string::npos) << log;
-  const std::string key = c.lost_key;
   if (!key.empty()) {
     EXPECT_NE(log.find("Polygone incorrect pour " + key), std::string::npos) << log;
   }

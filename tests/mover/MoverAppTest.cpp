@@ -53,6 +53,7 @@ RunResult RunProgram(const std::vector<std::string>& user_args, const std::strin
 
 const char* const kBanner = "TarvoMover version 1.3\n";
 const char* const kLogHeader = "X,Y,Message\r\n0, 0, TarvoMover version 1.3\r\n";
+const char* const kCompatLogHeader = "1.3\r\nX,Y,Message\r\n";
 
 // The projection in force is process-wide: every test starts from the
 // initial value and leaves it so.
@@ -338,12 +339,11 @@ TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
   EXPECT_FALSE(Exists("TavroMover_log.csv"));
 }
 
-// Where a stopped run says it left its files.
-std::string PartialFiles(const TempDir& dir) {
+// Where a stopped run says it left its files, under --compat o (no check
+// layer, no picture).
+std::string CompatPartialFiles(const TempDir& dir) {
   return "Fichiers incomplets conserves : " + OutputFile::TemporaryPathOf(dir.File("objets.mif")) +
          ", " + OutputFile::TemporaryPathOf(dir.File("objets.mid")) + ", " +
-         OutputFile::TemporaryPathOf(dir.File("objets_controle.geojson")) + ", " +
-         OutputFile::TemporaryPathOf(dir.File("objets_deformation.svg")) + ", " +
          OutputFile::TemporaryPathOf(dir.File("TavroMover_log.csv")) + "\n";
 }
 
@@ -361,7 +361,7 @@ TEST_F(MoverAppTest, FeatureThatCannotBeLoadedIsReportedAndWrittenEmpty) {
   args[5] = in.File("t.mif");
   const RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 : objet ecrit vide\n");
+  EXPECT_EQ(r.err, "Chargement impossible de l'objet 1 de " + args[5] + " : objet ecrit vide\n");
   EXPECT_NE(r.out.find("Traitement termine de 2 objets : 2 objets ecrits\n"), std::string::npos);
   EXPECT_NE(Out("t.mif").find("\r\nNONE\r\n"), std::string::npos);
   EXPECT_EQ(Out("t.mid"), "1\r\n2\r\n");
@@ -399,10 +399,20 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
                                         "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
   std::vector<std::string> args = SampleArgs();
   args[3] = out.File("f.mif");
-  const RunResult r = RunProgram(args);
+  // The sheet is named before any output is made.
+  RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n" + PartialFiles(out));
-  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")), kLogHeader);
+  EXPECT_EQ(r.err, "L'objet 1 de " + args[3] +
+                       " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : "
+                       "les paires de parcelles et de feuilles doivent se lire entieres. Rien "
+                       "n'a ete deplace.\n");
+  EXPECT_FALSE(Exists(OutputFile::TemporaryPathOf("objets.mif")));
+  // As earlier versions did: found when the sheets are loaded.
+  args.insert(args.end(), {"--compat", "o"});
+  r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "Chargement des feuilles impossibles\n" + CompatPartialFiles(out));
+  EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")), kCompatLogHeader);
   EXPECT_EQ(Out(OutputFile::TemporaryPathOf("objets.mif")).find("POINT"), std::string::npos);
   EXPECT_NE(Out(OutputFile::TemporaryPathOf("objets.mif")).find("DATA\r\n"), std::string::npos);
   EXPECT_FALSE(Exists("objets.mif"));
@@ -416,14 +426,22 @@ TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
                                         "Region 1\r\n6\r\n1 1\r\n9 0\r\n9 9\r\n0 9\r\n");
   std::vector<std::string> args = SampleArgs();
   args[1] = out.File("p.mif");
-  const RunResult r = RunProgram(args);
+  RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "L'objet 1 de " + args[1] +
+                       " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : "
+                       "les paires de parcelles et de feuilles doivent se lire entieres. Rien "
+                       "n'a ete deplace.\n");
+  EXPECT_FALSE(Exists(OutputFile::TemporaryPathOf("objets.mif")));
+  args.insert(args.end(), {"--compat", "o"});
+  r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.err,
             "Impossible de charger les objets parcelles pour l'objet 0\n0objets parcelles "
             "charges\n" +
-                PartialFiles(out));
+                CompatPartialFiles(out));
   EXPECT_EQ(Out(OutputFile::TemporaryPathOf("TavroMover_log.csv")),
-            std::string(kLogHeader) + "0, 0, Objet entrant 0\r\n");
+            std::string(kCompatLogHeader) + "0, 0, Objet entrant 0\r\n");
   EXPECT_FALSE(Exists("TavroMover_log.csv"));
 }
 

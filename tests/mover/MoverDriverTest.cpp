@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A sheet file whose rings do not pair is refused before any output exists.
 TEST_F(MoverDriverTest, BrokenSheetFileStopsBeforeAnyOutput) {
   WritePreviousResults();
-  // The second sheet's ring is cut short.
+  // The second sheet's ring has one vertex fewer than the first one's.
   WriteFileBytes(dir.File("f.mif"),
                  "Version 300\r\nColumns 1\r\n  N Integer\r\nData\r\n"
                  "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
-                 "Region 1\r\n5\r\n0 0\r\n9 0\r\n9 9\r\n");
+                 "Region 1\r\n3\r\n0 0\r\n9 0\r\n9 9\r\n");
   settings.sheet_file = dir.File("f.mif");
   EXPECT_EQ(Run(), MOVER_EXIT_FAILURE);
   EXPECT_EQ(err.str().rfind("Le fichier de feuilles " + dir.File("f.mif") +
@@ -436,8 +436,10 @@ TEST_F(MoverDriverTest, NonFiniteCoordinatesAreNeverWritten) {
     ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
     // The point that cannot be placed keeps its row as NONE; earlier
     // versions left both out.
-    EXPECT_EQ(err.str(), std::string("Chargement impossible de l'objet 1 : objet ") +
-                             (compat ? "non traite\n" : "ecrit vide\n"));
+    EXPECT_EQ(err.str(), compat ? std::string("Chargement impossible de l'objet 1 : objet non "
+                                              "traite\n")
+                                : "Chargement impossible de l'objet 1 de " + settings.input_file +
+                                      " : objet ecrit vide\n");
     const std::string mif = ReadFileBytes(dir.File("puits.mif"));
     EXPECT_NE(mif.find(std::string("DATA\r\nPOINT 100.00 100.00\r\n\tSYMBOL (0, 16647165, 2)\r\n") +
                        (compat ? "" : "NONE\r\n") + "POINT 6.00 7.00\r\n"),

@@ -47,6 +47,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.closed_triangle_edges);
     EXPECT_FALSE(p.non_finite_replaced);
     EXPECT_FALSE(p.unloadable_written_empty);
+    EXPECT_FALSE(p.unreadable_pairs_refused);
     EXPECT_FALSE(p.mid_protection);
     EXPECT_FALSE(p.declared_charset);
     EXPECT_FALSE(p.check_layer);
@@ -71,6 +72,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.closed_triangle_edges);
     EXPECT_TRUE(p.non_finite_replaced);
     EXPECT_TRUE(p.unloadable_written_empty);
+    EXPECT_TRUE(p.unreadable_pairs_refused);
     EXPECT_TRUE(p.mid_protection);
     EXPECT_TRUE(p.declared_charset);
     EXPECT_TRUE(p.check_layer);
@@ -246,6 +248,43 @@ TEST(MoverNonFiniteTest, NonFiniteReplacedAlone) {
   MoverProfile flipped;
   flipped.non_finite_replaced = false;
   EXPECT_EQ(run(flipped, "b"), "NONE\r\n");
+  XGeoPref::Projection = saved;
+}
+
+// A parcel pair member with a vertex that is not finite stops the run,
+// named, before any output; flipped, its pair is left out and the run
+// moves with the others.
+TEST(MoverUnreadablePairsTest, UnreadablePairsRefusedAlone) {
+  const TempDir dir;
+  const int32_t saved = XGeoPref::Projection;
+  XGeoPref::Projection = FindProjection("L93");
+  std::string mif = ReadFileBytes(mover_test::Data("parcelles_poly.mif"));
+  const std::string ring = "1.00 2.00\r\n11.00 2.00\r\n";
+  const std::size_t at = mif.find(ring);
+  ASSERT_NE(at, std::string::npos);
+  mif.replace(at, ring.size(), "1.00 2.00\r\nnan 2.00\r\n");
+  WriteFileBytes(dir.File("p.mif"), mif);
+  WriteFileBytes(dir.File("p.mid"), ReadFileBytes(mover_test::Data("parcelles_poly.mid")));
+  MoverSettings settings;
+  settings.parcel_file = dir.File("p.mif");
+  settings.sheet_file = mover_test::Data("feuilles_poly.mif");
+  settings.input_file = mover_test::Data("objets.mif");
+  const auto run = [&](const MoverProfile& profile, const std::string& folder, std::string& said) {
+    settings.output_directory = dir.File(folder);
+    std::ostringstream out, err;
+    MoverDriver driver(settings, profile, out, err);
+    const int status = driver.Run();
+    said = err.str();
+    return status;
+  };
+  std::string said;
+  EXPECT_EQ(run(MoverProfile(), "a", said), MOVER_EXIT_FAILURE);
+  EXPECT_EQ(said.rfind("L'objet 1 de " + settings.parcel_file + " ne peut etre lu", 0), 0u) << said;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("a/objets.mif")));
+  MoverProfile flipped;
+  flipped.unreadable_pairs_refused = false;
+  EXPECT_EQ(run(flipped, "b", said), MOVER_EXIT_OK) << said;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("b/objets.mif")));
   XGeoPref::Projection = saved;
 }
 

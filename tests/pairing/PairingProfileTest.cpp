@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.mostly_paired_required);
     EXPECT_FALSE(p.deformation_files);
     EXPECT_FALSE(p.log_escaped);
+    EXPECT_FALSE(p.unreadable_parcels_refused);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -73,6 +75,7 @@ TEST(MakePairingProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.mostly_paired_required);
     EXPECT_TRUE(p.deformation_files);
     EXPECT_TRUE(p.log_escaped);
+    EXPECT_TRUE(p.unreadable_parcels_refused);
   }
   // The tolerances come from the settings in either mode.
   EXPECT_EQ(ProfileFor("o").polygon_tolerance, 0.7);
@@ -282,6 +285,25 @@ TEST_F(PairingProfileRun, LogEscapedAlone) {
   flipped.log_escaped = false;
   ASSERT_EQ(Run(flipped), 0);
   EXPECT_NE(xgeo_test::ReadFileBytes(dir_.File("res.log")).find(key + " duplique"),
+            std::string::npos);
+}
+
+// An after parcel with a vertex that is not finite stops the run, named;
+// flipped, that parcel alone is lost and the run goes on.
+TEST_F(PairingProfileRun, UnreadableParcelsRefusedAlone) {
+  constexpr double kX = 652000;
+  xgeo_test::Ring bad = SquareAt(kX + 60.4);
+  bad[1].x = std::numeric_limits<double>::quiet_NaN();
+  WriteAfter({{"A", {SquareAt(kX + 0.4)}}, {"Q\"1", {bad}}});
+  EXPECT_EQ(RunTo(PairingProfile(), dir_.File("res")), -1);
+  EXPECT_NE(err_.find("L'objet 1 de " + dir_.File("apres.shp") + " ne peut etre lu"),
+            std::string::npos)
+      << err_;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("res_vec.mif")));
+  PairingProfile flipped;
+  flipped.unreadable_parcels_refused = false;
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_NE(xgeo_test::ReadFileBytes(dir_.File("res.log")).find("Polygone incorrect pour Q"),
             std::string::npos);
 }
 
