@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -27,23 +28,20 @@ bool InNoParcel(VertexMove how) {
          how == VertexMove::kUnmovedInSheet;
 }
 
-// One line into line, at most kLongestLine bytes of it; false at the end.
-// Read from the stream's buffer: the check layer of a departement is
-// hundreds of megabytes, which the stream's get() takes seconds to give.
+// One line into line, at most kLongestLine bytes of it (the rest passed
+// over); false at the end.
 bool ReadBoundedLine(std::istream& in, std::string& line) {
-  using Traits = std::char_traits<char>;
-  line.clear();
-  std::streambuf* buf = in.rdbuf();
-  if (buf == nullptr) return false;
-  bool any = false;
-  for (Traits::int_type c = buf->sbumpc(); !Traits::eq_int_type(c, Traits::eof());
-       c = buf->sbumpc()) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() < kLongestLine) line.push_back(Traits::to_char_type(c));
+  char buffer[kLongestLine + 1];
+  in.getline(buffer, sizeof buffer);
+  const std::streamsize got = in.gcount();
+  if (got == 0 && !in.good()) return false;
+  line.assign(buffer);
+  if (in.fail() && !in.eof()) {
+    // Longer than the buffer: the rest of the line is passed over.
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  in.setstate(std::ios::eofbit);
-  return any;
+  return true;
 }
 
 // The frame of the numbers of the coordinate array from text; false when
