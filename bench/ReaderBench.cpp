@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,10 +86,21 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs in the child: open, load every geometry, read every row.
-int Measure(const char* format, const std::string& path) {
+// How a run reads: the files held in memory (the default under 256 MiB) or
+// through the bounded buffer (as above), features in file order or shuffled
+// (an after file in another order than the before one).
+struct ReadMode {
+  const char* name;
+  std::size_t hold_limit;
+  bool shuffled;
+};
+
+// Runs in the child: open, load every geometry, read every row; returns
+// the total seconds through *seconds.
+int Measure(const char* format, const std::string& path, const ReadMode& mode, double* seconds) {
   const auto t0 = std::chrono::steady_clock::now();
   XGeoBase base;
+  base.SetHoldLimit(mode.hold_limit);
   XGeoClass* cls = std::strcmp(format, "shp") == 0 ? base.OpenShapefile(path.c_str())
                                                    : base.OpenMifMid(path.c_str());
   if (cls == nullptr) {
@@ -98,13 +111,17 @@ int Measure(const char* format, const std::string& path) {
   const auto t1 = std::chrono::steady_clock::now();
   uint64_t vertices = 0;
   std::size_t failed = 0;
-  for (XGeoVector* f : cls->Features()) {
+  std::vector<XGeoVector*> order = cls->Features();
+  if (mode.shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(42));
+  for (XGeoVector* f : order) {
     if (!f->LoadGeom()) ++failed;
     vertices += f->NbPt();
     f->Unload();
   }
   const double load_s = Seconds(t1);
   const auto t2 = std::chrono::steady_clock::now();
+  // Rows in file order: a MID is read front to back, as the programs read
+  // the link values once at open.
   std::vector<std::string> row;
   for (XGeoVector* f : cls->Features()) {
     if (!f->ReadAttributes(row)) ++failed;
@@ -113,27 +130,54 @@ int Measure(const char* format, const std::string& path) {
   const double n = static_cast<double>(cls->Features().size());
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
+  *seconds = open_s + load_s + attr_s;
   std::printf(
-      "%-4s %9.0f features %10llu vertices | open %6.2f s (%9.0f features/s) | load %6.2f s "
+      "%-4s %-16s %9.0f features %10llu vertices | open %6.2f s (%9.0f features/s) | load %6.2f s "
       "(%9.0f features/s) | rows %6.2f s (%9.0f features/s) | total %9.0f features/s | peak "
       "RSS %6.1f MB | failures %zu\n",
-      format, n, static_cast<unsigned long long>(vertices), open_s, n / open_s, load_s, n / load_s,
-      attr_s, n / attr_s, n / (open_s + load_s + attr_s),
+      format, mode.name, n, static_cast<unsigned long long>(vertices), open_s, n / open_s, load_s,
+      n / load_s, attr_s, n / attr_s, n / (open_s + load_s + attr_s),
       static_cast<double>(usage.ru_maxrss) / 1024.0, failed);
   return failed == 0 ? 0 : 1;
 }
 
-int RunChild(const char* format, const std::string& path) {
+// The child's total seconds come back through a pipe.
+int RunChild(const char* format, const std::string& path, const ReadMode& mode, double* seconds) {
   std::fflush(stdout);
+  int fds[2];
+  if (pipe(fds) != 0) return 1;
   const pid_t pid = fork();
   if (pid == 0) {
-    const int status = Measure(format, path);
+    close(fds[0]);
+    double total = 0;
+    const int status = Measure(format, path, mode, &total);
     std::fflush(stdout);
+    (void)!write(fds[1], &total, sizeof total);
     _exit(status);
   }
+  close(fds[1]);
+  if (read(fds[0], seconds, sizeof *seconds) != static_cast<ssize_t>(sizeof *seconds)) *seconds = 0;
+  close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Each format in every mode, with the time of the bounded buffer against
+// the held file in the same order.
+int RunModes(const char* format, const std::string& path) {
+  const ReadMode modes[] = {{"held", XFileMapping::kCopyLimit, false},
+                            {"buffer", 0, false},
+                            {"held shuffled", XFileMapping::kCopyLimit, true},
+                            {"buffer shuffled", 0, true}};
+  double seconds[4] = {0, 0, 0, 0};
+  int status = 0;
+  for (int m = 0; m < 4; ++m)
+    status |= RunChild(format, path, modes[m], &seconds[m]);
+  if (seconds[0] > 0 && seconds[2] > 0)
+    std::printf("%-4s bounded buffer / held: %.2f in file order, %.2f shuffled\n", format,
+                seconds[1] / seconds[0], seconds[3] / seconds[2]);
+  return status;
 }
 
 }  // namespace
@@ -153,8 +197,8 @@ int main(int argc, char** argv) {
   std::printf("%ld polygons of %d vertices; .shp %.1f MB, .mif %.1f MB\n", count, kVertices,
               static_cast<double>(std::filesystem::file_size(base + ".shp")) / 1e6,
               static_cast<double>(std::filesystem::file_size(base + ".mif")) / 1e6);
-  int status = RunChild("shp", base + ".shp");
-  status |= RunChild("mif", base + ".mif");
+  int status = RunModes("shp", base + ".shp");
+  status |= RunModes("mif", base + ".mif");
   std::filesystem::remove_all(dir);
   return status;
 }

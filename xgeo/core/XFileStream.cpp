@@ -63,8 +63,9 @@ XFileBuf::int_type XFileBuf::underflow() {
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   start_ += static_cast<uint64_t>(egptr() - eback());
   char* base = buffer_.data();
-  const std::streamsize got =
-      changed_ ? 0 : file_.sgetn(base, static_cast<std::streamsize>(buffer_.size()));
+  const std::size_t want = jumped_ ? kJumpRead : buffer_.size();
+  jumped_ = false;
+  const std::streamsize got = changed_ ? 0 : file_.sgetn(base, static_cast<std::streamsize>(want));
   if (!StillSame() || got <= 0) {
     setg(base, base, base);
     return traits_type::eof();
@@ -107,6 +108,7 @@ XFileBuf::pos_type XFileBuf::seekpos(pos_type pos, std::ios::openmode which) {
   if (at < start_ && start_ - at <= kBufferSize && FillEndingAt(at)) return pos;
   if (file_.pubseekpos(pos, std::ios::in) == kFailed) return kFailed;
   Discard(at);
+  jumped_ = true;
   return pos;
 }
 

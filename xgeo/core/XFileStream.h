@@ -25,6 +25,10 @@
 class XFileBuf : public std::streambuf {
  public:
   static constexpr std::size_t kBufferSize = 32 * 1024;
+  // What a refill right after a seek out of the buffer reads: a record
+  // visited out of file order seldom spans more, and the next refill, in
+  // file order, reads a whole buffer again.
+  static constexpr std::size_t kJumpRead = 4 * 1024;
 
   XFileBuf();
 
@@ -69,6 +73,7 @@ class XFileBuf : public std::streambuf {
   std::string path_;  // of the file read through the buffer
   XFileIdentity identity_;
   bool watched_ = false;  // file_ reads a regular file that must not change
+  bool jumped_ = false;   // the last seek left the buffer
   bool changed_ = false;
 };
 
