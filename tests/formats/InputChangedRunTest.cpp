@@ -3,6 +3,7 @@
 // the bounded buffer (the hold limit lowered, as for a file over 256 MiB),
 // the run stops with -1 naming the file and leaves no result; held whole
 // (the default limit for a small file), the change no longer reaches it.
+// A .mid is read on demand, never held: its change is said either way.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ struct ChangeCase {
   bool pairing;         // the after file of a pairing, else the mover's layer to move
   const char* layer;    // file name of the input
   const char* changed;  // the file of it shortened during the run
+  bool read_on_demand;  // never held (a .mid): said whatever the hold limit
 };
 
 class InputChangedRunTest : public ::testing::TestWithParam<ChangeCase> {
@@ -134,6 +136,14 @@ TEST_P(InputChangedRunTest, ReadThroughTheBufferTheRunStopsNamingTheFile) {
 }
 
 TEST_P(InputChangedRunTest, HeldWholeTheChangeDoesNotReachTheRun) {
+  if (GetParam().read_on_demand) {
+    EXPECT_EQ(Run(XFileMapping::kCopyLimit), -1);
+    EXPECT_NE(err_.str().find(in_.File(GetParam().changed) + " a change pendant la lecture"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(Results(), std::vector<std::string>());
+    return;
+  }
   EXPECT_EQ(Run(XFileMapping::kCopyLimit), 0) << err_.str();
   EXPECT_EQ(err_.str().find("a change pendant la lecture"), std::string::npos) << err_.str();
   EXPECT_FALSE(Results().empty());
@@ -141,11 +151,13 @@ TEST_P(InputChangedRunTest, HeldWholeTheChangeDoesNotReachTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputChangedRunTest,
-    ::testing::Values(ChangeCase{"MoverShp", false, "objets.shp", "objets.shp"},
-                      ChangeCase{"MoverDbf", false, "objets.shp", "objets.dbf"},
-                      ChangeCase{"MoverMif", false, "objets.mif", "objets.mif"},
-                      ChangeCase{"PairingShp", true, "apres.shp", "apres.shp"},
-                      ChangeCase{"PairingMif", true, "apres.mif", "apres.mif"}),
+    ::testing::Values(ChangeCase{"MoverShp", false, "objets.shp", "objets.shp", false},
+                      ChangeCase{"MoverDbf", false, "objets.shp", "objets.dbf", false},
+                      ChangeCase{"MoverMif", false, "objets.mif", "objets.mif", false},
+                      ChangeCase{"MoverMid", false, "objets.mif", "objets.mid", true},
+                      ChangeCase{"PairingShp", true, "apres.shp", "apres.shp", false},
+                      ChangeCase{"PairingMif", true, "apres.mif", "apres.mif", false},
+                      ChangeCase{"PairingMid", true, "apres.mif", "apres.mid", true}),
     [](const ::testing::TestParamInfo<ChangeCase>& param) {
       return std::string(param.param.name);
     });

@@ -137,9 +137,17 @@ void FillShape(Shape& shape, const ShapeScan& s, std::streampos at) {
 
 }  // namespace
 
+std::string XMifMid::ChangedFile() const {
+  if (mif_.changed()) return path_;
+  XFileIdentity now;
+  if (mid_seen_ && (!XFileIdentity::Of(mid_path_, now) || now != mid_identity_)) return mid_path_;
+  return std::string();
+}
+
 bool XMifMid::Open(const std::string& path) {
   path_ = path;
   mid_path_ = FindCompanionFile(path, ".mid");
+  mid_seen_ = XFileIdentity::Of(mid_path_, mid_identity_);
   SetName(PathFileName(path));
   mif_.open(path, std::ios::in | std::ios::binary);
   if (!mif_.is_open()) return false;

@@ -30,7 +30,9 @@ class XMifMid : public XGeoMap {
   // a bounded buffer (XFileBuf); set before Open.
   void SetHoldLimit(std::size_t limit) { mif_.set_hold_limit(limit); }
   [[nodiscard]] bool Open(const std::string& path);
-  std::string ChangedFile() const override { return mif_.changed() ? path_ : std::string(); }
+  // The .mif seen changed while read through its buffer, or the .mid (read
+  // on demand, never held) no longer the file found at open.
+  std::string ChangedFile() const override;
   // Whether Open compares the .mid rows with the objects (by default).
   void SetRowCheck(bool check) { row_check_ = check; }
   // Replaces the list by column name, value, ... of row index.
@@ -83,6 +85,8 @@ class XMifMid : public XGeoMap {
   char delimiter_ = '\t';
   std::string path_;
   std::string mid_path_;  // found beside path_ at open, whatever its case
+  XFileIdentity mid_identity_;
+  bool mid_seen_ = false;  // mid_identity_ taken at open
   XFileStream mif_;
   std::ifstream mid_;
   int32_t next_line_ = 0;
