@@ -77,7 +77,41 @@ std::vector<std::size_t> ConvexHull(const std::vector<XPt2D>& points) {
 
 ParcelHullSheet::~ParcelHullSheet() = default;
 
-bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels) {
+namespace {
+
+// Largest push of a hull vertex, in multiples of the widening: a sharp
+// corner is cut rather than drawn out.
+constexpr double kMiterLimit = 4.0;
+
+// The counter-clockwise convex ring pushed out by widen metres, each edge
+// parallel to its own, each vertex carrying the displacement of the vertex it
+// comes from.
+void Widened(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after, double widen,
+             std::vector<XPt2D>& wide_before, std::vector<XPt2D>& wide_after) {
+  const std::size_t n = before.size();
+  const auto normal = [&before, n](std::size_t i) {  // outward, of edge i -> i + 1
+    const XPt2D& a = before[i];
+    const XPt2D& b = before[(i + 1) % n];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    return XPt2D((b.y - a.y) / length, (a.x - b.x) / length);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const XPt2D in = normal((i + n - 1) % n);
+    const XPt2D out = normal(i);
+    XPt2D mean(in.x + out.x, in.y + out.y);
+    const double norm = std::hypot(mean.x, mean.y);
+    mean = XPt2D(mean.x / norm, mean.y / norm);
+    const double cosine = mean.x * out.x + mean.y * out.y;
+    const double push = widen * std::min(1.0 / cosine, kMiterLimit);
+    const XPt2D p(before[i].x + push * mean.x, before[i].y + push * mean.y);
+    wide_before.push_back(p);
+    wide_after.emplace_back(p.x + after[i].x - before[i].x, p.y + after[i].y - before[i].y);
+  }
+}
+
+}  // namespace
+
+bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels, double widen) {
   std::vector<XPt2D> before;
   std::vector<XPt2D> after;
   const auto reduce = [&before, &after]() {
@@ -107,7 +141,13 @@ bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels) {
   after_ = after;
   class_ = std::make_unique<XGeoClass>();
   class_->SetName("enveloppe_des_parcelles");
-  for (std::vector<XPt2D>* ring : {&before, &after}) {
+  // Widened, a second sheet around the first: a point in the hull is in the
+  // first, one in the band in the second, and the field knows the vertices
+  // of both, so that the band's triangles join the hull to the ring.
+  std::vector<XPt2D> wide_before, wide_after;
+  if (widen > 0.0) Widened(before, after, widen, wide_before, wide_after);
+  for (std::vector<XPt2D>* ring : {&before, &after, &wide_before, &wide_after}) {
+    if (ring->empty()) continue;
     ring->push_back(ring->front());
     auto polygon = std::make_unique<XGeoPoly2D>();
     polygon->SetPoints(*ring);

@@ -19,11 +19,18 @@ class XGeoVector;
 // the before vertices of every parcel pair, each hull vertex with the after
 // position of its parcel vertex. The class lists the before then the after
 // polygon, as a sheet file would; it owns them.
+// How far the parcels' hull is pushed out when it is the sheet
+// (MoverProfile::hull_widened).
+inline constexpr double kHullSheetMargin = 100.0;
+
 class ParcelHullSheet {
  public:
   // False when the parcel pairs give no area (fewer than 3 vertices, all on
-  // one line) or one of them cannot be read.
-  [[nodiscard]] bool Build(const std::vector<XGeoVector*>& parcels);
+  // one line) or one of them cannot be read. With widen, the sheet is the
+  // hull pushed out by that many metres, each of its vertices moved as the
+  // hull vertex it comes from: what lies just beyond the outermost parcels
+  // (a road along the commune's edge) moves with them instead of staying.
+  [[nodiscard]] bool Build(const std::vector<XGeoVector*>& parcels, double widen = 0.0);
   XGeoClass* Class() { return class_.get(); }
   std::size_t VertexCount() const { return before_.size(); }
   ~ParcelHullSheet();

@@ -536,7 +536,8 @@ std::string MoverDriver::SheetName() const {
 
 bool MoverDriver::TakeParcelHull() {
   hull_ = std::make_unique<ParcelHullSheet>();
-  if (!hull_->Build(PolygonPairList(parcel_class_, profile_.pair_rule))) {
+  const double widen = profile_.hull_widened ? kHullSheetMargin : 0.0;
+  if (!hull_->Build(PolygonPairList(parcel_class_, profile_.pair_rule), widen)) {
     err_ << "Pas de fichier de feuilles (--f), et les paires de parcelles de "
          << settings_.parcel_file << " ne couvrent aucune surface : rien a deplacer.\n";
     return false;
@@ -545,7 +546,12 @@ bool MoverDriver::TakeParcelHull() {
   out_ << "Pas de fichier de feuilles (--f) : la feuille est l'enveloppe convexe des parcelles "
           "avant de "
        << settings_.parcel_file << " (" << hull_->VertexCount()
-       << " sommets, chacun avec sa position apres)\n";
+       << " sommets, chacun avec sa position apres)";
+  if (widen > 0.0) {
+    out_ << ", elargie de " << static_cast<int>(widen)
+         << " m (chaque sommet deplace comme celui de l'enveloppe dont il vient)";
+  }
+  out_ << "\n";
   return true;
 }
 

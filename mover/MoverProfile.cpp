@@ -20,6 +20,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.check_layer = false;
   profile.empty_pairs_refused = false;
   profile.sheets_from_parcels = false;
+  profile.hull_widened = false;
   profile.chain_compared = false;
   profile.moved_layer_refused = false;
   profile.dropped_coordinates_said = false;

@@ -44,6 +44,9 @@ struct MoverProfile {
   // Without --f, the parcels' hull is the one sheet; otherwise --f is
   // required.
   bool sheets_from_parcels = true;
+  // That hull widened by kHullSheetMargin, the band moving with the hull's
+  // vertices; otherwise what lies beyond the outermost parcels stays.
+  bool hull_widened = true;
   // The sheet pairs' deformation is compared with the parcel pairs'; a
   // disagreement far beyond the vectors' spread stops the run.
   bool chain_compared = true;

@@ -157,7 +157,8 @@ TEST_F(ChainTest, WithoutSheetFileTheParcelsGiveTheSheet) {
   // The hull of the 10 x 10 grid: its four corners.
   EXPECT_NE(r.out.find("Pas de fichier de feuilles (--f) : la feuille est l'enveloppe convexe des "
                        "parcelles avant de parc_poly.mif (4 sommets, chacun avec sa position "
-                       "apres)\n"),
+                       "apres), elargie de 100 m (chaque sommet deplace comme celui de "
+                       "l'enveloppe dont il vient)\n"),
             std::string::npos)
       << r.out;
   EXPECT_LT(LargestMiss("sortie/bati.mif"), 0.01);
@@ -285,6 +286,55 @@ TEST_F(ChainTest, AMovedLayerGoesOnWhenAsked) {
                        "apres"),
             std::string::npos)
       << r.out;
+}
+
+// Without --f, the parcels' hull widened by 100 m is the sheet: a shed 40 m
+// beyond the grid's east edge moves with the hull's vertices (the deformation
+// varies by up to 6 mm a metre: within 0.3 m of the truth, where staying put
+// misses it by 2.9 m); one 150 m beyond stays where it is, as both do with
+// the field turned off.
+TEST_F(ChainTest, WithoutSheetFileTheHullIsWidened) {
+  ASSERT_EQ(Pair("avant.shp", "apres.shp", "parc").status, 0);
+  const double east = kX + kCells * kCell;
+  const Ring near = Rectangle(east + 40, kY + 150, 2, 2, 2);
+  const Ring far = Rectangle(east + 150, kY + 150, 2, 2, 2);
+  // And one inside, so that the run has vertices in a sheet either way.
+  const Ring inside = Rectangle(kX + 100, kY + 100, 2, 2, 2);
+  ASSERT_TRUE(
+      xgeo_test::WriteTinyMifMid("bord.mif", "ID", {{"1", {near}}, {"2", {far}}, {"3", {inside}}}));
+  const auto misses = [](const std::string& mif) {
+    XGeoBase base;
+    XGeoClass* moved = OpenGeoFile(base, mif);
+    std::vector<double> out;
+    if (moved == nullptr) return out;
+    for (XGeoVector* f : moved->Features()) {
+      const XGeoLoadGuard load(f);
+      const XPt2D p = f->Pt(0);
+      out.push_back(p.x);
+      out.push_back(p.y);
+    }
+    return out;
+  };
+  const std::vector<std::string> args = {"--p", "parc_poly.mif", "--i", "bord.mif", "--o"};
+  std::vector<std::string> widened = args;
+  widened.push_back("large");
+  ASSERT_EQ(MoveWith(widened, MoverProfile()), 0);
+  MoverProfile flipped;
+  flipped.hull_widened = false;
+  std::vector<std::string> kept = args;
+  kept.push_back("garde");
+  ASSERT_EQ(MoveWith(kept, flipped), 0);
+  const std::vector<double> a = misses("large/bord.mif");
+  const std::vector<double> b = misses("garde/bord.mif");
+  ASSERT_EQ(a.size(), 6u);
+  ASSERT_EQ(b.size(), 6u);
+  const XPt2D truth = Truth(near.front());
+  EXPECT_LT(std::hypot(a[0] - truth.x, a[1] - truth.y), 0.3);
+  EXPECT_GT(std::hypot(near.front().x - truth.x, near.front().y - truth.y), 2.5);
+  EXPECT_NEAR(a[2], far.front().x, 0.005);
+  EXPECT_NEAR(a[3], far.front().y, 0.005);
+  EXPECT_NEAR(b[0], near.front().x, 0.005);
+  EXPECT_NEAR(b[1], near.front().y, 0.005);
 }
 
 }  // namespace

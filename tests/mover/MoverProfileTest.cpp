@@ -62,6 +62,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.linear_in_triangles);
     EXPECT_FALSE(p.move.field_grows);
     EXPECT_FALSE(p.straddling_said);
+    EXPECT_FALSE(p.hull_widened);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -87,6 +88,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.linear_in_triangles);
     EXPECT_TRUE(p.move.field_grows);
     EXPECT_TRUE(p.straddling_said);
+    EXPECT_TRUE(p.hull_widened);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
