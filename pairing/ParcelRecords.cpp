@@ -13,8 +13,29 @@ double Distance(const XPt2D& a, const XPt2D& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-void AddReason(const std::string& reason, ParcelOutcome& outcome) {
-  outcome.reason += (outcome.reason.empty() ? "" : "; ") + reason;
+// Paired when a part gave homologous pairs, failed otherwise (with the
+// reasons its parts gave).
+ParcelOutcome OutcomeBeforeChecks(const PairedParcel& parcel) {
+  ParcelOutcome outcome;
+  outcome.key = parcel.key;
+  for (const PartPairs& part : parcel.parts) {
+    if (!part.before.empty()) outcome.status = ParcelStatus::kPaired;
+  }
+  if (outcome.status == ParcelStatus::kFailed) outcome.reason = parcel.failures;
+  return outcome;
+}
+
+// What makes a parcel damaged, as the log says it: its worst polygon stretch,
+// then its vector farthest from its neighbours' model.
+std::vector<std::string> DamageReasons(const StretchJudge& judge, double vector_miss) {
+  std::vector<std::string> reasons;
+  if (judge.Damaged())
+    reasons.push_back("Polygones homologues ecartes de " + TextFormat("%.2f", judge.miss) + " m");
+  if (vector_miss > 0.0) {
+    reasons.push_back("Vecteurs en desaccord de " + TextFormat("%.2f", vector_miss) +
+                      " m avec leurs voisins");
+  }
+  return reasons;
 }
 
 }  // namespace
@@ -26,34 +47,22 @@ void ParcelRecords::Write(const PairedParcel& parcel, const NeighbourVerdict* ve
                           WrittenParcel& written) {
   written.vectors.clear();
   written.lines.clear();
-  written.outcome = ParcelOutcome();
-  ParcelOutcome& outcome = written.outcome;
-  outcome.key = parcel.key;
-  for (const PartPairs& part : parcel.parts) {
-    if (!part.before.empty()) outcome.status = ParcelStatus::kPaired;
-  }
-  if (outcome.status == ParcelStatus::kFailed) outcome.reason = parcel.failures;
+  written.outcome = OutcomeBeforeChecks(parcel);
   // Vectors that disagree with the neighbourhood are left out; the others
   // are right even when the polygon pair is not.
   const double vector_miss = WriteParts(parcel, verdicts, written);
-  const double polygon_miss = parcel.polygon_judge.miss;
-  std::vector<std::string> reasons;
-  if (parcel.polygon_judge.Damaged())
-    reasons.push_back("Polygones homologues ecartes de " + TextFormat("%.2f", polygon_miss) + " m");
-  if (vector_miss > 0.0) {
-    reasons.push_back("Vecteurs en desaccord de " + TextFormat("%.2f", vector_miss) +
-                      " m avec leurs voisins");
-  }
+  const std::vector<std::string> reasons = DamageReasons(parcel.polygon_judge, vector_miss);
   if (reasons.empty()) {
     WritePolygons(parcel.key, parcel.polygon_sizes, parcel.polygons_before, parcel.polygons_after,
                   written);
     return;
   }
+  ParcelOutcome& outcome = written.outcome;
   outcome.status = ParcelStatus::kDamaged;
-  outcome.largest_miss = std::max(polygon_miss, vector_miss);
+  outcome.largest_miss = std::max(parcel.polygon_judge.miss, vector_miss);
   for (const std::string& reason : reasons) {
     written.lines.push_back(reason + " pour " + parcel.key);
-    AddReason(reason, outcome);
+    outcome.reason += (outcome.reason.empty() ? "" : "; ") + reason;
   }
   // Empty regions, as for a parcel without polygons.
   WritePolygons(parcel.key, {}, {}, {}, written);
