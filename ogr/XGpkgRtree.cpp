@@ -3,6 +3,7 @@
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,6 @@ namespace {
 constexpr std::size_t kNodeHeader = 4;
 constexpr std::size_t kCellSize = 24;
 constexpr int64_t kRootNode = 1;
-// Rows per INSERT statement: statements of a few hundred kilobytes.
-constexpr std::size_t kRowsPerStatement = 2000;
-constexpr std::size_t kNodesPerStatement = 100;
 
 // SQLite's rounding of a bound it cannot hold exactly: one unit of the
 // float's 23-bit mantissa towards or away from zero.
@@ -130,18 +128,6 @@ std::string Literal(const std::string& text) {
   return out + "'";
 }
 
-std::string Hex(const std::string& blob) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(2 * blob.size());
-  for (const char c : blob) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xF];
-  }
-  return out;
-}
-
 std::string RtreeName(const std::string& table, const std::string& column) {
   return "rtree_" + table + "_" + column;
 }
@@ -164,35 +150,59 @@ std::string QueryText(GDALDataset& dataset, const std::string& sql) {
   return text;
 }
 
-// INSERT statements of rows (a, b) into table, a few thousand rows each.
-bool InsertPairs(GDALDataset& dataset, const std::string& table, const char* columns,
-                 const std::vector<std::pair<int64_t, int64_t>>& rows, XOgrErrorCapture& capture) {
-  for (std::size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-    std::string sql = "INSERT INTO " + Quoted(table) + columns + " VALUES ";
-    const std::size_t end = std::min(rows.size(), start + kRowsPerStatement);
-    for (std::size_t i = start; i < end; ++i) {
-      if (i > start) sql += ',';
-      sql += '(' + std::to_string(rows[i].first) + ',' + std::to_string(rows[i].second) + ')';
+// One prepared statement, finalized when it goes.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement_);
+      statement_ = nullptr;
     }
-    if (!Run(dataset, sql, capture)) return false;
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool Ok() const { return statement_ != nullptr; }
+  sqlite3_stmt* Get() { return statement_; }
+  // Runs it once with what is bound, and makes it ready for the next.
+  bool Step() {
+    const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+    sqlite3_reset(statement_);
+    return done;
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+bool InsertPairs(sqlite3* db, const std::string& table, const char* columns,
+                 const std::vector<std::pair<int64_t, int64_t>>& rows) {
+  Statement insert(db, "INSERT INTO " + Quoted(table) + columns + " VALUES (?, ?)");
+  if (!insert.Ok()) return false;
+  for (const auto& [a, b] : rows) {
+    sqlite3_bind_int64(insert.Get(), 1, a);
+    sqlite3_bind_int64(insert.Get(), 2, b);
+    if (!insert.Step()) return false;
   }
   return true;
 }
 
-bool WriteRows(GDALDataset& dataset, const std::string& rtree, const XRtreeRows& rows,
-               XOgrErrorCapture& capture) {
-  if (!Run(dataset, "DELETE FROM " + Quoted(rtree + "_node"), capture)) return false;
-  for (std::size_t start = 0; start < rows.nodes.size(); start += kNodesPerStatement) {
-    std::string sql = "INSERT INTO " + Quoted(rtree + "_node") + "(nodeno,data) VALUES ";
-    const std::size_t end = std::min(rows.nodes.size(), start + kNodesPerStatement);
-    for (std::size_t i = start; i < end; ++i) {
-      if (i > start) sql += ',';
-      sql += '(' + std::to_string(rows.nodes[i].first) + ",X'" + Hex(rows.nodes[i].second) + "')";
-    }
-    if (!Run(dataset, sql, capture)) return false;
+// The rows, on GDAL's own connection to the file (inside the transaction
+// GDAL opened): a few hundred thousand rows bound to prepared statements
+// rather than parsed from SQL text.
+bool WriteRows(sqlite3* db, const std::string& rtree, const XRtreeRows& rows) {
+  if (sqlite3_exec(db, ("DELETE FROM " + Quoted(rtree + "_node")).c_str(), nullptr, nullptr,
+                   nullptr) != SQLITE_OK)
+    return false;
+  Statement node(db, "INSERT INTO " + Quoted(rtree + "_node") + "(nodeno, data) VALUES (?, ?)");
+  if (!node.Ok()) return false;
+  for (const auto& [number, data] : rows.nodes) {
+    sqlite3_bind_int64(node.Get(), 1, number);
+    sqlite3_bind_blob(node.Get(), 2, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+    if (!node.Step()) return false;
   }
-  return InsertPairs(dataset, rtree + "_rowid", "(rowid,nodeno)", rows.rowids, capture) &&
-         InsertPairs(dataset, rtree + "_parent", "(nodeno,parentnode)", rows.parents, capture);
+  return InsertPairs(db, rtree + "_rowid", "(rowid, nodeno)", rows.rowids) &&
+         InsertPairs(db, rtree + "_parent", "(nodeno, parentnode)", rows.parents);
 }
 
 }  // namespace
@@ -270,9 +280,16 @@ bool FillGpkgRtree(GDALDataset& dataset, const std::string& table,
     error = "index spatial impossible (noeud racine de " + rtree + " illisible)" + capture.Suffix();
     return false;
   }
+  auto* db = static_cast<sqlite3*>(dataset.GetInternalHandle("SQLITE_HANDLE"));
+  if (db == nullptr) {
+    error = "index spatial impossible (connexion SQLite de GDAL inaccessible)";
+    return false;
+  }
   const XRtreeRows rows = PackRtree(boxes, static_cast<std::size_t>(node_size));
   const bool transaction = dataset.StartTransaction() == OGRERR_NONE;
-  bool ok = WriteRows(dataset, rtree, rows, capture) && Run(dataset, saved_trigger, capture);
+  bool ok = WriteRows(db, rtree, rows);
+  if (!ok) capture.Add(sqlite3_errmsg(db));
+  ok = ok && Run(dataset, saved_trigger, capture);
   if (transaction && !ok) (void)dataset.RollbackTransaction();
   if (transaction && ok) ok = dataset.CommitTransaction() == OGRERR_NONE;
   if (!ok || !capture.Text().empty()) {

@@ -24,5 +24,6 @@ class XOgrErrorCapture {
   std::string text_;
 };
 
-// Registers GDAL's drivers, once per process.
+// Registers GDAL's drivers, once per process (and turns off SQLite's
+// memory count, see XOgrError.cpp).
 void OgrRegisterDrivers();

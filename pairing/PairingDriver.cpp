@@ -212,16 +212,14 @@ std::string WriteDeformation(PairingEngine& engine, const std::string& result_na
 // name. Returns the file that failed, empty on success.
 std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
                           XError& sink, PairingCheckLayer& check, DeformationOutputs& deformation,
-                          OutputFile& log, const PairingSettings& settings,
-                          const OutputFormat& format, std::ostream& err) {
+                          OutputFile& log, PairingLayerWriter& layers, const OutputFormat& format,
+                          std::ostream& err) {
   for (const std::string& line : warnings)
     sink.Alert(line.c_str(), 0);
   if (!check.Finish()) return check.FailedPath();
   if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log));
   std::string message;
-  const std::string failed =
-      WritePairingLayers(engine.Outputs().Files(), format, settings.result_name, settings.database,
-                         ProjectionEpsgCode(XGeoPref::Projection), message);
+  const std::string failed = layers.Finish(message);
   if (!failed.empty()) {
     err << "Ecriture impossible de " << failed << " : " << message << "\n";
     return failed;
@@ -491,6 +489,12 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }
+  // The layers of another format are written while the deformation and
+  // the check layer are.
+  PairingLayerWriter layers;
+  if (failed.empty() && !format.IsMif())
+    failed = layers.Start(engine.Outputs().Files(), format, settings.database,
+                          ProjectionEpsgCode(XGeoPref::Projection));
   if (failed.empty())
     failed = WriteDeformation(engine, settings.result_name,
                               static_cast<std::size_t>(settings.threads), deformation);
@@ -500,7 +504,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   const std::string changed =
       failed.empty() ? ChangedInputMessage({&before_base, &after_base}) : std::string();
   if (failed.empty() && changed.empty())
-    failed = FinishOutputs(engine, warnings, sink, check, deformation, log, settings, format, err);
+    failed = FinishOutputs(engine, warnings, sink, check, deformation, log, layers, format, err);
   if (!failed.empty() || !changed.empty()) {
     err << (changed.empty() ? WriteFailureMessage(failed) : changed) << "\n";
     // The previous results are still in place; say where this run's are.

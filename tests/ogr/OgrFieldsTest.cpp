@@ -35,7 +35,9 @@ struct FieldsCase {
   std::vector<std::string> types;
   std::vector<std::string> values;
   std::string long_name;  // the last field's name as read back
-  bool nulls;             // the second feature's fields all read as NULL
+  // The second feature's values as read back: "(null)" where the format
+  // keeps a NULL, what GDAL gives instead where it does not.
+  std::vector<std::string> second;
   bool z;
   bool m;
 };
@@ -119,10 +121,7 @@ TEST_P(OgrFieldsTest, GdalReadsBackWhatTheFormatHolds) {
   EXPECT_EQ(got.names.back(), c.long_name);
   ASSERT_EQ(got.features.size(), 2u);
   EXPECT_EQ(got.features[0].values, c.values);
-  for (std::size_t i = 0; i < got.features[1].values.size(); ++i) {
-    const bool null = got.features[1].values[i] == "(null)";
-    EXPECT_TRUE(null || !c.nulls) << got.names[i] << " = " << got.features[1].values[i];
-  }
+  EXPECT_EQ(got.features[1].values, c.second);
   // The vertices moved, their elevations and measures not.
   for (std::size_t k = 0; k < 2; ++k) {
     const ogr_test::FeatureDump& f = got.features[k];
@@ -152,6 +151,7 @@ const std::vector<std::string> kValues = {"7", "12.345",      "2022/01/05", "202
 // What a dBASE table holds of them: no date-time, no boolean.
 const std::vector<std::string> kDbase = {"Integer", "Real",   "Date",  "Date",
                                          "Integer", "String", "String"};
+const std::vector<std::string> kNulls(7, "(null)");
 const std::vector<std::string> kDbaseValues = {"7", "12.345",      "2022/01/05", "2022/01/05",
                                                "1", "\xC3\x89vry", "AB12"};
 
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, OgrFieldsTest,
     ::testing::Values(
         FieldsCase{"GeoPackage", "gpkg", "GPKG", ".gpkg", kTyped, kValues, "identifiant_parcelle",
-                   true, true, true},
+                   kNulls, true, true},
         // A shapefile input read natively: its fields as dBASE holds them,
         // its asterisks and blanks NULL, its elevations and measures.
         FieldsCase{"GeoPackageFromShapefile", "shp", "GPKG", ".gpkg", kDbase, kDbaseValues,
-                   "identifian", true, true, true},
+                   "identifian", kNulls, true, true},
         FieldsCase{"GeoJSON", "gpkg", "GeoJSON", ".geojson", kTyped, kValues,
-                   "identifiant_parcelle", true, true, false},
+                   "identifiant_parcelle", kNulls, true, false},
         // FlatGeobuf has date-times only.
         FieldsCase{
             "FlatGeobuf",
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"7", "12.345", "2022/01/05 00:00:00", "2022/01/05 10:20:30", "1", "\xC3\x89vry",
              "AB12"},
             "identifiant_parcelle",
-            true,
+            kNulls,
             true,
             true},
         // A shapefile cuts names to 10 bytes and stores a date-time as a date.
@@ -188,11 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
             kDbase,
             {"7", "12.345000000000001", "2022/01/05", "2022/01/05", "1", "\xC3\x89vry", "AB12"},
             "identifian",
-            true,
+            kNulls,
             true,
             true},
-        // MIF/MID: integer, float, date, datetime and logical columns; MapInfo
-        // has no null number or text, and no Z or M; a missing date reads NULL.
+        // MIF/MID: integer, float, date, datetime and logical columns, no Z
+        // or M. GDAL's MapInfo reader gives a number of its text (an empty
+        // one is 0) and a text as it is: only dates and date-times come back
+        // NULL, from an empty value.
         FieldsCase{"Mif",
                    "gpkg",
                    "MIF",
@@ -200,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Integer", "Real", "Date", "DateTime", "String", "String", "String"},
                    {"7", "12.345", "2022/01/05", "2022/01/05 10:20:30", "T", "\xC3\x89vry", "AB12"},
                    "identifiant_parcelle",
-                   false,
+                   {"0", "0", "(null)", "(null)", "", "", ""},
                    false,
                    false}),
     CaseName);
