@@ -82,7 +82,7 @@ const std::vector<std::string>& PairingUsageItems() {
       "\t--maxvec longueur_mediane_max (m, 100)",
       "\t--force o (systemes de coordonnees differents acceptes)",
       "\t--ecart ecart_max_polygones (en m : 0.5)",
-      "\t--voisins vecteurs_du_modele_local (" + Default(static_cast<double>(rule.count)) + ")",
+      "\t--voisins coins_du_modele_local (" + Default(static_cast<double>(rule.count)) + ")",
       "\t--parparcelle vecteurs_max_d_une_parcelle (" +
           Default(static_cast<double>(rule.per_parcel)) + ")",
       "\t--portee distance_max_des_voisins (en m : " + Default(rule.bound) + ")",

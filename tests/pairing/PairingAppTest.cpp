@@ -46,7 +46,7 @@ std::string Usage() {
       "\t--maxvec longueur_mediane_max (m, 100)\n"
       "\t--force o (systemes de coordonnees differents acceptes)\n"
       "\t--ecart ecart_max_polygones (en m : 0.5)\n"
-      "\t--voisins vecteurs_du_modele_local (12)\n"
+      "\t--voisins coins_du_modele_local (12)\n"
       "\t--parparcelle vecteurs_max_d_une_parcelle (3)\n"
       "\t--portee distance_max_des_voisins (en m : 1500)\n"
       "\t--minvois voisins_min_pour_juger (3)\n"

@@ -25,7 +25,7 @@ TEST(PairingMainTest, HelpPrintsBannerUsageAndProjectionsThenExits255) {
   EXPECT_EQ(lines[0], "TarvoPairing version 1.6");
   EXPECT_EQ(lines[1], "TarvoPairing ");
   EXPECT_EQ(lines[14], "\t--ecart ecart_max_polygones (en m : 0.5)");
-  EXPECT_EQ(lines[15], "\t--voisins vecteurs_du_modele_local (12)");
+  EXPECT_EQ(lines[15], "\t--voisins coins_du_modele_local (12)");
   EXPECT_EQ(lines[16], "\t--parparcelle vecteurs_max_d_une_parcelle (3)");
   EXPECT_EQ(lines[17], "\t--portee distance_max_des_voisins (en m : 1500)");
   EXPECT_EQ(lines[18], "\t--minvois voisins_min_pour_juger (3)");
