@@ -159,7 +159,8 @@ bool MifMidWriter::WriteNone() {
 bool MifMidWriter::WriteObject(MifObject kind, const std::vector<XPt2D>& points,
                                const std::vector<std::size_t>& part_sizes) {
   last_object_none_ = false;
-  if (protection_ && (!AllFinite(points) || (kind == MifObject::kPoint && points.empty()))) {
+  const bool pointlike = kind == MifObject::kPoint || kind == MifObject::kMultiPoint;
+  if (protection_ && (!AllFinite(points) || (pointlike && points.empty()))) {
     WriteEmpty(kind);
     return Good();
   }
@@ -167,6 +168,14 @@ bool MifMidWriter::WriteObject(MifObject kind, const std::vector<XPt2D>& points,
   if (kind == MifObject::kPoint) {
     text_ += "POINT ";
     AppendPoint(points.empty() ? XPt2D() : points.front());
+    return WriteText(mif_);
+  }
+  if (kind == MifObject::kMultiPoint) {
+    text_ += "MULTIPOINT ";
+    AppendCount(points.size());
+    text_ += kEol;
+    for (const XPt2D& p : points)
+      AppendPoint(p);
     return WriteText(mif_);
   }
   if (kind == MifObject::kRegion) {

@@ -17,7 +17,7 @@ struct MifColumn {
 };
 
 // The MapInfo objects the programs write.
-enum class MifObject { kPoint, kPline, kRegion };
+enum class MifObject { kPoint, kPline, kRegion, kMultiPoint };
 
 // Writes a MIF/MID pair in the one layout both programs use: the header
 // (version, character set, the CoordSys clause of a catalogue projection,
@@ -52,8 +52,10 @@ class MifMidWriter {
   [[nodiscard]] bool WriteColumns(const std::vector<MifColumn>& columns);
 
   // One object: a point (the first point; none given is written as the
-  // empty object), or a polyline or a region whose parts hold the given
-  // vertex counts, in order (counts beyond the points are cut).
+  // empty object), a multi-point of every point ("MULTIPOINT n", a point a
+  // line, as MapInfo and GDAL read it; the part sizes are not used), or a
+  // polyline or a region whose parts hold the given vertex counts, in order
+  // (counts beyond the points are cut).
   [[nodiscard]] bool WriteObject(MifObject kind, const std::vector<XPt2D>& points,
                                  const std::vector<std::size_t>& part_sizes);
   // The object without geometry, "NONE", for a feature that could not be

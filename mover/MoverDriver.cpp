@@ -320,6 +320,7 @@ bool MoverDriver::OpenOutputs() {
     }
   } else {
     if (profile_.typed_columns) writer_.SetFieldKinds(LayerFields(*input_base_, *input_class_));
+    writer_.SetMultiPointObjects(profile_.multipoint_objects);
     if (!writer_.Open(input_class_, output_folder_, options)) {
       err_ << "Creation impossible de " << writer_.FailedPath() << "\n";
       return false;

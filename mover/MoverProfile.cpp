@@ -32,5 +32,6 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.straddling_said = false;
   profile.typed_columns = false;
   profile.other_formats = false;
+  profile.multipoint_objects = false;
   return profile;
 }

@@ -70,6 +70,9 @@ struct MoverProfile {
   // logical, float), a missing number or date written empty; otherwise by
   // the schema type, every value as read (asterisks, zeros).
   bool typed_columns = true;
+  // A multi-point is written to MIF as a MULTIPOINT object, its points
+  // kept apart; otherwise as a PLINE joining them, as earlier versions did.
+  bool multipoint_objects = true;
   // The moved layer may be written in another format than MIF/MID
   // (--format, or the format of a GDAL input); otherwise MIF/MID only.
   bool other_formats = true;

@@ -119,15 +119,22 @@ std::string BasePath(XGeoClass* cls, const std::string& output_directory) {
 }
 
 // The feature's object with the moved points and its style lines, as
-// MapInfo draws it.
+// MapInfo draws it. A multi-point with points is a MULTIPOINT when
+// multipoints is on, otherwise the point or line its count makes.
 void WriteGeometry(MifMidWriter& writer, XGeoVector* feature, const std::vector<XPt2D>& moved,
-                   std::vector<XPt2D>& point, std::vector<std::size_t>& part_sizes) {
+                   bool multipoints, std::vector<XPt2D>& point,
+                   std::vector<std::size_t>& part_sizes) {
   const XGeoRepres* repres = feature->Repres();
   const XGeoRepres style = repres != nullptr ? *repres : XGeoRepres::Default();
   const uint32_t color = MifColor(style.color);
   const uint32_t fill = MifColor(style.fill_color);
 
   const std::size_t n = moved.size();
+  if (multipoints && n >= 1 && IsMultiPoint(feature)) {
+    (void)writer.WriteObject(MifObject::kMultiPoint, moved, part_sizes);
+    (void)writer.WriteSymbol(style.symbol, color, style.size);
+    return;
+  }
   if (n < 2) {
     // A feature without a point is placed at its frame's upper left corner.
     const XFrame f = feature->Frame();
@@ -292,13 +299,12 @@ bool MoverWriter::Write(XGeoVector* feature, const std::vector<XPt2D>& moved) {
     out.points = n < 2 ? &point_ : &moved;
     out.part_sizes = &part_sizes_;
     out.closed = n >= 2 && feature->IsClosed();
-    // A multi-point stays one in the formats that have them (MIF/MID writes
-    // its points as a line, as earlier versions did).
+    // A multi-point stays one in the formats that have them.
     out.multipoint = n >= 1 && IsMultiPoint(feature);
     return layer_.Write(out);
   }
   WriteMidLine(feature);
-  WriteGeometry(output_.Writer(), feature, moved, point_, part_sizes_);
+  WriteGeometry(output_.Writer(), feature, moved, multipoint_objects_, point_, part_sizes_);
   return output_.Good();
 }
 
@@ -310,7 +316,9 @@ bool MoverWriter::WriteMade(XGeoVector* feature, const std::string& object) {
 }
 
 MoverWriter::ObjectText::ObjectText(const MoverWriter& writer)
-    : mif_(!writer.layer_.IsOpen()), writer_(mif_text_, mid_text_, writer.projection_) {
+    : mif_(!writer.layer_.IsOpen()),
+      writer_(mif_text_, mid_text_, writer.projection_),
+      multipoint_objects_(writer.multipoint_objects_) {
   writer_.SetProtection(writer.protection_);
 }
 
@@ -318,7 +326,7 @@ bool MoverWriter::ObjectText::Make(XGeoVector* feature, const std::vector<XPt2D>
                                    std::string& text) {
   if (!mif_ || !AllFinite(moved)) return false;
   mif_text_.Clear();
-  WriteGeometry(writer_, feature, moved, point_, part_sizes_);
+  WriteGeometry(writer_, feature, moved, multipoint_objects_, point_, part_sizes_);
   text = mif_text_.Text();
   return true;
 }

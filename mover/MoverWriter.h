@@ -32,6 +32,9 @@ class MoverWriter {
   // Without, every column is declared by its schema type and every value
   // written as read, as earlier versions did.
   void SetFieldKinds(std::vector<XOgrField> kinds) { kinds_ = std::move(kinds); }
+  // Before Open: multi-points written as MULTIPOINT objects (by default),
+  // or as the PLINE that joins their points, as earlier versions did.
+  void SetMultiPointObjects(bool on) { multipoint_objects_ = on; }
 
   // Creates the pair and writes the MIF header (and the columns and "DATA"
   // when the class has features). False when either file cannot be created
@@ -75,6 +78,7 @@ class MoverWriter {
     bool mif_;
     TextStream mif_text_, mid_text_;
     MifMidWriter writer_;
+    bool multipoint_objects_;
     std::vector<std::size_t> part_sizes_;
     std::vector<XPt2D> point_;
   };
@@ -125,6 +129,7 @@ class MoverWriter {
   // The layout of the MIF text, from Open.
   int32_t projection_ = 0;
   bool protection_ = true;
+  bool multipoint_objects_ = true;
   XGeoClass* class_ = nullptr;           // not owned
   std::vector<std::string> attributes_;  // reused between features
   std::vector<std::string> values_;      // reused between features

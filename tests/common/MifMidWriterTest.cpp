@@ -42,6 +42,8 @@ TEST(MifMidWriterTest, HeaderColumnsAndObjectsOfBothPrograms) {
   ASSERT_TRUE(p.writer.WriteBrush(2, 16777215, 16777215));
   ASSERT_TRUE(p.writer.WriteObject(MifObject::kPoint, {{3, 4}}, {}));
   ASSERT_TRUE(p.writer.WriteSymbol(35, 1, 9));
+  ASSERT_TRUE(p.writer.WriteObject(MifObject::kMultiPoint, {{5, 6}, {7.25, 8}}, {2}));
+  ASSERT_TRUE(p.writer.WriteSymbol(34, 0, 12));
   ASSERT_TRUE(p.writer.WriteRow({"12", "0", "2"}));
   EXPECT_EQ(p.mif.str(), "VERSION 300\r\nCharset \"WindowsLatin1\"\r\n" +
                              ProjectionCoordSys(FindProjection("L93")) +
@@ -51,7 +53,9 @@ TEST(MifMidWriterTest, HeaderColumnsAndObjectsOfBothPrograms) {
                              "PLINE MULTIPLE 2\r\n1\r\n0.00 0.00\r\n2\r\n1.00 1.00\r\n2.00 2.00\r\n"
                              "REGION 1\r\n3\r\n0.00 0.00\r\n1.00 0.00\r\n0.00 1.00\r\n"
                              "\tBRUSH (2, 16777215, 16777215)\r\n"
-                             "POINT 3.00 4.00\r\n\tSYMBOL (35, 1, 9)\r\n");
+                             "POINT 3.00 4.00\r\n\tSYMBOL (35, 1, 9)\r\n"
+                             "MULTIPOINT 2\r\n5.00 6.00\r\n7.25 8.00\r\n"
+                             "\tSYMBOL (34, 0, 12)\r\n");
   EXPECT_EQ(p.mid.str(), "12\t0\t2\r\n");
 }
 
@@ -176,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         NonFiniteCase{"NaNPoint", MifObject::kPoint, {{kNaN, kNaN}}, {}, "NONE\r\n"},
         NonFiniteCase{"NoPoint", MifObject::kPoint, {}, {}, "NONE\r\n"},
         NonFiniteCase{"InfinitePline", MifObject::kPline, {{0, 0}, {kInf, 1}}, {2}, "NONE\r\n"},
+        NonFiniteCase{"NaNMultiPoint", MifObject::kMultiPoint, {{0, 0}, {kNaN, 1}}, {}, "NONE\r\n"},
+        NonFiniteCase{"NoMultiPoint", MifObject::kMultiPoint, {}, {}, "NONE\r\n"},
         NonFiniteCase{"NaNRegion",
                       MifObject::kRegion,
                       {{0, 0}, {1, 0}, {1, kNaN}},

@@ -56,7 +56,7 @@ int MifObjects(const std::string& mif) {
   while (std::getline(in, line)) {
     for (char& ch : line)
       ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    for (const char* k : {"point ", "line ", "pline", "region "}) {
+    for (const char* k : {"point ", "line ", "pline", "region ", "multipoint "}) {
       if (line.rfind(k, 0) == 0) ++count;
     }
   }

@@ -38,6 +38,7 @@ int32_t MifRow(XGeoVector* f) {
   if (auto* l = dynamic_cast<XMifMidLine2D*>(f)) return l->row_index;
   if (auto* m = dynamic_cast<XMifMidMLine2D*>(f)) return m->row_index;
   if (auto* r = dynamic_cast<XMifMidMPoly2D*>(f)) return r->row_index;
+  if (auto* q = dynamic_cast<XMifMidMPoint2D*>(f)) return q->row_index;
   return -1;
 }
 
@@ -343,6 +344,9 @@ TEST_P(MitabSampleTest, FeaturesCarryOgrInfoValues) {
     }
     if (f->Type() == GEO_TYPE_MPOLY_2D) {
       EXPECT_TRUE(kind == "POLYGON" || kind == "MULTIPOLYGON");
+    }
+    if (f->Type() == GEO_TYPE_MPOINT_2D) {
+      EXPECT_EQ(kind, "MULTIPOINT");
     }
     if (kind != "POLYGON" && kind != "MULTIPOLYGON") {
       EXPECT_TRUE(xgeo_test::SameGeometry(f, feature.wkt));

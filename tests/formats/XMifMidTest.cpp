@@ -43,6 +43,7 @@ int32_t RowOf(XGeoVector* f) {
   if (auto* l = dynamic_cast<XMifMidLine2D*>(f)) return l->row_index;
   if (auto* m = dynamic_cast<XMifMidMLine2D*>(f)) return m->row_index;
   if (auto* r = dynamic_cast<XMifMidMPoly2D*>(f)) return r->row_index;
+  if (auto* q = dynamic_cast<XMifMidMPoint2D*>(f)) return q->row_index;
   return -1;
 }
 
@@ -107,6 +108,8 @@ TEST_F(XMifMidTest, ReadsEveryFeatureKindWithFramesCountsAndVertices) {
   EXPECT_EQ(map.Frame(), XFrame(0, 0, 8, 8));
 }
 
+// Texts, arcs, rectangles, ellipses, NONE and collections make no feature
+// but take their rows; a multipoint is a feature of its points.
 TEST_F(XMifMidTest, ObjectsWithoutFeaturesStillTakeTheirRows) {
   const std::string mif =
       std::string(kHeader) +
@@ -126,12 +129,18 @@ TEST_F(XMifMidTest, ObjectsWithoutFeaturesStillTakeTheirRows) {
   XMifMid map;
   ASSERT_TRUE(map.Open(Write(mif, mid)));
   EXPECT_EQ(map.ObjectCount(), 11);
-  ASSERT_EQ(map.Features().size(), 2u);
+  ASSERT_EQ(map.Features().size(), 3u);
   EXPECT_EQ(RowOf(map.Features()[0]), 0);
-  EXPECT_EQ(RowOf(map.Features()[1]), 10);
-  EXPECT_EQ(map.Features()[1]->FindAttribute("NOM", false), "row 10");
+  EXPECT_EQ(RowOf(map.Features()[1]), 6);
+  EXPECT_EQ(RowOf(map.Features()[2]), 10);
+  EXPECT_EQ(map.Features()[2]->FindAttribute("NOM", false), "row 10");
+  EXPECT_EQ(map.Features()[1]->FindAttribute("NOM", false), "row 6");
   EXPECT_EQ(map.Features()[0]->FindAttribute("ID", false), "0");
-  EXPECT_TRUE(Vertices(map.Features()[1], {{5, 5}, {6, 5}, {5, 6}}));
+  EXPECT_EQ(map.Features()[1]->Type(), GEO_TYPE_MPOINT_2D);
+  EXPECT_EQ(map.Features()[1]->NbPt(), 2u);
+  EXPECT_EQ(map.Features()[1]->Frame(), XFrame(1, 1, 2, 2));
+  EXPECT_TRUE(Vertices(map.Features()[1], {{1, 1}, {2, 2}}));
+  EXPECT_TRUE(Vertices(map.Features()[2], {{5, 5}, {6, 5}, {5, 6}}));
 }
 
 TEST_F(XMifMidTest, NoneAsSecondObjectDoesNotEndTheWalk) {
@@ -577,6 +586,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "Pline Multiple 1e-320\n 2\n0 0\n1 1\nLine 1 1 2 2\n", "ny"},
         DamagedObjects{"CountRunsIntoNextObject",
                        "Region 1\n 5\n0 0\n1 1\nREGION 1\n 3\n4 4\n5 4\n4 5\n", "ny"},
+        DamagedObjects{"HugeMultiPointCount", "Multipoint 2000000000\n0 0\n1 1\n", "n"},
+        DamagedObjects{"NegativeMultiPointCount", "Multipoint -4\n1 1\nPoint 5 5\n", "ny"},
+        DamagedObjects{"MultiPointCountBeyond32Bits", "MULTIPOINT 99999999999\n0 0\nPoint 1 1\n",
+                       "ny"},
+        DamagedObjects{"NanInMultiPoint", "Multipoint 2\n1 nan\n2 2\nPoint 3 3\n", "ny"},
+        DamagedObjects{"EmptyMultiPoint", "Multipoint 0\nPoint 3 3\n", "ny"},
+        DamagedObjects{"MultiPointRunsIntoNextObject",
+                       "Multipoint 3\n0 0\n1 1\nMultiPoint 2\n4 4\n5 5\n    Symbol (35,0,12)\n",
+                       "ny"},
         DamagedObjects{"CrOnlyLinesAfterDamage",
                        "Point 1 x\rPoint 2 2\rRegion 1\r 3\r0 0\r1 0\r0 1\r", "nyy"}),
     [](const ::testing::TestParamInfo<DamagedObjects>& param_info) {

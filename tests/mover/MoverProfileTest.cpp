@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "MoverSample.h"
+#include "formats/OgrOracle.h"
 #include "mover/MoverDriver.h"
 #include "mover/MoverSettings.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
+#include "xgeo/formats/XMifMid.h"
+#include "xgeo/model/XGeoVector.h"
 #include "xgeo/projections/XGeoPref.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
@@ -63,6 +66,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.field_grows);
     EXPECT_FALSE(p.straddling_said);
     EXPECT_FALSE(p.hull_widened);
+    EXPECT_FALSE(p.multipoint_objects);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
     SCOPED_TRACE(answer);
@@ -89,6 +93,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.field_grows);
     EXPECT_TRUE(p.straddling_said);
     EXPECT_TRUE(p.hull_widened);
+    EXPECT_TRUE(p.multipoint_objects);
   }
   // The agreement distance is the same in both modes.
   EXPECT_EQ(ProfileFor("o").move.agreement, kDefaultAgreement);
@@ -360,5 +365,108 @@ TEST(MoverFieldGrowsTest, AWellInADamagedFieldAlone) {
   EXPECT_GT(miss(flipped, "b"), 1.0);
   XGeoPref::Projection = saved;
 }
+
+// A layer to move holding one multi-point of two points, then each of its
+// points alone, as a MIF (a MULTIPOINT object, then two POINTs) and as a
+// multi-point shapefile (the points alone are multi-points of one). The
+// multi-point's points move as the points alone do; by default it is
+// written as a MULTIPOINT that GDAL and our reader read as one, flipped as
+// the PLINE joining its points.
+struct MultiPointInput {
+  const char* name;
+  std::function<std::string(const TempDir& dir)> write;  // the file to move
+};
+
+std::string WriteMifMultiPoint(const TempDir& dir) {
+  WriteFileBytes(dir.File("mp.mif"),
+                 "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  N Integer\r\n"
+                 "Data\r\nMultipoint 2\r\n5 5\r\n25 5\r\n    Symbol (35,0,12)\r\n"
+                 "Point 5 5\r\nPoint 25 5\r\n");
+  WriteFileBytes(dir.File("mp.mid"), "1\r\n2\r\n3\r\n");
+  return dir.File("mp.mif");
+}
+
+std::string WriteShpMultiPoint(const TempDir& dir) {
+  constexpr uint32_t kShpMultiPoint = 8;
+  xgeo_test::ShpBuilder shp(kShpMultiPoint);
+  shp.AddRecord(xgeo_test::PolyContent(kShpMultiPoint, {}, {{5, 5, 0}, {25, 5, 0}}));
+  shp.AddRecord(xgeo_test::PolyContent(kShpMultiPoint, {}, {{5, 5, 0}}));
+  shp.AddRecord(xgeo_test::PolyContent(kShpMultiPoint, {}, {{25, 5, 0}}));
+  WriteFileBytes(dir.File("mp.shp"), shp.Bytes());
+  WriteFileBytes(dir.File("mp.dbf"),
+                 xgeo_test::BuildDbf({{"N", 'N', 4, 0}}, {"   1", "   2", "   3"}));
+  return dir.File("mp.shp");
+}
+
+class MoverMultiPointTest : public ::testing::TestWithParam<MultiPointInput> {};
+
+TEST_P(MoverMultiPointTest, MultiPointObjectsAlone) {
+  const TempDir dir;
+  const int32_t saved = XGeoPref::Projection;
+  XGeoPref::Projection = FindProjection("L93");
+  MoverSettings settings;
+  settings.parcel_file = mover_test::Data("parcelles_poly.mif");
+  settings.sheet_file = mover_test::Data("feuilles_poly.mif");
+  settings.input_file = GetParam().write(dir);
+  MoverProfile flipped;
+  flipped.multipoint_objects = false;
+  struct Expected {
+    const char* folder;
+    MoverProfile profile;
+    const char* keyword;  // the first object's line
+    int type;             // of the first feature read back
+    const char* wkt;      // of GDAL's first feature
+  };
+  for (const Expected& e :
+       {Expected{"a", MoverProfile(), "MULTIPOINT 2", GEO_TYPE_MPOINT_2D, "MULTIPOINT ("},
+        Expected{"b", flipped, "PLINE", GEO_TYPE_MLINE_2D, "LINESTRING ("}}) {
+    SCOPED_TRACE(e.folder);
+    settings.output_directory = dir.File(e.folder);
+    std::ostringstream out, err;
+    MoverDriver driver(settings, e.profile, out, err);
+    ASSERT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
+    const std::string moved = dir.File(std::string(e.folder) + "/mp.mif");
+    const std::string text = ReadFileBytes(moved);
+    const std::size_t data = text.find("DATA\r\n") + 6;
+    EXPECT_EQ(text.substr(data, text.find('\r', data) - data), e.keyword);
+
+    XMifMid map;
+    ASSERT_TRUE(map.Open(moved));
+    const std::vector<XGeoVector*>& f = map.Features();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0]->Type(), e.type);
+    ASSERT_TRUE(f[0]->LoadGeom() && f[1]->LoadGeom() && f[2]->LoadGeom());
+    ASSERT_EQ(f[0]->NbPt(), 2u);
+    EXPECT_EQ(f[0]->Pt(0), f[1]->Pt(0));
+    EXPECT_EQ(f[0]->Pt(1), f[2]->Pt(0));
+    // The points did move: the test would not see them mixed up otherwise.
+    EXPECT_NE(f[0]->Pt(1), XPt2D(25, 5));
+
+    if (!xgeo_test::ToolAvailable("ogrinfo")) {
+      if (xgeo_test::OraclesRequired()) FAIL() << "oracle tool missing: ogrinfo";
+      continue;
+    }
+    const auto gdal = xgeo_test::OgrInfoFeatures(moved);
+    ASSERT_EQ(gdal.size(), 3u);
+    const auto coordinates = [](const std::string& wkt) {
+      std::string digits;
+      for (const char c : wkt)
+        if ((c >= '0' && c <= '9') || c == '.' || c == ' ' || c == ',') digits += c;
+      return digits.substr(digits.find_first_not_of(' '));
+    };
+    EXPECT_EQ(gdal.at(1).wkt.rfind(e.wkt, 0), 0u) << gdal.at(1).wkt;
+    EXPECT_EQ(coordinates(gdal.at(1).wkt),
+              coordinates(gdal.at(2).wkt) + "," + coordinates(gdal.at(3).wkt))
+        << gdal.at(1).wkt;
+  }
+  XGeoPref::Projection = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MoverMultiPointTest,
+                         ::testing::Values(MultiPointInput{"Mif", WriteMifMultiPoint},
+                                           MultiPointInput{"Shapefile", WriteShpMultiPoint}),
+                         [](const ::testing::TestParamInfo<MultiPointInput>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace

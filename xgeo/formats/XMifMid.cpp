@@ -289,6 +289,7 @@ XMifMid::ObjectRead XMifMid::ReadObject(const std::string& w, char next) {
   if (w == "point") return ReadPoint(row);
   if (w == "line") return ReadLine(row);
   if (w == "pline" || w == "region") return ReadShape(w == "region", next, row);
+  if (w == "multipoint") return ReadMultiPoint(row);
   if (w == "collection") {
     uint32_t parts = 0;
     if (!ReadMifCount(mif_, parts)) return ObjectRead::Damaged;
@@ -296,8 +297,8 @@ XMifMid::ObjectRead XMifMid::ReadObject(const std::string& w, char next) {
     return ObjectRead::Done;
   }
   if (w != "none" && next != '\n' && next != '\r' && !SkipLine(mif_)) return ObjectRead::TooLong;
-  // Arc, text, rect, roundrect, ellipse, multipoint: their lines are passed
-  // over one by one (numbers are never keywords).
+  // Arc, text, rect, roundrect, ellipse: their lines are passed over one by
+  // one (numbers are never keywords).
   return ObjectRead::Done;
 }
 
@@ -355,6 +356,23 @@ XMifMid::ObjectRead XMifMid::ReadShape(bool region, char next, int32_t row) {
   auto* shape = NewFeature<XMifMidMLine2D>(this, row);
   FillShape(*shape, s, read ? at : std::streampos(0));
   return Keep(shape, read);
+}
+
+// "MULTIPOINT n", then n pairs (a point a line as MapInfo and GDAL write
+// them; any white space between the numbers reads). The feature keeps the
+// points actually read: a count beyond them damages the object, never
+// sizes anything.
+XMifMid::ObjectRead XMifMid::ReadMultiPoint(int32_t row) {
+  ShapeScan s;
+  // The walk has taken the character after the keyword; the count follows.
+  const std::streampos at = mif_.tellg();
+  uint32_t n = 0;
+  const bool read = OffsetFits(at) && ReadMifCount(mif_, n) && ScanPairs(mif_, n, s) && s.nb_pt > 0;
+  auto* points = NewFeature<XMifMidMPoint2D>(this, row);
+  points->geom_offset = read ? static_cast<uint32_t>(at) : 0;
+  points->nb_pt = s.nb_pt;
+  points->frame = s.frame;
+  return Keep(points, read);
 }
 
 XGeoAttribut MifColumnAttribut(const std::string& name, const std::string& type_text) {

@@ -18,9 +18,10 @@
 //
 // Every object of the .mif (point, line, pline, region, arc, text, rect,
 // roundrect, ellipse, multipoint, collection, none) takes its .mid row in
-// order, as every writer of the format does; only points, lines, plines and
-// regions make features, and a feature's row index is the position of its
-// object among all objects.
+// order, as every writer of the format does; only points, lines, plines,
+// regions and multipoints make features (a collection's parts make none),
+// and a feature's row index is the position of its object among all
+// objects.
 class XMifMid : public XGeoMap {
  public:
   XMifMid() = default;
@@ -70,6 +71,7 @@ class XMifMid : public XGeoMap {
   ObjectRead ReadPoint(int32_t row);
   ObjectRead ReadLine(int32_t row);
   ObjectRead ReadShape(bool region, char next, int32_t row);
+  ObjectRead ReadMultiPoint(int32_t row);
   template <class F>
   ObjectRead Keep(F* feature, bool read);
   bool ReadRowFromFile(int32_t index, std::vector<std::string>& list);

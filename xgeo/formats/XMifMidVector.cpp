@@ -10,6 +10,7 @@ XMifMidPoint2D::~XMifMidPoint2D() = default;
 XMifMidLine2D::~XMifMidLine2D() = default;
 XMifMidMLine2D::~XMifMidMLine2D() = default;
 XMifMidMPoly2D::~XMifMidMPoly2D() = default;
+XMifMidMPoint2D::~XMifMidMPoint2D() = default;
 
 namespace {
 
@@ -70,5 +71,22 @@ bool XMifMidMPoly2D::LoadGeom() {
     uint32_t count = 0;
     if (in == nullptr || !ReadMifCount(*in, count) || count != nb_part) return false;
     return ReadSections(*in, *this, *this);
+  });
+}
+
+// The point count is read again and must be the one the walk found, which
+// counted only the points the file holds: the array is never sized by a
+// count read now.
+bool XMifMidMPoint2D::LoadGeom() {
+  return XGeoReload(*this, [this] {
+    std::istream* in = unreadable ? nullptr : MifAt(map, geom_offset);
+    uint32_t count = 0;
+    if (in == nullptr || !ReadMifCount(*in, count) || count != nb_pt) return false;
+    pts = new (std::nothrow) double[2 * std::size_t{nb_pt} + 1];
+    if (pts == nullptr) return false;
+    for (uint32_t i = 0; i < nb_pt; ++i) {
+      if (!ReadMifPair(*in, pts[2 * i], pts[2 * i + 1])) return false;
+    }
+    return true;
   });
 }

@@ -65,6 +65,13 @@ class XMifMidMLine2D : public XMifMidLazy<XGeoMLine2D> {
   [[nodiscard]] bool LoadGeom() override;
 };
 
+// A multipoint: its points, read from the count the walk found.
+class XMifMidMPoint2D : public XMifMidLazy<XGeoMPoint2D> {
+ public:
+  ~XMifMidMPoint2D() override;
+  [[nodiscard]] bool LoadGeom() override;
+};
+
 class XMifMidMPoly2D : public XMifMidLazy<XGeoMPoly2D> {
  public:
   ~XMifMidMPoly2D() override;
