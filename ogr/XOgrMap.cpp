@@ -81,6 +81,21 @@ std::string ValueText(OGRFeature& feature, int i, XOgrFieldKind kind) {
   }
 }
 
+// The ring's turn by its signed area (shoelace, from its first vertex for
+// precision), as the pairing judges a ring: 1 counterclockwise, -1
+// clockwise, 0 for a ring of no area. GDAL's own test looks at the turn at
+// the lowest vertex only, which a spike there reads backwards.
+int TurnByArea(const OGRLinearRing& ring) {
+  const int n = ring.getNumPoints();
+  const double x0 = ring.getX(0);
+  const double y0 = ring.getY(0);
+  double twice_area = 0;
+  for (int i = 1; i + 1 < n; ++i)
+    twice_area += (ring.getX(i) - x0) * (ring.getY(i + 1) - y0) -
+                  (ring.getX(i + 1) - x0) * (ring.getY(i) - y0);
+  return twice_area > 0 ? 1 : (twice_area < 0 ? -1 : 0);
+}
+
 // The vertices of a simple curve appended to the arrays.
 void AppendCurve(const OGRSimpleCurve& curve, std::vector<double>& pts, std::vector<double>& zs,
                  std::vector<double>& ms, XFrame& frame, bool& any) {
@@ -177,7 +192,8 @@ class XOgrMap::Reader {
         bool outer = true;
         for (const OGRLinearRing* ring : *geometry.toPolygon()) {
           starts.push_back(static_cast<uint32_t>(pts_.size() / 2));
-          if (ring->getNumPoints() >= 4 && ring->isClockwise() != outer) {
+          const int turn = ring->getNumPoints() >= 4 ? TurnByArea(*ring) : 0;
+          if (turn != 0 && (turn < 0) != outer) {
             OGRLinearRing turned(*ring);
             turned.reverseWindingOrder();
             AppendCurve(turned, pts_, zs_, ms_, frame_, any_);
