@@ -380,6 +380,16 @@ void WarnUnlessYesNo(const std::string& answer, const std::string& option, std::
       << " n'est pas une reponse o/O/y/Y/n/N, pris comme non\n";
 }
 
+void ReportMissingOptions(const std::vector<std::string>& args,
+                          const std::vector<std::string>& missing, std::ostream& err) {
+  if (args.size() <= 1 || missing.empty()) return;
+  err << (missing.size() == 1 ? "Option obligatoire absente : "
+                              : "Options obligatoires absentes : ");
+  for (std::size_t k = 0; k < missing.size(); ++k)
+    err << (k > 0 ? ", " : "") << missing[k];
+  err << "\n";
+}
+
 PromptCheck YesNoPromptCheck() {
   return [](const std::string& answer, std::ostream& err) {
     if (IsYesNoAnswer(answer)) return true;

@@ -156,6 +156,12 @@ void AskPrompts(const std::vector<CommandPrompt>& prompts, std::istream& in, std
 // (it is taken as no).
 void WarnUnlessYesNo(const std::string& answer, const std::string& option, std::ostream& err);
 
+// A command line without a setting the run needs: the options to add, on
+// err ("Option obligatoire absente : --o"). Nothing for none, nor for a run
+// started without arguments, whose prompts asked for them.
+void ReportMissingOptions(const std::vector<std::string>& args,
+                          const std::vector<std::string>& missing, std::ostream& err);
+
 // Prompt checks: a yes/no letter; a projection name the catalogue resolves.
 PromptCheck YesNoPromptCheck();
 PromptCheck ProjectionPromptCheck();

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "common/OpenGeoFile.h"
 #include "xgeo/core/XPath.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/projections/XProjectionCatalog.h"
@@ -66,8 +68,10 @@ std::string ReadCoordSysLine(const std::string& path) {
 void Mismatch(const std::string& what, bool force, std::ostream& err) {
   err << (force ? "Attention : " : "") << "Systemes de coordonnees differents : " << what
       << (force ? " (--force o : traitement poursuivi)\n"
-                : ". Reprojetez les donnees dans un meme systeme, ou relancez avec --force o si "
-                  "les coordonnees sont bien comparables.\n");
+                : std::string(". Reprojetez les donnees dans un meme systeme") +
+                      // The option the user needs is named where the build has it.
+                      (HasOgr() ? " (--reprojeter o les reprojette a la lecture)" : "") +
+                      ", ou relancez avec --force o si les coordonnees sont bien comparables.\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "mover/MoverApp.h"
 
+#include <string>
+#include <vector>
+
 #include "common/CommandLine.h"
 #include "common/ParallelRanges.h"
 #include "common/RunReport.h"
@@ -67,12 +70,18 @@ const std::vector<std::string>& MoverUsageItems() {
   return items;
 }
 
-bool HasRequiredSettings(const MoverSettings& s) {
-  if (!s.merge_answer.empty()) return !s.output_directory.empty();
+// The options of the settings a run needs that were left out.
+std::vector<std::string> MissingSettings(const MoverSettings& s) {
+  std::vector<std::string> missing;
+  const bool merge = !s.merge_answer.empty();
+  if (!merge && s.parcel_file.empty()) missing.push_back("--p");
   // Without a sheet file the parcel pairs give the sheet, unless the run
   // reproduces earlier versions, which needed one.
-  const bool sheets = !s.sheet_file.empty() || MakeMoverProfile(s).sheets_from_parcels;
-  return !s.parcel_file.empty() && sheets && !s.input_file.empty() && !s.output_directory.empty();
+  if (!merge && s.sheet_file.empty() && !MakeMoverProfile(s).sheets_from_parcels)
+    missing.push_back("--f (sous --compat o)");
+  if (!merge && s.input_file.empty()) missing.push_back("--i");
+  if (s.output_directory.empty()) missing.push_back("--o");
+  return missing;
 }
 
 // The thread count, the part and the merge; false, with the reason on err,
@@ -110,7 +119,9 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
     exit_status = ExitStatusOf(action);
     return false;
   }
-  if (!HasRequiredSettings(*settings)) {
+  const std::vector<std::string> missing = MissingSettings(*settings);
+  if (!missing.empty()) {
+    ReportMissingOptions(args, missing, err);
     WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
     return false;
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "common/CommandLine.h"
 #include "common/ParallelRanges.h"
@@ -136,9 +137,17 @@ bool NeighbourOptionsValid(const PairingSettings& s, std::ostream& err) {
   return true;
 }
 
-bool HasRequiredSettings(const PairingSettings& s) {
-  return !s.before_file.empty() && !s.after_file.empty() && !s.result_name.empty() &&
-         !s.before_link.empty() && !s.after_link.empty();
+// The options of the settings a run needs that were left out.
+std::vector<std::string> MissingSettings(const PairingSettings& s) {
+  std::vector<std::string> missing;
+  const std::pair<const std::string*, const char*> required[] = {{&s.before_file, "--i"},
+                                                                 {&s.after_file, "--o"},
+                                                                 {&s.result_name, "--r"},
+                                                                 {&s.before_link, "--a"},
+                                                                 {&s.after_link, "--b"}};
+  for (const auto& setting : required)
+    if (setting.first->empty()) missing.push_back(setting.second);
+  return missing;
 }
 
 }  // namespace
@@ -157,7 +166,9 @@ bool ReadPairingSettings(const std::vector<std::string>& args, std::istream& in,
     exit_status = ExitStatusOf(action);
     return false;
   }
-  if (!HasRequiredSettings(*settings)) {
+  const std::vector<std::string> missing = MissingSettings(*settings);
+  if (!missing.empty()) {
+    ReportMissingOptions(args, missing, err);
     WriteUsage(out, PairingUsageItems(), XProjectionProgram::Pairing);
     return false;
   }

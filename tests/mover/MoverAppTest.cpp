@@ -159,6 +159,7 @@ struct UsageCase {
   std::string name;
   std::vector<std::string> args;
   int status;
+  std::string err;  // what standard error says
 };
 
 class MoverUsageTest : public ::testing::TestWithParam<UsageCase> {};
@@ -167,18 +168,32 @@ TEST_P(MoverUsageTest, PrintsTheUsage) {
   const RunResult r = RunProgram(GetParam().args);
   EXPECT_EQ(r.status, GetParam().status);
   EXPECT_EQ(r.out, kBanner + Expected("usage.txt"));
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, GetParam().err);
 }
 
-// "--h" ends as in earlier versions, with -1; the help asked for by
-// "--help" or "-h" is a success.
+// "--h" and incomplete settings end as in earlier versions, with -1, the
+// options left out named on standard error (the sheet file under --compat o
+// only); the help asked for by "--help" or "-h" is a success.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoverUsageTest,
     ::testing::Values(
-        UsageCase{"HelpWithValue", {"--h", "x"}, -1}, UsageCase{"HelpAlone", {"--h"}, -1},
-        UsageCase{"ShortHelpAfterAPair", {"--p", "a.mif", "-h", "x"}, 0},
-        UsageCase{"LongHelp", {"--help"}, 0},
-        UsageCase{"MissingOutputDirectory", {"--p", "a.mif", "--f", "b.mif", "--i", "c.shp"}, -1}),
+        UsageCase{"HelpWithValue", {"--h", "x"}, -1, ""}, UsageCase{"HelpAlone", {"--h"}, -1, ""},
+        UsageCase{"ShortHelpAfterAPair", {"--p", "a.mif", "-h", "x"}, 0, ""},
+        UsageCase{"LongHelp", {"--help"}, 0, ""},
+        UsageCase{"MissingOutputDirectory",
+                  {"--p", "a.mif", "--f", "b.mif", "--i", "c.shp"},
+                  -1,
+                  "Option obligatoire absente : --o\n"},
+        UsageCase{"MissingLayerAndPairs",
+                  {"--o", "sortie"},
+                  -1,
+                  "Options obligatoires absentes : --p, --i\n"},
+        UsageCase{"MissingSheetsUnderCompat",
+                  {"--p", "a.mif", "--i", "c.shp", "--o", "sortie", "--compat", "o"},
+                  -1,
+                  "Option obligatoire absente : --f (sous --compat o)\n"},
+        UsageCase{
+            "MergeWithoutFolder", {"--fusion", "2"}, -1, "Option obligatoire absente : --o\n"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST(MoverVersionTest, VersionAloneAndSuccess) {

@@ -260,6 +260,9 @@ TEST(OgrReprojectionRunTest, EtalabGeoJsonGivesTheLambert93Run) {
   EXPECT_EQ(refused.status, -1);
   EXPECT_NE(refused.err.find("Systemes de coordonnees differents"), std::string::npos)
       << refused.err;
+  // The option that reads it is named.
+  EXPECT_NE(refused.err.find("(--reprojeter o les reprojette a la lecture)"), std::string::npos)
+      << refused.err;
 
   const xgeo_test::RunResult wgs =
       Pairing({"--i", geojson, "--o", dir.File("apres.shp"), "--r", dir.File("wgs"), "--a", "id",

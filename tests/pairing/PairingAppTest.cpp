@@ -106,6 +106,7 @@ struct UsageCase {
   const char* label;
   std::vector<std::string> user_args;
   int status;
+  std::string err;  // what standard error says
 };
 
 class PairingUsageTest : public ::testing::TestWithParam<UsageCase> {
@@ -120,35 +121,47 @@ TEST_P(PairingUsageTest, PrintsUsage) {
   std::ostringstream err;
   EXPECT_EQ(RunPairing(Command(GetParam().user_args), in, out, err), GetParam().status);
   EXPECT_EQ(out.str(), kBanner + Usage());
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), GetParam().err);
   EXPECT_EQ(XGeoPref::Projection, 5);
 }
 
-// "--h" and incomplete settings end as in earlier versions, with -1; the
-// help asked for by "--help" or "-h" is a success.
+// "--h" and incomplete settings end as in earlier versions, with -1, the
+// options left out named on standard error; the help asked for by "--help"
+// or "-h" is a success.
 INSTANTIATE_TEST_SUITE_P(
     Pairing, PairingUsageTest,
     ::testing::Values(
-        UsageCase{"HelpAlone", {"--h"}, -1}, UsageCase{"HelpWithValue", {"--h", "x"}, -1},
-        UsageCase{"ShortHelpWithValue", {"-h", "x"}, 0}, UsageCase{"LongHelp", {"--help"}, 0},
-        UsageCase{"HelpAfterCompleteSettings", Complete({"--h", "x"}), -1},
-        UsageCase{"LongHelpAfterCompleteSettings", Complete({"--help"}), 0},
+        UsageCase{"HelpAlone", {"--h"}, -1, ""}, UsageCase{"HelpWithValue", {"--h", "x"}, -1, ""},
+        UsageCase{"ShortHelpWithValue", {"-h", "x"}, 0, ""},
+        UsageCase{"LongHelp", {"--help"}, 0, ""},
+        UsageCase{"HelpAfterCompleteSettings", Complete({"--h", "x"}), -1, ""},
+        UsageCase{"LongHelpAfterCompleteSettings", Complete({"--help"}), 0, ""},
         UsageCase{"MissingBeforeFile",
                   {"--o", "apres.shp", "--r", "resultat", "--a", "ID", "--b", "ID"},
-                  -1},
+                  -1,
+                  "Option obligatoire absente : --i\n"},
         UsageCase{"MissingAfterFile",
                   {"--i", "avant.shp", "--r", "resultat", "--a", "ID", "--b", "ID"},
-                  -1},
+                  -1,
+                  "Option obligatoire absente : --o\n"},
         UsageCase{"MissingResultName",
                   {"--i", "avant.shp", "--o", "apres.shp", "--a", "ID", "--b", "ID"},
-                  -1},
+                  -1,
+                  "Option obligatoire absente : --r\n"},
         UsageCase{"MissingBeforeLink",
                   {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--b", "ID"},
-                  -1},
+                  -1,
+                  "Option obligatoire absente : --a\n"},
         UsageCase{"MissingAfterLink",
                   {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat", "--a", "ID"},
-                  -1},
-        UsageCase{"EmptyResultNameOverwrites", Complete({"--r", ""}), -1}),
+                  -1,
+                  "Option obligatoire absente : --b\n"},
+        UsageCase{"MissingBothLinks",
+                  {"--i", "avant.shp", "--o", "apres.shp", "--r", "resultat"},
+                  -1,
+                  "Options obligatoires absentes : --a, --b\n"},
+        UsageCase{"EmptyResultNameOverwrites", Complete({"--r", ""}), -1,
+                  "Option obligatoire absente : --r\n"}),
     cli_test::LabelName());
 
 TEST_F(PairingCommandLineTest, VersionAloneAndSuccess) {
