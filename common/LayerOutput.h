@@ -21,6 +21,8 @@ struct OutputFormat {
   std::string extension;  // of the output file ("" for a database)
   bool IsMif() const { return driver.empty(); }
   bool IsDatabase() const { return !driver.empty() && extension.empty(); }
+  // A layer holds one geometry kind only (a shapefile's header names it).
+  bool OneShapePerLayer() const { return driver == "ESRI Shapefile"; }
 };
 
 // The formats --format names, with their short names: "MIF" (or

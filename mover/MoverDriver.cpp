@@ -263,6 +263,17 @@ bool MoverDriver::CheckInputs() {
     err_ << message << "\n";
     return false;
   }
+  if (format_.OneShapePerLayer()) {
+    const std::string shapes = MoverWriter::MixedShapes(input_class_);
+    if (!shapes.empty()) {
+      err_ << "Un shapefile ne tient qu'une sorte de geometrie, et " << settings_.input_file
+           << " melange " << shapes << " : "
+           << MoverWriter::LayerPath(input_class_, LayerFolder(), format_)
+           << " n'est pas ecrit ; choisissez --format GPKG (GeoPackage), qui les garde "
+              "ensemble, ou MIF\n";
+      return false;
+    }
+  }
   if (!format_.IsMif() && settings_.part_count > 1) {
     err_ << "Les parties (--part) s'ecrivent en MIF/MID seulement\n";
     return false;

@@ -114,6 +114,15 @@ bool IsMultiPoint(const XGeoVector* feature) {
   return type == GEO_TYPE_MPOINT_2D || type == GEO_TYPE_MPOINT_3D;
 }
 
+// The geometry a feature is written with in a GDAL layer, as
+// LayerOutput::Layout::shape numbers them: a point (under two vertices), a
+// line, a polygon or a multi-point.
+int FeatureShape(XGeoVector* feature) {
+  if (IsMultiPoint(feature)) return 3;
+  if (feature->NbPt() < 2) return 0;
+  return feature->IsClosed() ? 2 : 1;
+}
+
 std::string BasePath(XGeoClass* cls, const std::string& output_directory) {
   return output_directory + "/" + cls->Name();
 }
@@ -231,6 +240,22 @@ std::string MoverWriter::LayerName(XGeoClass* cls, const OutputFormat& format) {
   return format.IsDatabase() ? cls->Name() + "_deplace" : cls->Name();
 }
 
+std::string MoverWriter::MixedShapes(XGeoClass* cls) {
+  static const char* const kNames[] = {"points", "lignes", "polygones", "multi-points"};
+  constexpr std::size_t kShapes = sizeof kNames / sizeof kNames[0];
+  bool found[kShapes] = {};
+  for (XGeoVector* feature : cls->Features())
+    found[FeatureShape(feature)] = true;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < kShapes; ++k)
+    if (found[k]) names.emplace_back(kNames[k]);
+  if (names.size() < 2) return std::string();
+  std::string text = names.front();
+  for (std::size_t k = 1; k < names.size(); ++k)
+    text += (k + 1 == names.size() ? " et " : ", ") + names[k];
+  return text;
+}
+
 bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
                             const std::string& output_directory, const OutputFormat& format,
                             int epsg, const std::string& charset) {
@@ -248,10 +273,7 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
     // Measures are read once a feature may hold them (a shapefile record
     // that has their bytes), until one has.
     layout.m = layout.m || feature->ReadMeasures(measures);
-    const int kind = IsMultiPoint(feature) ? 3
-                     : feature->NbPt() < 2 ? 0
-                     : feature->IsClosed() ? 2
-                                           : 1;
+    const int kind = FeatureShape(feature);
     shape = shape == -2 || shape == kind ? kind : -1;
   }
   layout.shape = shape < 0 ? -1 : shape;

@@ -114,6 +114,11 @@ class MoverWriter {
   // The file (or data source) of the layer in a GDAL format.
   static std::string LayerPath(XGeoClass* cls, const std::string& output_directory,
                                const OutputFormat& format);
+  // The kinds of geometry of the class's features in French ("points,
+  // lignes et polygones") when they are of several, as a layer of a single
+  // kind (OutputFormat::OneShapePerLayer) cannot hold them; empty when they
+  // are all of one kind.
+  static std::string MixedShapes(XGeoClass* cls);
   // The name of the layer: the class's, with "_deplace" in a database, where
   // the input may be a table of that name.
   static std::string LayerName(XGeoClass* cls, const OutputFormat& format);

@@ -288,7 +288,7 @@ struct RefusalCase {
   const char* name;
   std::vector<std::string> extra;  // appended to the sample's mover run
   const char* input;               // the layer to move, in the test folder ("" : the sample's)
-  const char* message;             // the start of the error
+  const char* message;             // the start of the error (@: the input, %: the output folder)
 };
 
 class OgrRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -300,6 +300,15 @@ TEST_P(OgrRefusalTest, RunStopsAndSaysWhy) {
   TempDir dir;
   const std::string examples = std::string(XGEO_SOURCE_DIR) + "/examples/";
   std::ofstream(dir.File("objets.xyz")) << "ceci n'est pas une couche\n";
+  // Layers of several geometry kinds, which no shapefile holds.
+  const std::string header =
+      "Version 300\r\nCharset \"WindowsLatin1\"\r\nColumns 1\r\n  N Integer\r\nData\r\n";
+  std::ofstream(dir.File("mixte.mif"))
+      << header << "Point 5 5\r\nPline 2\r\n5 5\r\n25 5\r\n"
+      << "Region 1\r\n4\r\n4 4\r\n6 4\r\n6 6\r\n4 4\r\nMultipoint 2\r\n5 5\r\n6 6\r\n";
+  std::ofstream(dir.File("mixte.mid")) << "1\r\n2\r\n3\r\n4\r\n";
+  std::ofstream(dir.File("puits.mif")) << header << "Point 5 5\r\nMultipoint 2\r\n5 5\r\n6 6\r\n";
+  std::ofstream(dir.File("puits.mid")) << "1\r\n2\r\n";
   ASSERT_TRUE(Shell("ogr2ogr -f GPKG " + Quoted(dir.File("deux.gpkg")) + " " +
                     Quoted(examples + "objets.mif") + " -nln a"));
   ASSERT_TRUE(Shell("ogr2ogr -update -f GPKG " + Quoted(dir.File("deux.gpkg")) + " " +
@@ -318,8 +327,11 @@ TEST_P(OgrRefusalTest, RunStopsAndSaysWhy) {
   std::string expected = c.message;
   const std::size_t at = expected.find("@");
   if (at != std::string::npos) expected.replace(at, 1, input);
+  const std::size_t out_at = expected.find("%");
+  if (out_at != std::string::npos) expected.replace(out_at, 1, dir.File("out"));
   EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.File("out/objets.mif")));
+  // Refused before anything is written: not even the folder.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,6 +357,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--format", "GPKG", "--compat", "o"},
                     "",
                     "Le format de sortie GPKG n'existe pas sous --compat o"},
+        RefusalCase{"ShapefileOfSeveralKinds",
+                    {"--format", "ESRI Shapefile"},
+                    "mixte.mif",
+                    "Un shapefile ne tient qu'une sorte de geometrie, et @ melange points, "
+                    "lignes, polygones et multi-points : %/mixte.shp n'est pas ecrit ; choisissez "
+                    "--format GPKG (GeoPackage), qui les garde ensemble, ou MIF\n"},
+        RefusalCase{"ShapefileOfPointsAndMultiPoints",
+                    {"--format", "shp"},
+                    "puits.mif",
+                    "Un shapefile ne tient qu'une sorte de geometrie, et @ melange points et "
+                    "multi-points"},
         RefusalCase{"DatabaseWithoutBase",
                     {"--format", "PostgreSQL"},
                     "",

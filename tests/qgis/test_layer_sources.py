@@ -248,13 +248,14 @@ class LayerSourcesTest(unittest.TestCase):
 
     def test_program_messages_name_the_users_destination(self):
         # Points, lines and polygons, which one shapefile cannot hold: the
-        # program cannot write the layer it writes in its work folder, and
-        # says so of the user's destination.
+        # program refuses the layer it would write in its work folder, and
+        # says so of the user's layer and destination.
         destination = os.path.join(self.folder, "melange", "objets.shp")
         with self.assertRaises(QgsProcessingException) as raised:
             self.move(self.layer("objets"), destination)
         message = str(raised.exception)
-        self.assertIn("Ecriture impossible de " + destination, message)
+        self.assertIn("la couche « objets » melange points, lignes et polygones", message)
+        self.assertIn(destination + " n'est pas ecrit", message)
         self.assertNotIn(QgsProcessingUtils.tempFolder(), message.split("Fichiers incomplets")[0])
         self.assertFalse(os.path.exists(destination))
 
