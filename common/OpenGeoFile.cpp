@@ -36,6 +36,40 @@ bool SourceExists(const std::string& dataset) {
   return colon != std::string::npos && colon > 1 && dataset.find('/') > colon;
 }
 
+// Extensions of the files a reader of this build opens, for a file of the
+// same name in another format.
+#ifdef XGEO_WITH_GDAL
+constexpr const char* kLayerExtensions[] = {".mif",  ".shp", ".gpkg", ".geojson",
+                                            ".json", ".fgb", ".tab"};
+#else
+constexpr const char* kLayerExtensions[] = {".mif", ".shp"};
+#endif
+
+// What a user who named a source that is not there likely meant: the same
+// name in another format (the pairing writes its pairs in the format of its
+// input: res_poly.gpkg where res_poly.mif was typed), or, where folders are
+// separated by '/', the path written with backslashes. Empty otherwise.
+std::string MissingSourceHint(const std::string& dataset) {
+  if (dataset.empty() || SourceExists(dataset)) return std::string();
+  const std::string stem = dataset.substr(0, dataset.size() - PathExtension(dataset).size());
+  std::error_code ec;
+  for (const char* ext : kLayerExtensions) {
+    const std::string other = stem + ext;
+    if (other != dataset && std::filesystem::is_regular_file(other, ec))
+      return " : fichier absent, mais " + other + " existe";
+  }
+#ifndef _WIN32
+  if (dataset.find('\\') != std::string::npos)
+    return " : fichier absent (les dossiers se separent par / et non par \\)";
+#endif
+  return std::string();
+}
+
+// The message for a source that could not be opened and is not there.
+std::string OpenFailure(const std::string& path) {
+  return "Ouverture impossible de " + path + MissingSourceHint(ParseOgrSourceName(path).dataset);
+}
+
 #ifdef XGEO_WITH_GDAL
 std::string SystemName(int32_t index) {
   return ProjectionShortName(index) + " (EPSG:" + std::to_string(ProjectionEpsgCode(index)) + ")";
@@ -57,6 +91,8 @@ OpenedInput OpenThroughOgr(XGeoBase& base, const std::string& path, int32_t repr
       if (SourceExists(ParseOgrSourceName(path).dataset))
         input.message += " : format non lu (" + std::string(kReadFormats) + ")" +
                          (error.empty() ? "" : " (GDAL : " + error + ")");
+      else
+        input.message = OpenFailure(path);
     } else {
       input.message += " : " + error;
     }
@@ -90,6 +126,13 @@ bool IsNativeInput(const std::string& path) {
   return (ext == ".shp" || ext == ".mif") && path.find(kOgrLayerKey) == std::string::npos;
 }
 
+bool HasLayerExtension(const std::string& path) {
+  const std::string ext = TextToLower(PathExtension(path));
+  for (const char* known : kLayerExtensions)
+    if (ext == known) return true;
+  return false;
+}
+
 bool HasOgr() {
 #ifdef XGEO_WITH_GDAL
   return true;
@@ -121,7 +164,7 @@ OpenedInput OpenGeoInput(XGeoBase& base, const std::string& path, int32_t reproj
     }
 #endif
     input.cls = OpenGeoFile(base, path);
-    if (input.cls == nullptr) input.message = "Ouverture impossible de " + path;
+    if (input.cls == nullptr) input.message = OpenFailure(path);
     return input;
   }
 #ifdef XGEO_WITH_GDAL
@@ -129,7 +172,7 @@ OpenedInput OpenGeoInput(XGeoBase& base, const std::string& path, int32_t reproj
 #else
   (void)reproject_to;
   (void)out;
-  input.message = "Ouverture impossible de " + path;
+  input.message = OpenFailure(path);
   if (SourceExists(InputDataset(path)))
     input.message += " : format non lu (" + std::string(kReadFormats) + ")";
   return input;

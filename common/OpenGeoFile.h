@@ -47,6 +47,10 @@ std::string InputDataset(const std::string& path);
 // True when the path is a shapefile or a MIF/MID pair, read natively.
 bool IsNativeInput(const std::string& path);
 
+// True when the path ends with the extension of a layer file a reader of
+// this build opens (.shp, .mif, and with GDAL .gpkg, .geojson ...).
+bool HasLayerExtension(const std::string& path);
+
 // True when the build reads and writes through GDAL.
 bool HasOgr();
 

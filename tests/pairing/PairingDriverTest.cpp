@@ -295,13 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, PairingFailureTest,
     ::testing::Values(
         FailureCase{"UnknownExtension", With({"--i", "avant.tab", "--o", "apres.shp"}, "res"),
-                    "Ouverture impossible de avant.tab\n"},
+                    "Ouverture impossible de avant.tab : fichier absent, mais avant.shp existe\n"},
         FailureCase{"MissingBeforeFile", With({"--i", "absent.shp", "--o", "apres.shp"}, "res"),
                     "Ouverture impossible de absent.shp\n"},
         FailureCase{"MissingAfterFile", With({"--i", "avant.shp", "--o", "absent.mif"}, "res"),
                     "Ouverture impossible de absent.mif\n"},
+        // The shapefile meant is named.
         FailureCase{"NoExtension", With({"--i", "avant.shp", "--o", "apres"}, "res"),
-                    "Ouverture impossible de apres\n"},
+                    "Ouverture impossible de apres : fichier absent, mais apres.shp existe\n"},
         FailureCase{"OutputFolderIsAFile",
                     With({"--i", "avant.shp", "--o", "apres.shp"}, "avant.dbf/res"),
                     "Le repertoire de sortie avant.dbf est un fichier\n"},
