@@ -297,8 +297,16 @@ bool MoverDriver::CheckInputs() {
       format_.IsMif() ? MoverWriter::MidPath(input_class_, output_folder_) : std::string(),
       CheckLayer::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_)),
       SvgPicture::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_))};
-  return OutputsSpareInputs(outputs, inputs, err_) &&
-         EnsureOutputFolder(output_folder_, out_, err_);
+  if (!OutputsSpareInputs(outputs, inputs, err_)) return false;
+  // "--o bati_deplace.shp", as ogr2ogr is given its output: a folder of
+  // that name holds the moved layer under the input's name.
+  std::error_code ec;
+  if (HasLayerExtension(output_folder_) && !std::filesystem::exists(output_folder_, ec))
+    err_ << "Attention : --o " << output_folder_
+         << " porte un nom de fichier, mais nomme le repertoire des resultats : la couche "
+            "deplacee y est ecrite sous le nom de son entree ("
+         << outputs[2] << ")\n";
+  return EnsureOutputFolder(output_folder_, out_, err_);
 }
 
 bool MoverDriver::OpenOutputs() {

@@ -342,6 +342,44 @@ TEST_F(MoverAppTest, MissingOutputFolderIsCreatedAndSaid) {
   EXPECT_EQ(ReadFileBytes(dir + "/objets.mif"), Expected("objets.mif"));
 }
 
+// An output folder named like a layer file, as ogr2ogr is given its output:
+// said, the layer written in it under its input's name; a folder already
+// there, or a name without such an extension, is taken as it is.
+struct FolderNameCase {
+  std::string name;
+  std::string folder;  // under the test's output folder
+  bool made_first;     // the folder exists before the run
+  bool said;
+};
+
+class MoverFolderNameTest : public MoverAppTest,
+                            public ::testing::WithParamInterface<FolderNameCase> {};
+
+TEST_P(MoverFolderNameTest, FolderNamedLikeAFileIsSaid) {
+  const FolderNameCase& c = GetParam();
+  std::vector<std::string> args = SampleArgs();
+  const std::string dir = out.File(c.folder);
+  if (c.made_first) std::filesystem::create_directory(dir);
+  args[7] = dir;
+  args.insert(args.end(), {"--compat", "o", "-q"});
+  const RunResult r = RunProgram(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, c.said ? "Attention : --o " + dir +
+                                " porte un nom de fichier, mais nomme le repertoire des resultats "
+                                ": la couche deplacee y est ecrite sous le nom de son entree (" +
+                                dir + "/objets.mif)\n"
+                          : std::string());
+  EXPECT_EQ(ReadFileBytes(dir + "/objets.mif"), Expected("objets.mif"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MoverFolderNameTest,
+    ::testing::Values(FolderNameCase{"Shapefile", "bati_deplace.shp", false, true},
+                      FolderNameCase{"MifInCapitals", "BATI.MIF", false, true},
+                      FolderNameCase{"FolderAlreadyThere", "bati_deplace.shp", true, false},
+                      FolderNameCase{"NoLayerExtension", "sortie.2027", false, false}),
+    [](const auto& param_info) { return param_info.param.name; });
+
 TEST_F(MoverAppTest, OutputPairThatCannotBeCreatedStopsTheRun) {
   // A folder where the MIF file should be.
   std::filesystem::create_directory(out.File("objets.mif"));
