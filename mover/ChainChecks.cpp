@@ -189,6 +189,15 @@ bool CheckMostlyFilled(const EmptyPairs& counts, const std::string& kind, const 
   return false;
 }
 
+void WarnEmptySheets(const EmptyPairs& counts, const std::string& path, std::ostream& err) {
+  if (counts.empty == 0 || 2 * counts.empty > counts.pairs) return;
+  err << "Attention : " << counts.empty << " des " << counts.pairs << " paires de feuilles de "
+      << path << (counts.empty == 1 ? " est vide" : " sont vides")
+      << " (TarvoPairing ecrit vides les paires qu'il a trouvees endommagees ou sans points "
+         "homologues ; son journal en donne la raison) : les sommets hors des parcelles qui "
+         "n'ont que ces feuilles ne sont pas deplaces.\n";
+}
+
 bool ChainAgreement::Agrees() const {
   if (compared < kFewestCompared) return true;
   return disagreement <= std::max(kDisagreementFloor, kSpreadFactor * spread);

@@ -56,6 +56,10 @@ struct EmptyPairs {
 };
 EmptyPairs CountEmptyPairs(const XGeoClass& cls);
 
+// Says on err how many sheet pairs of the file are empty when some are but
+// not most: a vertex in such a sheet alone stays where it is.
+void WarnEmptySheets(const EmptyPairs& counts, const std::string& path, std::ostream& err);
+
 // False, saying so on err, when more than half of the pairs of the file are
 // empty: the pairing left them out, and its log names why. kind is
 // "parcelles" or "feuilles".

@@ -244,6 +244,9 @@ bool MoverDriver::CheckInputs() {
        (sheet_class_ != nullptr && !CheckMostlyFilled(CountEmptyPairs(*sheet_class_), "feuilles",
                                                       settings_.sheet_file, err_))))
     return false;
+  // A few emptied sheets leave what lies in them alone unmoved: said.
+  if (profile_.empty_pairs_refused && sheet_class_ != nullptr)
+    WarnEmptySheets(CountEmptyPairs(*sheet_class_), settings_.sheet_file, err_);
   // Before the pairs are judged: a pair member that cannot be read would be
   // taken for a pair that does not fit.
   if (profile_.unreadable_pairs_refused && !CheckPairFilesReadable()) return false;

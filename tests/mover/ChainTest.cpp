@@ -181,7 +181,8 @@ struct BrokenChain {
 };
 
 // The mover on the same arguments with a profile of its own.
-int MoveWith(const std::vector<std::string>& args, const MoverProfile& profile) {
+int MoveWith(const std::vector<std::string>& args, const MoverProfile& profile,
+             std::string* said = nullptr) {
   MoverSettings settings;
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
     std::string* value = args[i] == "--p"   ? &settings.parcel_file
@@ -192,7 +193,9 @@ int MoveWith(const std::vector<std::string>& args, const MoverProfile& profile) 
   }
   std::ostringstream out, err;
   MoverDriver driver(settings, profile, out, err);
-  return driver.Run();
+  const int status = driver.Run();
+  if (said != nullptr) *said = err.str();
+  return status;
 }
 
 class BrokenChainTest : public ChainTest, public ::testing::WithParamInterface<BrokenChain> {};
@@ -273,6 +276,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "pour chacune.",
                     [](MoverProfile& p) { p.empty_pairs_refused = false; }, -1}),
     cli_test::LabelName());
+
+// One sheet pair of two emptied, as a pairing that found it damaged writes
+// it: the run goes on and says it (not with the profile field off).
+TEST_F(ChainTest, AnEmptiedSheetIsSaid) {
+  PairBoth();
+  std::string mif = xgeo_test::ReadFileBytes("feuil_poly.mif");
+  std::size_t third = 0;
+  for (int k = 0; k < 3 && third != std::string::npos; ++k)
+    third = mif.find("REGION ", k == 0 ? 0 : third + 1);
+  ASSERT_NE(third, std::string::npos) << mif;
+  xgeo_test::WriteFileBytes("feuil_poly.mif", mif.substr(0, third) + "REGION 0\r\nREGION 0\r\n");
+  const RunResult r = Move(kMove);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Attention : 1 des 2 paires de feuilles de feuil_poly.mif est vide "),
+            std::string::npos)
+      << r.err;
+  MoverProfile flipped;
+  flipped.empty_pairs_refused = false;
+  std::vector<std::string> args = kMove;
+  args.insert(args.end(), {"--o", "sans_controle"});
+  std::string said;
+  EXPECT_EQ(MoveWith(args, flipped, &said), 0);
+  EXPECT_EQ(said.find("paires de feuilles"), std::string::npos) << said;
+}
 
 TEST_F(ChainTest, AMovedLayerGoesOnWhenAsked) {
   PairBoth();
