@@ -253,6 +253,12 @@ bool MoverDriver::CheckInputs() {
   if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
                         parcel_class_->Features().size(), settings_.parcel_file, err_))
     return false;
+  // A pairing of an empty before layer writes an empty file and exits 0:
+  // the sheets alone then move the layer, which is said.
+  if (profile_.empty_pairs_refused && sheet_class_ != nullptr && parcel_class_->Features().empty())
+    err_ << "Attention : le fichier de parcelles " << settings_.parcel_file
+         << " ne contient aucune paire : seules les feuilles de " << settings_.sheet_file
+         << " deplacent la couche\n";
   if (sheet_class_ == nullptr) {
     if (!TakeParcelHull()) return false;
   } else if (!CheckSheetPairs(PolygonPairList(sheet_class_, profile_.pair_rule),

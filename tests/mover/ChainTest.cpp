@@ -301,6 +301,28 @@ TEST_F(ChainTest, AnEmptiedSheetIsSaid) {
   EXPECT_EQ(said.find("paires de feuilles"), std::string::npos) << said;
 }
 
+// A parcel pair file without a pair (the pairing of an empty before layer
+// exits 0 with it): the sheets alone move the layer, which is said (not with
+// the profile field off).
+TEST_F(ChainTest, AnEmptyParcelFileIsSaid) {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile("vide.shp", "ID", {}));
+  ASSERT_EQ(Pair("vide.shp", "apres.shp", "parc").status, 0);
+  ASSERT_EQ(Pair("feuilles_avant.shp", "feuilles_apres.shp", "feuil").status, 0);
+  const RunResult r = Move(kMove);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Attention : le fichier de parcelles parc_poly.mif ne contient aucune "
+                       "paire : seules les feuilles de feuil_poly.mif deplacent la couche\n"),
+            std::string::npos)
+      << r.err;
+  MoverProfile flipped;
+  flipped.empty_pairs_refused = false;
+  std::vector<std::string> args = kMove;
+  args.insert(args.end(), {"--o", "sans_controle"});
+  std::string said;
+  EXPECT_EQ(MoveWith(args, flipped, &said), 0);
+  EXPECT_EQ(said.find("aucune paire"), std::string::npos) << said;
+}
+
 TEST_F(ChainTest, AMovedLayerGoesOnWhenAsked) {
   PairBoth();
   ASSERT_EQ(Move(kMove).status, 0);
