@@ -71,25 +71,12 @@ std::vector<double> WktNumbers(const std::string& wkt) {
       Pairing({"--i", examples + "parcelles_avant.mif", "--o", examples + "parcelles_apres.mif",
                "--r", dir.File("res"), "--a", "IDU", "--b", "IDU", "--w", "o"});
   if (run.status != 0) return ::testing::AssertionFailure() << run.err;
-  std::ofstream(dir.File("in.csv"))
-      << "wkt,entier,reel,jour,instant,vrai,texte,identifiant_parcelle\n"
-         "\"POLYGON ZM ((652005 6862005 10 1,652005 6862015 11 2,652015 6862015 12 3,"
-         "652015 6862005 13 4,652005 6862005 10 1))\",7,12.345,2022-01-05,"
-         "2022-01-05T10:20:30,1,\xC3\x89vry,AB12\n"
-         "\"POLYGON ZM ((652045 6862005 20 5,652045 6862015 21 6,652055 6862015 22 7,"
-         "652055 6862005 23 8,652045 6862005 20 5))\",,,,,,,\n";
-  std::ofstream(dir.File("in.csvt"))
-      << "\"WKT\",\"Integer\",\"Real(10.3)\",\"Date\",\"DateTime\",\"Integer(Boolean)\","
-         "\"String(20)\",\"String(20)\"\n";
-  const std::string csv = " " + Quoted(dir.File("in.csv")) +
-                          " -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:2154";
   // Empty CSV texts are made NULL for the GeoPackage.
   const ::testing::AssertionResult gpkg =
-      Shell("ogr2ogr -f GPKG " + Quoted(dir.File("objets.gpkg")) + csv +
-            " -nln objets -dialect SQLite -sql \"SELECT wkt, entier, reel, jour, instant, vrai, "
-            "NULLIF(texte,'') AS texte, NULLIF(identifiant_parcelle,'') AS identifiant_parcelle "
-            "FROM \\\"in\\\"\"");
+      Shell("ogr2ogr -f GPKG " + Quoted(dir.File("objets.gpkg")) + ogr_test::TypedLayerSource(dir) +
+            " -nln objets");
   if (!gpkg) return gpkg;
+  const std::string csv = ogr_test::TypedLayerSource(dir, false);
   return Shell("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=UTF-8 " + Quoted(dir.File("objets.shp")) +
                csv + " -nln objets");
 }

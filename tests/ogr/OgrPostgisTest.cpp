@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "OgrRunSupport.h"
 #include "support/TestSupport.h"
@@ -36,8 +37,8 @@ class PostgisServer {
     started_ =
         Shell(as + kBin + "initdb -D " + Quoted(folder + "/data") + " -A trust -U postgres") &&
         Shell(as + kBin + "pg_ctl -D " + Quoted(folder + "/data") + " -o \"-k " + folder +
-              " -c listen_addresses='' -p " + kPort + "\" -l " + Quoted(folder + "/log") +
-              " -w start");
+              " -c listen_addresses='' -c timezone=UTC -p " + kPort + "\" -l " +
+              Quoted(folder + "/log") + " -w start");
   }
   ~PostgisServer() {
     if (started_) (void)Shell(stop_);
@@ -134,6 +135,27 @@ TEST(OgrPostgisTest, TablesInTableOutAsTheShapefileRun) {
   EXPECT_TRUE(zm.features[0].z && zm.features[0].m) << zm.features[0].wkt;
   EXPECT_NE(zm.features[0].wkt.find(" 11.5 2,"), std::string::npos) << zm.features[0].wkt;
   EXPECT_TRUE(SameLayers(table("objets_zm_deplace"), dir.File("ref_zm/objets_zm.gpkg")));
+
+  // Every field type and a NULL of each come back from the moved table as
+  // GDAL reads them from a GeoPackage, the long name whole; GDAL makes a
+  // date-time column "timestamp with time zone", which the server (set to UTC)
+  // gives back with its zone.
+  ASSERT_TRUE(Shell("ogr2ogr -f PostgreSQL " + Quoted(pg) + ogr_test::TypedLayerSource(dir) +
+                    " -nln objets_types"));
+  const xgeo_test::RunResult moved_types =
+      Mover({"--p", table("res_poly"), "--f", table("feuilles"), "--i", table("objets_types"),
+             "--o", dir.File("out_types"), "--format", "PostgreSQL", "--base", pg});
+  ASSERT_EQ(moved_types.status, 0) << moved_types.err;
+  const ogr_test::LayerDump types = ogr_test::ReadLayer(table("objets_types_deplace"));
+  EXPECT_EQ(types.types, (std::vector<std::string>{"Integer", "Real", "Date", "DateTime",
+                                                   "Integer(Boolean)", "String", "String"}));
+  ASSERT_FALSE(types.names.empty());
+  EXPECT_EQ(types.names.back(), "identifiant_parcelle");
+  ASSERT_EQ(types.features.size(), 2u);
+  EXPECT_EQ(types.features[0].values,
+            (std::vector<std::string>{"7", "12.345", "2022/01/05", "2022/01/05 10:20:30+00", "1",
+                                      "\xC3\x89vry", "AB12"}));
+  EXPECT_EQ(types.features[1].values, std::vector<std::string>(7, "(null)"));
 }
 
 }  // namespace

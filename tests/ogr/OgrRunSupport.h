@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,32 @@ inline ::testing::AssertionResult SameLayers(const std::string& got_source,
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// A layer of every field type (integer, real of width and precision, date,
+// date-time, boolean, text, a name longer than dBASE's ten bytes) inside
+// the sample's parcel pairs, with Z and M: the first feature with values,
+// the second with NULLs. Writes dir/in.csv and returns the ogr2ogr source
+// arguments that read it with its types, empty texts made NULL.
+inline std::string TypedLayerSource(const xgeo_test::TempDir& dir, bool sql_nulls = true) {
+  std::ofstream(dir.File("in.csv"))
+      << "wkt,entier,reel,jour,instant,vrai,texte,identifiant_parcelle\n"
+         "\"POLYGON ZM ((652005 6862005 10 1,652005 6862015 11 2,652015 6862015 12 3,"
+         "652015 6862005 13 4,652005 6862005 10 1))\",7,12.345,2022-01-05,"
+         "2022-01-05T10:20:30,1,\xC3\x89vry,AB12\n"
+         "\"POLYGON ZM ((652045 6862005 20 5,652045 6862015 21 6,652055 6862015 22 7,"
+         "652055 6862005 23 8,652045 6862005 20 5))\",,,,,,,\n";
+  std::ofstream(dir.File("in.csvt"))
+      << "\"WKT\",\"Integer\",\"Real(10.3)\",\"Date\",\"DateTime\",\"Integer(Boolean)\","
+         "\"String(20)\",\"String(20)\"\n";
+  std::string source = " " + Quoted(dir.File("in.csv")) +
+                       " -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:2154";
+  if (sql_nulls)
+    source +=
+        " -dialect SQLite -sql \"SELECT wkt, entier, reel, jour, instant, vrai, "
+        "NULLIF(texte,'') AS texte, NULLIF(identifiant_parcelle,'') AS identifiant_parcelle "
+        "FROM \\\"in\\\"\"";
+  return source;
 }
 
 }  // namespace ogr_test
