@@ -160,11 +160,15 @@ class ScaleSpread {
   std::vector<double> spreads_;
 };
 
-double Limit(const NeighbourRule& rule, const Judgement& j, const ScaleSpread& scales) {
+void SetLimits(const NeighbourRule& rule, const Judgement& j, const ScaleSpread& scales,
+               NeighbourVerdict& verdict) {
   // The model is trusted as far as its own residuals say, or as far as
   // models fitted from as far away are seen to miss, whichever is less.
-  const double spread = std::max(static_cast<double>(j.spread), scales.At(j.support));
-  return std::max(rule.tolerance, rule.spread * spread + rule.drift * static_cast<double>(j.reach));
+  const double usual = scales.At(j.support);
+  const double spread = std::max(static_cast<double>(j.spread), usual);
+  verdict.limit =
+      std::max(rule.tolerance, rule.spread * spread + rule.drift * static_cast<double>(j.reach));
+  verdict.usual = std::max(rule.tolerance, rule.spread * usual);
 }
 
 // One per thread: the grid is only read, the scratch lists are its own.
@@ -195,7 +199,7 @@ class Judge {
     verdict.off = std::isnan(off) ? HUGE_VAL : off;
     judgement = {static_cast<float>(spread_), static_cast<float>(reach_),
                  static_cast<float>(support_)};
-    verdict.limit = Limit(rule_, judgement, scales);
+    SetLimits(rule_, judgement, scales, verdict);
     return true;
   }
 
@@ -469,7 +473,7 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
   // the models span.
   scales.Build(result, judgements, kScaleNeighbourhoods * rule.count);
   for (std::size_t k = 0; k < vectors.size(); ++k) {
-    if (judgements[k].support > 0.0f) result[k].limit = Limit(rule, judgements[k], scales);
+    if (judgements[k].support > 0.0f) SetLimits(rule, judgements[k], scales, result[k]);
   }
   // Between the passes, on one thread: a parcel fails on any of its vectors.
   std::vector<char> passed(parcels, 1);
@@ -527,6 +531,45 @@ double Median(std::vector<double> values) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// Of a parcel's residuals, the one nearest the others (the sum of its
+// distances to them the least; of a tie, the longer one, then the one
+// farther east, then north, whatever the order of the vectors): a residual
+// the parcel has. A parcel over a patch's edge has corners either
+// side, shifted one way and the opposite way; medians taken coordinate by
+// coordinate would mix the two into a shift that no corner shows.
+XPt2D MedoidResidual(const std::vector<double>& rx, const std::vector<double>& ry) {
+  std::size_t best = 0;
+  double best_sum = 0.0, best_length = 0.0;
+  for (std::size_t i = 0; i < rx.size(); ++i) {
+    double sum = 0.0;
+    for (std::size_t j = 0; j < rx.size(); ++j)
+      sum += Norm(rx[i] - rx[j], ry[i] - ry[j]);
+    const double length = Norm(rx[i], ry[i]);
+    const bool tie = sum == best_sum && length == best_length;
+    if (i == 0 || sum < best_sum || (sum == best_sum && length > best_length) ||
+        (tie && (rx[i] > rx[best] || (rx[i] == rx[best] && ry[i] > ry[best]))))
+      best = i, best_sum = sum, best_length = length;
+  }
+  return rx.empty() ? XPt2D(0.0, 0.0) : XPt2D(rx[best], ry[best]);
+}
+
+// Whether every residual of a parcel is its shift or the shift's opposite
+// (within the agreement of a zone): a parcel that a re-surveyed patch moved
+// shows one shift at every corner inside and its opposite outside, while
+// a field that bends (sheets of a kilometre under a re-survey's waves)
+// leaves residuals of every direction.
+bool OneShift(const std::vector<double>& rx, const std::vector<double>& ry, const XPt2D& shift,
+              const NeighbourRule& rule) {
+  for (std::size_t i = 0; i < rx.size(); ++i) {
+    const double larger = std::max(Norm(rx[i], ry[i]), Norm(shift.x, shift.y));
+    const double within = std::max(rule.tolerance, rule.agree * larger);
+    if (!(Norm(rx[i] - shift.x, ry[i] - shift.y) <= within) &&
+        !(Norm(rx[i] + shift.x, ry[i] + shift.y) <= within))
+      return false;
+  }
+  return true;
 }
 
 // The medians of the parcels' residuals, coordinate by coordinate, each
@@ -644,6 +687,60 @@ void MergePieces(std::vector<ZonePiece>& pieces, const std::vector<double>& px,
   }
 }
 
+// Fewer parcels than a zone holds, over a zone's edge: a pair or a single
+// parcel that shares a corner with the zone's parcels and shifts as they do,
+// or exactly the other way (the parcels just outside, whose model holds the
+// new survey). Between fields of hundreds of metres the edge of a patch
+// often stands out at one or two parcels at a time only, apart from the
+// rest of it. Joined to the zone, until no more are; a group that joins no
+// zone stays what it is (a moved boundary, a damaged parcel).
+void JoinEdgePieces(const std::vector<const std::vector<std::size_t>*>& small,
+                    const std::vector<std::vector<std::size_t>>& touching,
+                    const std::vector<double>& px, const std::vector<double>& py,
+                    const NeighbourRule& rule, std::vector<ZonePiece>& pieces,
+                    std::vector<std::size_t>& zone_of) {
+  const auto agree = [&](const XPt2D& a, const XPt2D& b) {
+    const double larger = std::max(Norm(a.x, a.y), Norm(b.x, b.y));
+    return Norm(a.x - b.x, a.y - b.y) <= std::max(rule.tolerance, rule.agree * larger);
+  };
+  std::vector<char> joined(small.size(), 0);
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t g = 0; g < small.size(); ++g) {
+      if (joined[g]) continue;
+      const std::vector<std::size_t>& group = *small[g];
+      const XPt2D residual = MedianResidual(group, px, py);
+      if (!(Norm(residual.x, residual.y) <= rule.zone_shift)) continue;
+      // The first zone, by its index, that the group touches and shifts with.
+      std::size_t zone = pieces.size();
+      double side = 0.0;
+      for (const std::size_t p : group) {
+        for (const std::size_t q : touching[p]) {
+          const std::size_t z = zone_of[q];
+          if (z >= zone) continue;
+          const XPt2D& r = pieces[z].residual;
+          const double s = agree(residual, r)                   ? 1.0
+                           : agree(residual, XPt2D(-r.x, -r.y)) ? -1.0
+                                                                : 0.0;
+          if (s == 0.0) continue;
+          zone = z;
+          side = s;
+        }
+      }
+      if (zone == pieces.size()) continue;
+      ZonePiece& piece = pieces[zone];
+      for (const std::size_t p : group) {
+        const auto at = std::lower_bound(piece.parcels.begin(), piece.parcels.end(), p);
+        piece.signs.insert(piece.signs.begin() + (at - piece.parcels.begin()), side);
+        piece.parcels.insert(at, p);
+        zone_of[p] = zone;
+      }
+      joined[g] = 1;
+      more = true;
+    }
+  }
+}
+
 }  // namespace
 
 DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
@@ -653,20 +750,37 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
   std::size_t parcels = 0;
   for (const ParcelVector& v : vectors)
     parcels = std::max(parcels, v.parcel + 1);
-  // Each parcel's residual: the medians over its vectors that disagree.
+  // Each parcel's residual: one of its vectors that disagree or, for a
+  // parcel none of whose vectors does, of those beyond the tolerance and
+  // the run's usual misses. Fields of a few hundred metres have a corner
+  // every few hundred metres, so the models over a patch's edge mix both
+  // surveys and miss its corners by half the shift, while the patch swells
+  // the spread of their residuals and their limit with it: the edge stays
+  // within the limit, and only the corners beyond the run's usual misses
+  // show it, all shifted one way or exactly the other. Such parcels are
+  // never damaged; they only gather a zone.
   std::vector<std::vector<double>> rx(parcels), ry(parcels);
+  std::vector<char> disagrees(parcels, 0);
   for (std::size_t k = 0; k < vectors.size() && k < verdicts.size(); ++k) {
-    if (!verdicts[k].Disagrees() || !std::isfinite(verdicts[k].off)) continue;
-    rx[vectors[k].parcel].push_back(verdicts[k].dx);
-    ry[vectors[k].parcel].push_back(verdicts[k].dy);
+    if (verdicts[k].Disagrees() && std::isfinite(verdicts[k].off)) disagrees[vectors[k].parcel] = 1;
+  }
+  for (std::size_t k = 0; k < vectors.size() && k < verdicts.size(); ++k) {
+    const std::size_t p = vectors[k].parcel;
+    if (!std::isfinite(verdicts[k].off)) continue;
+    const double beyond = std::max(rule.tolerance, verdicts[k].usual);
+    if (disagrees[p] ? !verdicts[k].Disagrees() : !(verdicts[k].off > beyond)) continue;
+    rx[p].push_back(verdicts[k].dx);
+    ry[p].push_back(verdicts[k].dy);
   }
   std::vector<double> px(parcels, 0.0), py(parcels, 0.0);
   std::vector<char> odd(parcels, 0);
   for (std::size_t p = 0; p < parcels; ++p) {
     if (rx[p].empty()) continue;
+    const XPt2D residual = MedoidResidual(rx[p], ry[p]);
+    if (!disagrees[p] && !OneShift(rx[p], ry[p], residual, rule)) continue;
     odd[p] = 1;
-    px[p] = Median(rx[p]);
-    py[p] = Median(ry[p]);
+    px[p] = residual.x;
+    py[p] = residual.y;
   }
   const auto agree = [&](std::size_t a, std::size_t b) {
     const double gap = Norm(px[a] - px[b], py[a] - py[b]);
@@ -689,6 +803,8 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
   std::iota(up.begin(), up.end(), std::size_t{0});
   // Pairs of parcels with a corner in common, and the corners of each pair.
   std::map<std::pair<std::size_t, std::size_t>, std::vector<std::size_t>> shared;
+  // Each parcel's parcels with a corner in common, whether or not they agree.
+  std::vector<std::vector<std::size_t>> touching(parcels);
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const ParcelVector& v = vectors[corners[i]];
     for (std::size_t j = i + 1; j < corners.size(); ++j) {
@@ -697,6 +813,8 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
       if (w.parcel == v.parcel ||
           !(Norm(w.before.x - v.before.x, w.before.y - v.before.y) < kSameCorner))
         continue;
+      touching[v.parcel].push_back(w.parcel);
+      touching[w.parcel].push_back(v.parcel);
       if (!agree(v.parcel, w.parcel)) continue;
       const auto pair = std::minmax(v.parcel, w.parcel);
       // The corner counts for the boundary when it disagrees on both sides.
@@ -724,42 +842,46 @@ DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
       frames[v.parcel] += v.before;
   }
   std::vector<ZonePiece> pieces;
+  std::vector<const std::vector<std::size_t>*> small;
   for (const auto& entry : members) {
     const std::vector<std::size_t>& group = entry.second;
-    if (group.size() < 2) continue;
-    DisagreeingGroup made;
-    made.parcels = group;
     const XPt2D residual = MedianResidual(group, px, py);
-    made.shift = Norm(residual.x, residual.y);
-    if (group.size() >= rule.zone_parcels && made.shift <= rule.zone_shift) {
+    if (group.size() >= rule.zone_parcels && Norm(residual.x, residual.y) <= rule.zone_shift)
       pieces.push_back({group, std::vector<double>(group.size(), 1.0), residual,
                         FrameOf(group, frames, framed)});
-    } else if (group.size() == 2) {
-      const auto found = shared.find(std::minmax(group[0], group[1]));
-      if (found == shared.end() || found->second.empty()) continue;
-      std::vector<double> moves;
-      for (const std::size_t k : found->second) {
-        made.outline.push_back(vectors[k].before);
-        moves.push_back(verdicts[k].off);
-      }
-      made.shift = Median(moves);
-      // Along the boundary: by the longer side of the corners' frame.
-      XFrame frame;
-      for (const XPt2D& p : made.outline)
-        frame += p;
-      const bool by_x = frame.xmax - frame.xmin >= frame.ymax - frame.ymin;
-      std::sort(made.outline.begin(), made.outline.end(), [by_x](const XPt2D& a, const XPt2D& b) {
-        return by_x ? (a.x < b.x || (a.x == b.x && a.y < b.y))
-                    : (a.y < b.y || (a.y == b.y && a.x < b.x));
-      });
-      groups.boundaries.push_back(std::move(made));
-    }
+    else
+      small.push_back(&group);
   }
   MergePieces(pieces, px, py, frames, framed, rule);
   std::vector<std::size_t> zone_of(parcels, pieces.size());
   for (std::size_t z = 0; z < pieces.size(); ++z) {
     for (const std::size_t p : pieces[z].parcels)
       zone_of[p] = z;
+  }
+  JoinEdgePieces(small, touching, px, py, rule, pieces, zone_of);
+  for (const std::vector<std::size_t>* entry : small) {
+    const std::vector<std::size_t>& group = *entry;
+    if (group.size() != 2 || zone_of[group[0]] < pieces.size()) continue;
+    DisagreeingGroup made;
+    made.parcels = group;
+    const auto found = shared.find(std::minmax(group[0], group[1]));
+    if (found == shared.end() || found->second.empty()) continue;
+    std::vector<double> moves;
+    for (const std::size_t k : found->second) {
+      made.outline.push_back(vectors[k].before);
+      moves.push_back(verdicts[k].off);
+    }
+    made.shift = Median(moves);
+    // Along the boundary: by the longer side of the corners' frame.
+    XFrame frame;
+    for (const XPt2D& p : made.outline)
+      frame += p;
+    const bool by_x = frame.xmax - frame.xmin >= frame.ymax - frame.ymin;
+    std::sort(made.outline.begin(), made.outline.end(), [by_x](const XPt2D& a, const XPt2D& b) {
+      return by_x ? (a.x < b.x || (a.x == b.x && a.y < b.y))
+                  : (a.y < b.y || (a.y == b.y && a.x < b.x));
+    });
+    groups.boundaries.push_back(std::move(made));
   }
   std::vector<std::vector<XPt2D>> points(pieces.size());
   for (const ParcelVector& v : vectors) {

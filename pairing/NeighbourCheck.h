@@ -56,7 +56,12 @@ struct NeighbourRule {
 struct NeighbourVerdict {
   double off = 0.0;    // metres from the model; 0 without a verdict
   double limit = 0.0;  // metres off allowed at this vector
-  double dx = 0.0;     // the displacement less the model's, metres
+  // Metres off the misses of the whole run at the model's distance allow
+  // (the tolerance at least): a patch re-surveyed swells the spread of the
+  // models around it, and hides its own edge within their limits, but not
+  // within this.
+  double usual = 0.0;
+  double dx = 0.0;  // the displacement less the model's, metres
   double dy = 0.0;
   bool Disagrees() const { return off > limit; }
 };

@@ -162,6 +162,9 @@ TEST(NeighbourDisagreementTest, KilometreSheetsUnderWavesPairClean) {
     for (std::size_t p = 0; p < named.size(); ++p)
       EXPECT_EQ(named[p], !c.clean && p == damaged)
           << c.n << " sheets across, offset " << c.offset << ": sheet " << p;
+    // Misses of a metre everywhere are the run's usual ones: no zone.
+    EXPECT_TRUE(GroupDisagreements(vectors, verdicts, NeighbourRule()).zones.empty())
+        << c.n << " sheets across, offset " << c.offset;
   }
 }
 
@@ -448,6 +451,115 @@ TEST(GroupDisagreementsTest, TheCornersOfAPatchAreOneZone) {
         PiecesGrouped({{0, 0, 0.8, -0.6}, {c.n - 1, c.n - 3, c.dx, c.dy}}, c.n);
     EXPECT_EQ(groups.zones.size(), c.zones) << c.dx << " " << c.dy << " " << c.n;
   }
+}
+
+// Verdicts set parcel by parcel on a grid of 8 m parcels: the residual of
+// each listed parcel's lower corners and of its upper ones (a parcel over a
+// patch's edge has corners either side), and the limit of them all.
+struct ParcelResidual {
+  int i, j;  // the column, the row
+  XPt2D low, high;
+  double limit;
+  double usual = 0.0;
+};
+
+DisagreeingGroups ParcelsGrouped(const std::vector<ParcelResidual>& parcels, int n) {
+  const std::vector<ParcelVector> vectors = Grid(n, n, 8.0);
+  std::vector<NeighbourVerdict> verdicts(vectors.size());
+  for (const ParcelResidual& r : parcels) {
+    const std::size_t p = static_cast<std::size_t>(r.i * n + r.j);
+    for (std::size_t k = 0; k < vectors.size(); ++k) {
+      if (vectors[k].parcel != p) continue;
+      const bool low = vectors[k].before.y == 6600000 + r.j * 8.0;
+      const XPt2D& d = low ? r.low : r.high;
+      verdicts[k].off = Norm2(d.x, d.y);
+      verdicts[k].limit = r.limit;
+      verdicts[k].usual = r.usual;
+      verdicts[k].dx = d.x;
+      verdicts[k].dy = d.y;
+    }
+  }
+  return GroupDisagreements(vectors, verdicts, NeighbourRule());
+}
+
+std::vector<std::size_t> ZoneSizes(const DisagreeingGroups& groups) {
+  std::vector<std::size_t> sizes;
+  for (const DisagreeingGroup& zone : groups.zones)
+    sizes.push_back(zone.parcels.size());
+  return sizes;
+}
+
+// Between fields of hundreds of metres the models over a patch's edge mix
+// both surveys and miss its corners by half the shift, within limits the
+// patch itself swells: corners beyond the tolerance and the run's usual
+// misses, though within their limit, still gather a zone (never a moved boundary) when each
+// parcel's are shifted alike or exactly the opposite way; within the tolerance they show nothing.
+TEST(GroupDisagreementsTest, AnEdgeWithinItsLimitsStillGathersAZone) {
+  const XPt2D half(0.36, -0.27), less(0.2, -0.15), other(0.1, 0.44);
+  struct Case {
+    std::vector<ParcelResidual> parcels;
+    std::vector<std::size_t> zones;
+  };
+  const Case cases[] = {
+      {{{5, 10, half, half, 0.9}, {6, 10, half, half, 0.9}, {7, 10, half, half, 0.9}}, {3}},
+      {{{5, 10, less, less, 0.9}, {6, 10, less, less, 0.9}, {7, 10, less, less, 0.9}}, {}},
+      {{{5, 10, half, half, 0.9}, {6, 10, other, other, 0.9}, {7, 10, half, half, 0.9}}, {}},
+      {{{5, 10, half, half, 0.9}, {6, 10, half, half, 0.9}}, {}},
+      // Misses the run shows everywhere at that distance: no patch.
+      {{{5, 10, half, half, 0.9, 0.5},
+        {6, 10, half, half, 0.9, 0.5},
+        {7, 10, half, half, 0.9, 0.5}},
+       {}},
+      // Corners shifted neither alike nor the opposite way: a field that
+      // bends, no patch.
+      {{{5, 10, half, other, 0.9}, {6, 10, half, other, 0.9}, {7, 10, half, other, 0.9}}, {}}};
+  for (const Case& c : cases) {
+    const DisagreeingGroups groups = ParcelsGrouped(c.parcels, 20);
+    EXPECT_EQ(ZoneSizes(groups), c.zones) << c.parcels.size() << " " << c.parcels[1].low.x;
+    EXPECT_TRUE(groups.boundaries.empty());
+  }
+}
+
+// Fewer parcels than a zone holds, over its edge (sharing a corner with it)
+// and shifted as it is or exactly the other way, join it; apart from it, or
+// shifted otherwise, a pair stays a moved boundary.
+TEST(GroupDisagreementsTest, PairsAndSingleParcelsOverAZonesEdgeJoinIt) {
+  const XPt2D in(0.8, -0.6), out(-0.78, 0.62), sale(0.3, 0.9);
+  const std::vector<ParcelResidual> zone = {
+      {5, 10, in, in, 0.3}, {6, 10, in, in, 0.3}, {7, 10, in, in, 0.3}};
+  struct Case {
+    std::vector<ParcelResidual> more;
+    std::vector<std::size_t> zones;
+    std::size_t boundaries;
+  };
+  const Case cases[] = {
+      {{{7, 11, out, out, 0.3}, {8, 11, out, out, 0.3}}, {5}, 0},       // over its edge
+      {{{8, 11, out, out, 0.3}}, {4}, 0},                               // one parcel
+      {{{8, 9, in, in, 0.3}, {9, 9, in, in, 0.3}}, {5}, 0},             // alike, at a corner
+      {{{5, 12, out, out, 0.3}, {6, 12, out, out, 0.3}}, {3}, 1},       // a row apart
+      {{{7, 11, sale, sale, 0.3}, {8, 11, sale, sale, 0.3}}, {3}, 1}};  // shifted otherwise
+  for (const Case& c : cases) {
+    std::vector<ParcelResidual> parcels = zone;
+    parcels.insert(parcels.end(), c.more.begin(), c.more.end());
+    const DisagreeingGroups groups = ParcelsGrouped(parcels, 20);
+    EXPECT_EQ(ZoneSizes(groups), c.zones) << c.more[0].i << " " << c.more[0].j;
+    EXPECT_EQ(groups.boundaries.size(), c.boundaries) << c.more[0].i << " " << c.more[0].j;
+  }
+}
+
+// A parcel over a patch's edge has corners shifted one way and the other:
+// its residual is one of them, not a mix of their coordinates that no
+// corner shows, and it joins the parcels inside.
+TEST(GroupDisagreementsTest, AParcelOverTheEdgeShiftsAsOneOfItsCorners) {
+  const XPt2D in(0.8, -0.6), out(-0.8, 0.6);
+  std::vector<ParcelResidual> parcels;
+  for (int i = 5; i < 8; ++i) {
+    parcels.push_back({i, 10, in, in, 0.3});
+    parcels.push_back({i, 11, in, out, 0.3});
+  }
+  const DisagreeingGroups groups = ParcelsGrouped(parcels, 20);
+  EXPECT_EQ(ZoneSizes(groups), std::vector<std::size_t>{6});
+  EXPECT_TRUE(groups.boundaries.empty());
 }
 
 // Reused numbers side by side move by hundreds of metres each their own
