@@ -533,7 +533,11 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
            ".points, _gcp.txt) : "
         << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()
         << " triangles en " << deformation.TileCount() << " tuiles de 10 Mo au plus\n";
-  // A layer without a parcel pairs nothing, which the summary says.
+  // A before layer without a parcel pairs nothing and ends well: the mover
+  // would then move by the sheets alone.
+  if (profile.coverage_warning && before->Features().empty())
+    out << "Attention : " << settings.before_file << " ne contient aucune parcelle : rien n'est "
+        << "apparie\n";
   if (profile.coverage_warning && !before->Features().empty() && !after->Features().empty()) {
     const std::size_t after_count = after->Features().size();
     const std::size_t after_claimed =

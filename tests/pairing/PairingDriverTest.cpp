@@ -228,7 +228,8 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
             "  echecs : 0\n"
             "  vecteurs ecrits : 0\n"
             "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 0 points "
-            "homologues, 0 triangles\n");
+            "homologues, 0 triangles\n"
+            "Attention : avant.shp ne contient aucune parcelle : rien n'est apparie\n");
   EXPECT_EQ(err_.str(), "");
   // The first parcel 1 of the after file is named: the second replaces it.
   EXPECT_EQ(ReadFileBytes("res.log"),

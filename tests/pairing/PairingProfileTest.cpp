@@ -239,6 +239,19 @@ TEST_F(PairingProfileRun, CoverageWarningAlone) {
   EXPECT_EQ(out_.find("Attention : "), std::string::npos) << out_;
 }
 
+// A before layer without a parcel: said, the run ending well as before.
+TEST_F(PairingProfileRun, CoverageWarningOfAnEmptyBeforeLayer) {
+  ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("avant.shp"), "IDU", {}));
+  const std::string warning = "Attention : " + dir_.File("avant.shp") +
+                              " ne contient aucune parcelle : rien n'est apparie\n";
+  ASSERT_EQ(Run(PairingProfile()), 0);
+  EXPECT_NE(out_.find(warning), std::string::npos) << out_;
+  PairingProfile flipped;
+  flipped.coverage_warning = false;
+  ASSERT_EQ(Run(flipped), 0);
+  EXPECT_EQ(out_.find("Attention : "), std::string::npos) << out_;
+}
+
 // Both paired parcels' after rings are cut down to two points: neither
 // gives a homologous point.
 TEST_F(PairingProfileRun, MostlyPairedRequiredAlone) {
