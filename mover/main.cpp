@@ -3,9 +3,15 @@
 
 #include "common/ConsoleText.h"
 #include "common/GuardedRun.h"
+#ifdef XGEO_WITH_GDAL
+#include "ogr/XOgrError.h"
+#endif
 #include "mover/MoverApp.h"
 
 int main(int argc, char** argv) {
+#ifdef XGEO_WITH_GDAL
+  OgrTurnOffSqliteMemoryCount();
+#endif
   return GuardedRun(
       [&] {
         const std::vector<std::string> args(argv, argv + argc);

@@ -32,14 +32,15 @@ void XOgrErrorCapture::Add(const char* message) {
 
 void OgrRegisterDrivers() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    // SQLite counts the memory it holds under one process-wide lock taken
-    // at every allocation: two GeoPackages written side by side (the
-    // pairing's layers, the mover's writer beside its readers) wait on it
-    // for a tenth of their time. The count is a process-wide setting only,
-    // to be made before SQLite starts (refused, and harmless, after), and
-    // nothing here or in GDAL reads it.
-    (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    GDALAllRegister();
-  });
+  std::call_once(once, [] { GDALAllRegister(); });
+}
+
+void OgrTurnOffSqliteMemoryCount() {
+  // SQLite counts the memory it holds under one process-wide lock taken
+  // at every allocation: two GeoPackages written side by side (the
+  // pairing's layers, the mover's writer beside its readers) wait on it
+  // for a tenth of their time. The count can only be set for the whole
+  // process, before SQLite starts (refused, and harmless, after), so the
+  // programs ask for it first thing; a library user keeps SQLite's default.
+  (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }

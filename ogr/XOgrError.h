@@ -24,6 +24,9 @@ class XOgrErrorCapture {
   std::string text_;
 };
 
-// Registers GDAL's drivers, once per process (and turns off SQLite's
-// memory count, see XOgrError.cpp).
+// Registers GDAL's drivers, once per process.
 void OgrRegisterDrivers();
+
+// Process-wide, for a program's main only, before anything opens a
+// GeoPackage: SQLite stops counting its memory under a global lock.
+void OgrTurnOffSqliteMemoryCount();
