@@ -38,9 +38,8 @@ import os
 import random
 import sys
 
-HEADER = ('Version 300\r\nCharset "WindowsLatin1"\r\nDelimiter ","\r\n'
-          'CoordSys Earth Projection 3, 33, "m", 3, 46.5, 44, 49, 700000, 6600000 '
-          'Bounds (75000, 6000000) (1275000, 7200000)\r\n')
+from make_accuracy_data import Layer  # the same MIF/MID writer
+
 NOISE = 0.025
 NEAR = 3.0  # metres around a change whose building vertices it concerns
 
@@ -66,28 +65,6 @@ def field(x, y, scale):
     wx = 1.5 * math.sin(dx / 420.0 + 0.3) + 0.5 * math.cos(dy / 260.0)
     wy = 1.0 * math.cos(dx / 350.0) + 0.7 * math.sin((dx + dy) / 610.0)
     return (x + ax + wx, y + ay + wy)
-
-
-class Layer:
-    def __init__(self, folder, name, columns):
-        self.mif = open(os.path.join(folder, name + '.mif'), 'w', newline='')
-        self.mid = open(os.path.join(folder, name + '.mid'), 'w', newline='')
-        self.mif.write(HEADER + 'Columns %d\r\n' % len(columns))
-        for c in columns:
-            self.mif.write('  %s\r\n' % c)
-        self.mif.write('Data\r\n')
-
-    def region(self, rings, row):
-        self.mif.write('Region %d\r\n' % len(rings))
-        for ring in rings:
-            self.mif.write('  %d\r\n' % len(ring))
-            for x, y in ring:
-                self.mif.write('%.3f %.3f\r\n' % (x, y))
-        self.mid.write(row + '\r\n')
-
-    def close(self):
-        self.mif.close()
-        self.mid.close()
 
 
 def main():

@@ -215,6 +215,18 @@ TEST_P(BrokenChainTest, StopsWithTheCause) {
 const std::vector<std::string> kMove = {"--p", "parc_poly.mif", "--f", "feuil_poly.mif",
                                         "--i", "bati.mif",      "--o", "sortie"};
 
+// What the mover says of kMove, into a folder of its own, with empty pairs
+// accepted (the profile field off).
+std::string SaidWithEmptyPairsAccepted() {
+  MoverProfile flipped;
+  flipped.empty_pairs_refused = false;
+  std::vector<std::string> args = kMove;
+  args.insert(args.end(), {"--o", "sans_controle"});
+  std::string said;
+  EXPECT_EQ(MoveWith(args, flipped, &said), 0);
+  return said;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chains, BrokenChainTest,
     ::testing::Values(
@@ -292,12 +304,7 @@ TEST_F(ChainTest, AnEmptiedSheetIsSaid) {
   EXPECT_NE(r.err.find("Attention : 1 des 2 paires de feuilles de feuil_poly.mif est vide "),
             std::string::npos)
       << r.err;
-  MoverProfile flipped;
-  flipped.empty_pairs_refused = false;
-  std::vector<std::string> args = kMove;
-  args.insert(args.end(), {"--o", "sans_controle"});
-  std::string said;
-  EXPECT_EQ(MoveWith(args, flipped, &said), 0);
+  const std::string said = SaidWithEmptyPairsAccepted();
   EXPECT_EQ(said.find("paires de feuilles"), std::string::npos) << said;
 }
 
@@ -314,12 +321,7 @@ TEST_F(ChainTest, AnEmptyParcelFileIsSaid) {
                        "paire : seules les feuilles de feuil_poly.mif deplacent la couche\n"),
             std::string::npos)
       << r.err;
-  MoverProfile flipped;
-  flipped.empty_pairs_refused = false;
-  std::vector<std::string> args = kMove;
-  args.insert(args.end(), {"--o", "sans_controle"});
-  std::string said;
-  EXPECT_EQ(MoveWith(args, flipped, &said), 0);
+  const std::string said = SaidWithEmptyPairsAccepted();
   EXPECT_EQ(said.find("aucune paire"), std::string::npos) << said;
 }
 

@@ -20,34 +20,16 @@
 #include "mover/MoverApp.h"
 #include "pairing/PairingApp.h"
 #include "support/CliTestSupport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using xgeo_test::ReadFileBytes;
+using xgeo_test::RunResult;
 using xgeo_test::TempDir;
 
 const std::string kExamples = std::string(TARVO_SOURCE_DIR) + "/examples/";
-
-struct RunResult {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-template <class Program>
-RunResult RunIn(Program program, const char* name, const std::vector<std::string>& user_args) {
-  std::vector<std::string> args = {name};
-  args.insert(args.end(), user_args.begin(), user_args.end());
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  RunResult r;
-  r.status = program(args, in, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 std::vector<std::string> PairingSample(const TempDir& dir) {
   return {"--i", kExamples + "parcelles_avant.mif",
@@ -95,8 +77,8 @@ TEST(RunReportFilesTest, EverySummaryFileFollowsTheSchema) {
 
   TempDir pairs;
   const std::string paired = reports.File("pairing.json");
-  const RunResult pairing =
-      RunIn(RunPairing, "TarvoPairing", With(PairingSample(pairs), {"--bilan", paired}));
+  const RunResult pairing = xgeo_test::RunProgram(RunPairing, "TarvoPairing",
+                                                  With(PairingSample(pairs), {"--bilan", paired}));
   ASSERT_EQ(pairing.status, 0) << pairing.err;
   files.push_back(paired);
   const std::string pairing_json = ReadFileBytes(paired);
@@ -110,8 +92,8 @@ TEST(RunReportFilesTest, EverySummaryFileFollowsTheSchema) {
 
   TempDir moved;
   const std::string mover_file = reports.File("mover.json");
-  const RunResult mover =
-      RunIn(RunMover, "TarvoMover", With(MoverSample(pairs, moved), {"--bilan", mover_file, "-q"}));
+  const RunResult mover = xgeo_test::RunProgram(
+      RunMover, "TarvoMover", With(MoverSample(pairs, moved), {"--bilan", mover_file, "-q"}));
   ASSERT_EQ(mover.status, 0) << mover.err;
   EXPECT_EQ(mover.out, "");
   files.push_back(mover_file);
@@ -155,8 +137,9 @@ TEST(RunReportFilesTest, EverySummaryFileFollowsTheSchema) {
     const std::string file = dir.File("bilan.json");
     const std::vector<std::string> args =
         With(m.pairing ? PairingSample(dir) : MoverSample(pairs, dir), m.more);
-    const RunResult r = m.pairing ? RunIn(RunPairing, "TarvoPairing", With(args, {"--bilan", file}))
-                                  : RunIn(RunMover, "TarvoMover", With(args, {"--bilan", file}));
+    const RunResult r =
+        m.pairing ? xgeo_test::RunProgram(RunPairing, "TarvoPairing", With(args, {"--bilan", file}))
+                  : xgeo_test::RunProgram(RunMover, "TarvoMover", With(args, {"--bilan", file}));
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.err, m.message + "\n");
     EXPECT_EQ(FilesBut(dir, "bilan.json"), std::vector<std::string>());
@@ -194,7 +177,8 @@ TEST(RunReportFilesTest, SummaryFileNeverReplacesAnInput) {
   const std::string bytes = ReadFileBytes(before);
   std::vector<std::string> args = PairingSample(dir);
   args[1] = before;
-  const RunResult r = RunIn(RunPairing, "TarvoPairing", With(args, {"-q", "--bilan", before}));
+  const RunResult r =
+      xgeo_test::RunProgram(RunPairing, "TarvoPairing", With(args, {"-q", "--bilan", before}));
   EXPECT_EQ(r.status, -1);
   EXPECT_NE(r.err.find(before), std::string::npos) << r.err;
   EXPECT_EQ(ReadFileBytes(before), bytes);
@@ -204,7 +188,8 @@ TEST(RunReportFilesTest, SchemaRefusesAWrongSummary) {
   XGEO_REQUIRE_TOOL("python3");
   TempDir dir;
   TempDir pairs;
-  const RunResult r = RunIn(RunPairing, "TarvoPairing",
+  const RunResult r =
+      xgeo_test::RunProgram(RunPairing, "TarvoPairing",
                             With(PairingSample(pairs), {"--bilan", dir.File("ok.json"), "-q"}));
   ASSERT_EQ(r.status, 0) << r.err;
   std::string json = ReadFileBytes(dir.File("ok.json"));
@@ -232,9 +217,13 @@ TEST(RunReportFilesTest, SchemaRefusesAWrongSummary) {
 TEST(MoverLogFileTest, GdalReadsTheDefaultLog) {
   XGEO_REQUIRE_TOOL("ogrinfo");
   TempDir pairs;
-  ASSERT_EQ(RunIn(RunPairing, "TarvoPairing", With(PairingSample(pairs), {"-q"})).status, 0);
+  ASSERT_EQ(
+      xgeo_test::RunProgram(RunPairing, "TarvoPairing", With(PairingSample(pairs), {"-q"})).status,
+      0);
   TempDir moved;
-  ASSERT_EQ(RunIn(RunMover, "TarvoMover", With(MoverSample(pairs, moved), {"-q"})).status, 0);
+  ASSERT_EQ(
+      xgeo_test::RunProgram(RunMover, "TarvoMover", With(MoverSample(pairs, moved), {"-q"})).status,
+      0);
   const std::string log = moved.File("TavroMover_log.csv");
   std::string output;
   const int status = xgeo_test::RunCommand("ogrinfo -ro -al -q '" + log + "' 2>&1", &output);
@@ -249,10 +238,10 @@ TEST(MoverLogFileTest, GdalReadsTheDefaultLog) {
   EXPECT_EQ(features, lines.size() - 1);
 
   TempDir earlier;
-  ASSERT_EQ(
-      RunIn(RunMover, "TarvoMover", With(MoverSample(pairs, earlier), {"-q", "--compat", "o"}))
-          .status,
-      0);
+  ASSERT_EQ(xgeo_test::RunProgram(RunMover, "TarvoMover",
+                                  With(MoverSample(pairs, earlier), {"-q", "--compat", "o"}))
+                .status,
+            0);
   EXPECT_EQ(ReadFileBytes(earlier.File("TavroMover_log.csv")).rfind("1.3\r\nX,Y,Message\r\n", 0),
             0u);
 }

@@ -51,11 +51,7 @@ XFileIdentity IdentityOf(const struct stat& info) {
   XFileIdentity identity;
   identity.regular = S_ISREG(info.st_mode);
   identity.size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
-#if defined(__APPLE__)
-  const struct timespec& when = info.st_mtimespec;
-#else
-  const struct timespec& when = info.st_mtim;
-#endif
+  const auto& when = info.st_mtim;
   identity.modified = static_cast<int64_t>(when.tv_sec) * 1000000000 + when.tv_nsec;
   identity.device = static_cast<uint64_t>(info.st_dev);
   identity.inode = static_cast<uint64_t>(info.st_ino);
