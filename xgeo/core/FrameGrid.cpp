@@ -125,7 +125,7 @@ void FrameGrid::BuildLevel(const std::vector<XFrame>& frames, const std::vector<
     kept.push_back(i);
     for (int32_t y = r.y0; y <= r.y1; ++y)
       for (int32_t x = r.x0; x <= r.x1; ++x)
-        ++start_[static_cast<std::size_t>(y) * nx_ + x + 1];
+        ++start_[CellIndex(x, y) + 1];
   }
   // The wide frames in cells of their size. Each level holds fewer frames
   // than the one above (its cells are at least its mean frame, which some
@@ -150,7 +150,7 @@ void FrameGrid::BuildLevel(const std::vector<XFrame>& frames, const std::vector<
     const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
     for (int32_t y = r.y0; y <= r.y1; ++y)
       for (int32_t x = r.x0; x <= r.x1; ++x)
-        entries_[fill[static_cast<std::size_t>(y) * nx_ + x]++] = i;
+        entries_[fill[CellIndex(x, y)]++] = i;
   }
 }
 
@@ -174,7 +174,7 @@ void FrameGrid::AppendSorted(const XFrame& f, std::vector<uint32_t>& out) const 
     const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
     if (r.x0 == r.x1 && r.y0 == r.y1) {
       // One cell: its list and the wide frames are both in increasing order.
-      const std::size_t c = static_cast<std::size_t>(r.y0) * nx_ + r.x0;
+      const std::size_t c = CellIndex(r.x0, r.y0);
       out.resize(out.size() + (start_[c + 1] - start_[c]) + always_.size());
       std::merge(entries_.begin() + start_[c], entries_.begin() + start_[c + 1], always_.begin(),
                  always_.end(), out.begin() + begin);
@@ -182,7 +182,7 @@ void FrameGrid::AppendSorted(const XFrame& f, std::vector<uint32_t>& out) const 
       out.insert(out.end(), always_.begin(), always_.end());
       for (int32_t y = r.y0; y <= r.y1; ++y) {
         for (int32_t x = r.x0; x <= r.x1; ++x) {
-          const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
+          const std::size_t c = CellIndex(x, y);
           out.insert(out.end(), entries_.begin() + start_[c], entries_.begin() + start_[c + 1]);
         }
       }
@@ -211,10 +211,9 @@ void FrameGrid::AppendUnsorted(const XFrame& f, std::vector<uint32_t>& out) cons
   if (!entries_.empty()) {
     const Range r = Cells(f.xmin, f.ymin, f.xmax, f.ymax);
     for (int32_t y = r.y0; y <= r.y1; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * nx_;
       // The cells of a row are consecutive: so are their entries.
-      out.insert(out.end(), entries_.begin() + start_[row + r.x0],
-                 entries_.begin() + start_[row + r.x1 + 1]);
+      out.insert(out.end(), entries_.begin() + start_[CellIndex(r.x0, y)],
+                 entries_.begin() + start_[CellIndex(r.x1, y) + 1]);
     }
   }
   if (wide_ != nullptr) wide_->AppendUnsorted(f, out);

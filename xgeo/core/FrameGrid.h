@@ -43,6 +43,11 @@ class FrameGrid {
     int32_t x0, y0, x1, y1;
   };
   Range Cells(double xmin, double ymin, double xmax, double ymax) const;
+  // Index of cell (x, y), both within the grid.
+  std::size_t CellIndex(int32_t x, int32_t y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(nx_) +
+           static_cast<std::size_t>(x);
+  }
   // Build at depth levels of wide frames below the first.
   void BuildLevel(const std::vector<XFrame>& frames, const std::vector<uint8_t>* keep,
                   double min_cell, int depth);

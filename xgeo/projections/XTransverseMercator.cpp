@@ -87,8 +87,9 @@ XPt2D TransverseMercatorDirect(const XTransverseMercator& tm, double lambda, dou
   double x = d[0] * big_l;
   double y = d[0] * big_lambda;
   for (int k = 1; k <= 4; ++k) {
-    x += d[k] * std::sinh(2.0 * k * big_l) * std::cos(2.0 * k * big_lambda);
-    y += d[k] * std::cosh(2.0 * k * big_l) * std::sin(2.0 * k * big_lambda);
+    const double dk = d[static_cast<std::size_t>(k)];
+    x += dk * std::sinh(2.0 * k * big_l) * std::cos(2.0 * k * big_lambda);
+    y += dk * std::cosh(2.0 * k * big_l) * std::sin(2.0 * k * big_lambda);
   }
   return XPt2D(tm.xs + tm.n * x, tm.ys + tm.n * y);
 }
@@ -101,8 +102,9 @@ XPt2D TransverseMercatorInverse(const XTransverseMercator& tm, double x, double 
   double big_lambda = lambda1;
   double big_l = l1;
   for (int k = 1; k <= 4; ++k) {
-    big_lambda -= f[k] * std::cosh(2.0 * k * l1) * std::sin(2.0 * k * lambda1);
-    big_l -= f[k] * std::sinh(2.0 * k * l1) * std::cos(2.0 * k * lambda1);
+    const double fk = f[static_cast<std::size_t>(k)];
+    big_lambda -= fk * std::cosh(2.0 * k * l1) * std::sin(2.0 * k * lambda1);
+    big_l -= fk * std::sinh(2.0 * k * l1) * std::cos(2.0 * k * lambda1);
   }
   const double lambda = tm.lambda_c + std::atan(std::sinh(big_l) / std::cos(big_lambda));
   const double p = std::asin(std::sin(big_lambda) / std::cosh(big_l));
