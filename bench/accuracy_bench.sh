@@ -48,9 +48,9 @@ done
 
 # The changes of real vintages planted in a rural and a dense set
 # (bench/make_change_data.py): per kind, the changed parcels the pairing
-# names and the buildings near them (bench/change_eval.py); on two seeds,
+# names and the buildings near them (bench/change_eval.py); on five seeds,
 # so that no threshold is judged on one generated set.
-for seed in 33 34; do
+for seed in 33 34 35 36 37; do
   for kind in rural dense; do
     d=$work/$kind$seed
     echo "== graine $seed, $(python3 "$root/bench/make_change_data.py" "$d" "$kind" "$seed")"

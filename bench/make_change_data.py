@@ -27,8 +27,9 @@ over kilometres) or "dense" (urban plots of 5 to 10 m).
 Writes parcelles_avant/apres.mif/.mid (linked by IDU), feuilles.mif/.mid
 (sheets as before/after pairs), batiments.mif/.mid (a building in every
 parcel), verite_batiments.txt (the true after position of every building
-vertex: the smooth field, or the after parcels' field in the zone; then the
-changes within 3 m, or "-") and changements.txt (kind, then the numbers of
+vertex: the smooth field, or the after parcels' field in the zone, the
+zone's shift at their vertices interpolated across each parcel by mean
+value coordinates; then the changes within 3 m, or "-") and changements.txt (kind, then the numbers of
 the before parcels it changed; "propre" lines list the clean ones).
 
 Usage: make_change_data.py FOLDER rural|dense [SEED]
@@ -65,6 +66,25 @@ def field(x, y, scale):
     wx = 1.5 * math.sin(dx / 420.0 + 0.3) + 0.5 * math.cos(dy / 260.0)
     wy = 1.0 * math.cos(dx / 350.0) + 0.7 * math.sin((dx + dy) / 610.0)
     return (x + ax + wx, y + ay + wy)
+
+
+def mean_value(ring, pt, values):
+    """The values at the vertices of a ring interpolated at a point inside
+    it by mean value coordinates (Floater): smooth inside, linear along
+    each edge, the same whichever vertex the ring starts at."""
+    weights = []
+    count = len(ring)
+
+    def angle(u, v):
+        ux, uy, vx, vy = u[0] - pt[0], u[1] - pt[1], v[0] - pt[0], v[1] - pt[1]
+        return math.atan2(ux * vy - uy * vx, ux * vx + uy * vy)
+    for i in range(count):
+        prev, here, nxt = ring[i - 1], ring[i], ring[(i + 1) % count]
+        r = math.hypot(here[0] - pt[0], here[1] - pt[1])
+        if r < 1e-9:
+            return values[i]
+        weights.append((math.tan(angle(prev, here) / 2) + math.tan(angle(here, nxt) / 2)) / r)
+    return sum(w * v for w, v in zip(weights, values)) / sum(weights)
 
 
 def main():
@@ -369,17 +389,15 @@ def main():
         bld = [(bx, by), (bx, by + h), (bx + w, by + h), (bx + w, by), (bx, by)]
         bld = [(round(x, 3), round(y, 3)) for x, y in bld]
         batiments.region([bld], str(num))
-        # In the zone the truth is the after parcels' field: the shift of the
-        # corners of the building's parcel, interpolated across it.
-        c00, c01 = corner[(a, b)], corner[(a, b + 1)]
-        c11, c10 = corner[(a + 1, b + 1)], corner[(a + 1, b)]
-        flags = [1.0 if in_zone(c) else 0.0 for c in (c00, c01, c11, c10)]
+        # In the zone the truth is the after parcels' field: the shift of
+        # every vertex of the building's parcel (its bends too: a bend
+        # outside the zone keeps the old survey, though both ends of its
+        # boundary lie inside), interpolated across it.
+        flags = [1.0 if in_zone(c) else 0.0 for c in before[k]]
         for x, y in bld:
             t = field(x, y, p['scale'])
-            u = (x - xs[a]) / (xs[a + 1] - xs[a])
-            v = (y - ys[b]) / (ys[b + 1] - ys[b])
-            lam = (flags[0] * (1 - u) * (1 - v) + flags[1] * (1 - u) * v +
-                   flags[2] * u * v + flags[3] * u * (1 - v))
+            lam = flags[0] if min(flags) == max(flags) else \
+                mean_value(before[k], (x, y), flags)
             kinds = sorted({nm for nm, ax0, ay0, ax1, ay1 in near
                             if ax0 - NEAR <= x <= ax1 + NEAR and ay0 - NEAR <= y <= ay1 + NEAR})
             truth_lines.append('%.4f %.4f %s' % (t[0] + lam * ZONE_SHIFT[0],
