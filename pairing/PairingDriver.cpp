@@ -294,13 +294,14 @@ bool ParcelsReadable(const XGeoClass& parcels, const std::string& path, std::ost
 }
 
 // A quarter or more of either layer without a partner: an after layer of a
-// part of the place only, or another link attribute.
+// part of the place only, or another link attribute. On standard error, as
+// every warning: -q hides the output only.
 void WarnCoverage(std::size_t before_count, std::size_t before_alone, std::size_t after_count,
-                  std::size_t after_alone, std::ostream& out) {
-  const auto warn = [&out](std::size_t alone, std::size_t count, const char* side,
+                  std::size_t after_alone, std::ostream& err) {
+  const auto warn = [&err](std::size_t alone, std::size_t count, const char* side,
                            const char* other) {
     if (!(alone * 4 > count)) return;
-    out << "Attention : " << alone << " des " << count << " parcelles " << side << " ("
+    err << "Attention : " << alone << " des " << count << " parcelles " << side << " ("
         << TextFormat("%.0f", 100.0 * static_cast<double>(alone) / static_cast<double>(count))
         << " %) n'ont pas de partenaire dans le fichier " << other
         << " : les fichiers ne couvrent pas le meme territoire ?\n";
@@ -533,19 +534,20 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
            ".points, _gcp.txt) : "
         << deformation.PointCount() << " points homologues, " << deformation.TriangleCount()
         << " triangles en " << deformation.TileCount() << " tuiles de 10 Mo au plus\n";
+  // Nothing paired at all is the error, which says more than a share.
+  if (!PairedAny(summary, settings, err)) return kFailure;
   // A before layer without a parcel pairs nothing and ends well: the mover
   // would then move by the sheets alone.
   if (profile.coverage_warning && before->Features().empty())
-    out << "Attention : " << settings.before_file << " ne contient aucune parcelle : rien n'est "
+    err << "Attention : " << settings.before_file << " ne contient aucune parcelle : rien n'est "
         << "apparie\n";
   if (profile.coverage_warning && !before->Features().empty() && !after->Features().empty()) {
     const std::size_t after_count = after->Features().size();
     const std::size_t after_claimed =
         summary.paired + summary.after_duplicated + summary.after_keyless;
     WarnCoverage(before->Features().size(), summary.unpaired, after_count,
-                 after_count > after_claimed ? after_count - after_claimed : 0, out);
+                 after_count > after_claimed ? after_count - after_claimed : 0, err);
   }
-  if (!PairedAny(summary, settings, err)) return kFailure;
   if (!Plausible(summary, settings.max_median_vector, err)) return kFailure;
   if (profile.mostly_paired_required && !MostlyPaired(engine.Outcomes(), settings, err))
     return kFailure;

@@ -228,9 +228,8 @@ TEST_F(PairingRunTest, EmptyBeforeFile) {
             "  echecs : 0\n"
             "  vecteurs ecrits : 0\n"
             "Deformation pour PROJ, QGIS et GDAL (_tinshift.json, .points, _gcp.txt) : 0 points "
-            "homologues, 0 triangles\n"
-            "Attention : avant.shp ne contient aucune parcelle : rien n'est apparie\n");
-  EXPECT_EQ(err_.str(), "");
+            "homologues, 0 triangles\n");
+  EXPECT_EQ(err_.str(), "Attention : avant.shp ne contient aucune parcelle : rien n'est apparie\n");
   // The first parcel 1 of the after file is named: the second replaces it.
   EXPECT_EQ(ReadFileBytes("res.log"),
             "1.6\r\nTarvoPairing --i avant.shp --o apres.shp --r res --a ID --b ID --w o "
@@ -927,11 +926,12 @@ TEST_F(PairingRunTest, LayersCoveringDifferentGroundAreSaid) {
   for (const Case& c : cases) {
     WriteRowOfParcels(c.first, c.last);
     EXPECT_EQ(Run(kRun), 0) << err_.str();
-    const std::size_t at = out_.str().find("Attention : ");
-    EXPECT_EQ(at == std::string::npos ? std::string() : out_.str().substr(at), c.warning)
+    const std::size_t at = err_.str().find("Attention : ");
+    EXPECT_EQ(at == std::string::npos ? std::string() : err_.str().substr(at), c.warning)
         << c.first << "-" << c.last;
+    EXPECT_EQ(out_.str().find("Attention : "), std::string::npos) << out_.str();
     EXPECT_EQ(Run(RunWith({"--compat", "o"})), 0);
-    EXPECT_EQ(out_.str().find("Attention : "), std::string::npos);
+    EXPECT_EQ(err_.str().find("Attention : "), std::string::npos);
   }
   // The other way round: the after layer reaches farther.
   std::vector<TinyFeature> before, after;
@@ -942,10 +942,10 @@ TEST_F(PairingRunTest, LayersCoveringDifferentGroundAreSaid) {
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", before));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", after));
   EXPECT_EQ(Run(kRun), 0) << err_.str();
-  EXPECT_NE(out_.str().find("Attention : 4 des 8 parcelles apres (50 %) n'ont pas de partenaire "
+  EXPECT_NE(err_.str().find("Attention : 4 des 8 parcelles apres (50 %) n'ont pas de partenaire "
                             "dans le fichier avant"),
             std::string::npos)
-      << out_.str();
+      << err_.str();
 }
 
 }  // namespace

@@ -232,11 +232,11 @@ TEST_F(PairingProfileRun, CoverageWarningAlone) {
               {"Z", {SquareAt(kX + 240)}}});
   const std::string warning = "Attention : 3 des 4 parcelles apres (75 %) n'ont pas de partenaire";
   ASSERT_EQ(Run(PairingProfile()), 0);
-  EXPECT_NE(out_.find(warning), std::string::npos) << out_;
+  EXPECT_NE(err_.find(warning), std::string::npos) << err_;
   PairingProfile flipped;
   flipped.coverage_warning = false;
   ASSERT_EQ(Run(flipped), 0);
-  EXPECT_EQ(out_.find("Attention : "), std::string::npos) << out_;
+  EXPECT_EQ(err_.find("Attention : "), std::string::npos) << err_;
 }
 
 // A before layer without a parcel: said, the run ending well as before.
@@ -245,11 +245,11 @@ TEST_F(PairingProfileRun, CoverageWarningOfAnEmptyBeforeLayer) {
   const std::string warning = "Attention : " + dir_.File("avant.shp") +
                               " ne contient aucune parcelle : rien n'est apparie\n";
   ASSERT_EQ(Run(PairingProfile()), 0);
-  EXPECT_NE(out_.find(warning), std::string::npos) << out_;
+  EXPECT_NE(err_.find(warning), std::string::npos) << err_;
   PairingProfile flipped;
   flipped.coverage_warning = false;
   ASSERT_EQ(Run(flipped), 0);
-  EXPECT_EQ(out_.find("Attention : "), std::string::npos) << out_;
+  EXPECT_EQ(err_.find("Attention : "), std::string::npos) << err_;
 }
 
 // Both paired parcels' after rings are cut down to two points: neither
