@@ -40,6 +40,19 @@ std::string ValidName(const std::string& name, std::size_t position) {
   return valid;
 }
 
+// Tabs and line ends made spaces: a MID row is a line of tab-separated
+// values. True when one was.
+bool SpaceBreaks(std::string& value) {
+  bool changed = false;
+  for (char& c : value) {
+    if (c == '\t' || c == '\r' || c == '\n') {
+      c = ' ';
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 bool AllFinite(const std::vector<XPt2D>& points) {
@@ -120,6 +133,21 @@ void MifMidWriter::AppendNumber(double v) {
   out.imbue(std::locale::classic());
   out << std::fixed << std::setprecision(decimals_) << v;
   text_ += out.str();
+}
+
+double MifMidWriter::WrittenCoordinate(double v) const {
+  if (!std::isfinite(v)) return v;
+  std::string text;
+  AppendFixed(text, v, decimals_);
+  double read = v;
+  (void)std::from_chars(text.data(), text.data() + text.size(), read);
+  return read;
+}
+
+std::string MifMidWriter::WrittenValue(const std::string& value) const {
+  std::string written = value;
+  if (protection_) (void)SpaceBreaks(written);
+  return written;
 }
 
 void MifMidWriter::AppendCount(std::size_t n) {
@@ -231,14 +259,7 @@ void MifMidWriter::AppendValue(const std::string& value) {
     return;
   }
   clean_ = value;
-  bool changed = false;
-  for (char& c : clean_) {
-    if (c == '\t' || c == '\r' || c == '\n') {
-      c = ' ';
-      changed = true;
-    }
-  }
-  if (changed) ++changed_values_;
+  if (SpaceBreaks(clean_)) ++changed_values_;
   if (clean_.find('"') == std::string::npos) {
     text_ += clean_;
     return;

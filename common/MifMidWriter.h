@@ -70,6 +70,13 @@ class MifMidWriter {
   // One MID line: the values separated by tabs.
   [[nodiscard]] bool WriteRow(const std::vector<std::string>& values);
 
+  // What a reader of these files gets back of a coordinate written (v in
+  // the fixed notation of the header's system, read as the nearest double)
+  // and of a value (its tabs and line ends made spaces, protection on), so
+  // that a copy of the records in another format holds the same data.
+  double WrittenCoordinate(double v) const;
+  std::string WrittenValue(const std::string& value) const;
+
   // False once a write to either stream has failed.
   bool Good() const { return mif_.good() && mid_.good(); }
 

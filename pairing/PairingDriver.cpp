@@ -219,7 +219,12 @@ std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>&
   if (!check.Finish()) return check.FailedPath();
   if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log));
   std::string message;
-  const std::string failed = layers.Finish(message);
+  std::vector<std::string> temporaries;
+  for (OutputFile* file : engine.Outputs().Files()) {
+    (void)file->Close();
+    temporaries.push_back(file->TemporaryPath());
+  }
+  const std::string failed = layers.Finish(temporaries, message);
   if (!failed.empty()) {
     err << "Ecriture impossible de " << failed << " : " << message << "\n";
     return failed;
@@ -421,6 +426,17 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     err << "Creation impossible de " << engine.Outputs().FailedOutput() << "\n";
     return kFailure;
   }
+  // The layers of another format are written from the records as they
+  // come, beside the MIF/MID files the other outputs are made from.
+  PairingLayerWriter layers;
+  std::string layer_message;
+  if (!format.IsMif() && !layers.Open(engine.Outputs().LayerTargets(), format, settings.database,
+                                      ProjectionEpsgCode(XGeoPref::Projection),
+                                      engine.Outputs().RecordCharset(), layer_message)) {
+    err << "Creation impossible de " << layers.FailedPath() << " : " << layer_message << "\n";
+    return kFailure;
+  }
+  if (layers.IsOpen()) engine.Outputs().FeedLayers(layers);
   OutputFile log;
   if (!log.Open(settings.result_name + ".log", settings.output_capacity)) {
     err << "Creation impossible de " << log.FinalPath() << "\n";
@@ -490,12 +506,8 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
   }
-  // The layers of another format are written while the deformation and
-  // the check layer are.
-  PairingLayerWriter layers;
-  if (failed.empty() && !format.IsMif())
-    failed = layers.Start(engine.Outputs().Files(), format, settings.database,
-                          ProjectionEpsgCode(XGeoPref::Projection));
+  // The layers of another format have their last records.
+  engine.Outputs().EndLayers();
   if (failed.empty())
     failed = WriteDeformation(engine, settings.result_name,
                               static_cast<std::size_t>(settings.threads), deformation);

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "pairing/PairingLayers.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <thread>
 
-#include "common/OutputFile.h"
+#include "common/MifMidWriter.h"
 #include "xgeo/core/XPath.h"
-#include "xgeo/formats/XMifMid.h"
-#include "xgeo/model/XGeoLoadGuard.h"
-#include "xgeo/model/XGeoVector.h"
 
 namespace {
-
-// The layer name of a pairing output file: its final name without the
-// folder and the extension ("res_vec").
-std::string LayerNameOf(const OutputFile& mif) {
-  return PathBaseName(mif.FinalPath());
-}
 
 std::vector<XOgrField> PairingFields() {
   return {{"JOINT_VALUE", XOgrFieldKind::String, 40, 0},
@@ -28,167 +19,125 @@ std::vector<XOgrField> PairingFields() {
           {"NUM", XOgrFieldKind::Integer, 0, 0}};
 }
 
-// One object of a MIF/MID pair read back: its vertices, part sizes and
-// values (no vertex: an object NONE).
-struct ReadObject {
-  std::vector<XPt2D> points;
-  std::vector<std::size_t> sizes;
-  std::vector<std::string> values;
-};
-
-// Objects read on one thread and written on another, in batches: reading
-// the MIF/MID back costs a third of writing the layer, and is done while
-// the layer is written. At most kQueuedBatches batches wait.
+// Batches of records sent by the engine and written by a layer's thread,
+// in order. The engine never waits: it writes its own files meanwhile, and
+// the deformation that follows them is on the run's way, the layer not.
 class ObjectQueue {
  public:
-  static constexpr std::size_t kBatch = 4096;
-  static constexpr std::size_t kQueuedBatches = 4;
-
-  // Waits for room; false when the reading is to stop (the writer failed).
-  bool Push(std::vector<ReadObject> batch) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return batches_.size() < kQueuedBatches || stopped_; });
-    if (stopped_) return false;
+  void Push(std::vector<LayerObject> batch) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_) return;
     batches_.push_back(std::move(batch));
     ready_.notify_one();
-    return true;
   }
-  // The reader is done (message: why it failed, empty when every object
-  // was read).
-  void Close(std::string message) {
+  // Every batch is pushed.
+  void Close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
-    message_ = std::move(message);
     ready_.notify_one();
   }
-  // The writer gives up: the reader stops at its next batch.
+  // The writer gives up: what comes is dropped.
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
-    room_.notify_one();
+    batches_.clear();
   }
-  // The next batch; false once the reader is done and every batch taken.
-  bool Pop(std::vector<ReadObject>& batch) {
+  // The next batch; false once the queue is closed and every batch taken.
+  bool Pop(std::vector<LayerObject>& batch) {
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [this] { return !batches_.empty() || closed_; });
     if (batches_.empty()) return false;
     batch = std::move(batches_.front());
     batches_.pop_front();
-    room_.notify_one();
     return true;
-  }
-  std::string Message() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return message_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::condition_variable room_;
-  std::deque<std::vector<ReadObject>> batches_;
+  std::deque<std::vector<LayerObject>> batches_;
   bool closed_ = false;
   bool stopped_ = false;
-  std::string message_;
 };
 
-// Reads every object and row of an open MIF/MID pair in file order into
-// the queue; the reason of a failure, empty when all were read.
-std::string ReadObjects(XMifMid& map, const std::string& mif_path, ObjectQueue& queue) {
-  std::map<int32_t, XGeoVector*> by_row;
-  for (XGeoVector* feature : map.Features())
-    by_row[feature->RecordIndex()] = feature;
-  std::vector<std::string> row;
-  std::vector<ReadObject> batch;
-  for (int32_t r = 0; r < map.ObjectCount(); ++r) {
-    if (!map.ReadRow(r, row))
-      return "relecture impossible de la ligne " + std::to_string(r + 1) + " de " + mif_path;
-    batch.emplace_back();
-    ReadObject& object = batch.back();
-    for (std::size_t k = 1; k < row.size(); k += 2)
-      object.values.push_back(std::move(row[k]));
-    const auto found = by_row.find(r);
-    if (found != by_row.end()) {
-      XGeoVector* feature = found->second;
-      XGeoLoadGuard guard(feature);
-      if (!guard.Ok())
-        return "relecture impossible de l'objet " + std::to_string(r + 1) + " de " + mif_path;
-      object.points.reserve(feature->NbPt());
-      for (uint32_t i = 0; i < feature->NbPt(); ++i)
-        object.points.push_back(feature->Pt(i));
-      for (uint32_t k = 0; k < feature->NbPart(); ++k) {
-        const uint32_t end = k + 1 < feature->NbPart() ? feature->Part(k + 1) : feature->NbPt();
-        object.sizes.push_back(end - feature->Part(k));
-      }
-    }
-    if (batch.size() == ObjectQueue::kBatch) {
-      if (!queue.Push(std::move(batch))) return std::string();
-      batch = std::vector<ReadObject>();
-    }
-  }
-  if (!batch.empty()) (void)queue.Push(std::move(batch));
-  return std::string();
-}
-
-// Writes the layer of one MIF/MID pair; false with message on failure.
-bool ConvertOne(const std::string& mif_path, const OutputFormat& format, const std::string& path,
-                const std::string& layer, int epsg, bool polygons, LayerOutput& output,
-                std::string& message) {
-  XMifMid map;
-  if (!map.Open(mif_path)) {
-    message = "relecture impossible de " + mif_path;
-    return false;
-  }
-  LayerOutput::Layout layout;
-  layout.fields = PairingFields();
-  layout.charset = map.Charset();
-  layout.epsg = epsg;
-  layout.shape = polygons ? 2 : 1;
-  // From here on the map is the reader's alone.
-  ObjectQueue queue;
-  std::thread reader([&map, &mif_path, &queue] { queue.Close(ReadObjects(map, mif_path, queue)); });
-  bool ok = output.Open(format, path, layer, layout);
-  std::vector<ReadObject> batch;
-  while (ok && queue.Pop(batch)) {
-    for (const ReadObject& object : batch) {
-      LayerFeature out;
-      out.points = &object.points;
-      out.part_sizes = &object.sizes;
-      out.closed = polygons;
-      out.values = &object.values;
-      if (!output.Write(out)) {
-        ok = false;
-        break;
-      }
-    }
-  }
-  if (!ok) {
-    message = output.Error();
-    queue.Stop();
-  }
-  reader.join();
-  if (ok && !queue.Message().empty()) {
-    message = queue.Message();
-    ok = false;
-  }
-  return ok;
-}
+// Records kept before they are sent: a batch is a lock taken.
+constexpr std::size_t kSentBatch = 4096;
 
 }  // namespace
 
 struct PairingLayerWriter::Layer {
-  std::string mif;   // the MIF/MID read back
   std::string path;  // the output's final path
   std::string name;  // its layer name
   bool polygons = false;
   LayerOutput output;
+  ObjectQueue queue;
   std::string message;  // why it failed; empty when written
   bool ok = false;
 };
 
+bool PairingLayerWriter::WriteQueued(Layer& layer) {
+  std::vector<LayerObject> batch;
+  while (layer.queue.Pop(batch)) {
+    for (const LayerObject& object : batch) {
+      LayerFeature out;
+      out.points = &object.points;
+      out.part_sizes = &object.sizes;
+      out.closed = layer.polygons;
+      out.values = &object.values;
+      if (!layer.output.Write(out)) {
+        layer.message = layer.output.Error();
+        layer.queue.Stop();
+        return false;
+      }
+    }
+  }
+  if (!layer.output.Close()) {
+    layer.message = layer.output.Error();
+    return false;
+  }
+  return true;
+}
+
+LayerRecords::LayerRecords(const MifMidWriter& like, PairingLayerWriter* feed)
+    : like_(like), feed_(feed) {}
+
+void LayerRecords::Add(PairingLayer layer, const std::vector<XPt2D>& points,
+                       const std::vector<std::size_t>& sizes, const std::vector<std::string>& row) {
+  std::vector<LayerObject>& kept = kept_[static_cast<std::size_t>(layer)];
+  kept.emplace_back();
+  LayerObject& object = kept.back();
+  // The writer makes an object with a coordinate not finite empty.
+  if (!like_.Protection() || AllFinite(points)) {
+    std::size_t next = 0;
+    for (const std::size_t size : sizes) {
+      const std::size_t count = std::min(size, points.size() - next);
+      object.sizes.push_back(count);
+      for (const std::size_t end = next + count; next < end; ++next) {
+        object.points.push_back(
+            {like_.WrittenCoordinate(points[next].x), like_.WrittenCoordinate(points[next].y)});
+      }
+    }
+  }
+  for (const std::string& value : row)
+    object.values.push_back(like_.WrittenValue(value));
+  if (feed_ != nullptr && kept.size() >= kSentBatch) {
+    feed_->Send(layer, std::move(kept));
+    kept.clear();
+  }
+}
+
+void LayerRecords::SendTo(PairingLayerWriter& feed) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (kept_[k].empty()) continue;
+    feed.Send(static_cast<PairingLayer>(k), std::move(kept_[k]));
+    kept_[k].clear();
+  }
+}
+
 PairingLayerWriter::PairingLayerWriter() = default;
 
 PairingLayerWriter::~PairingLayerWriter() {
+  End();
   Join();
 }
 
@@ -198,51 +147,75 @@ void PairingLayerWriter::Join() {
   threads_.clear();
 }
 
-std::string PairingLayerWriter::Start(const std::vector<OutputFile*>& files,
-                                      const OutputFormat& format, const std::string& database,
-                                      int epsg) {
-  files_ = files;
-  for (std::size_t i = 0; i + 1 < files.size(); i += 2) {
-    OutputFile& mif = *files[i];
-    OutputFile& mid = *files[i + 1];
-    if (!mif.Close()) return mif.FinalPath();
-    if (!mid.Close()) return mid.FinalPath();
+bool PairingLayerWriter::Open(const std::vector<Target>& targets, const OutputFormat& format,
+                              const std::string& database, int epsg, const std::string& charset,
+                              std::string& message) {
+  LayerOutput::Layout layout;
+  layout.fields = PairingFields();
+  layout.charset = charset;
+  layout.epsg = epsg;
+  for (const Target& target : targets) {
     auto layer = std::make_unique<Layer>();
-    layer->name = LayerNameOf(mif);
-    layer->polygons =
-        layer->name.size() >= 5 && layer->name.compare(layer->name.size() - 5, 5, "_poly") == 0;
-    const std::string& final_mif = mif.FinalPath();
+    layer->name = PathBaseName(target.mif);
+    layer->polygons = target.kind == PairingLayer::kPolygons;
     const std::string base =
-        final_mif.substr(0, final_mif.size() - PathExtension(final_mif).size());
+        target.mif.substr(0, target.mif.size() - PathExtension(target.mif).size());
     layer->path = format.IsDatabase() ? database : LayerOutput::PathFor(format, base);
-    layer->mif = mif.TemporaryPath();
     layers_.push_back(std::move(layer));
   }
-  auto convert = [format, epsg](Layer& layer) {
-    layer.ok = ConvertOne(layer.mif, format, layer.path, layer.name, epsg, layer.polygons,
-                          layer.output, layer.message);
-    if (layer.ok && !layer.output.Close()) {
-      layer.ok = false;
+  auto write = [format, layout](Layer& layer, bool opened) {
+    LayerOutput::Layout own = layout;
+    own.shape = layer.polygons ? 2 : 1;
+    if (!opened && !layer.output.Open(format, layer.path, layer.name, own)) {
       layer.message = layer.output.Error();
+      layer.queue.Stop();
+      return;
     }
+    layer.ok = WriteQueued(layer);
   };
-  // Each layer is a file of its own: the vectors and the polygons are
-  // written side by side, each on its thread (GDAL keeps data sources
-  // apart). The tables of a database are written one after the other, on
-  // one connection at a time.
+  // The tables of a database are made and written one after the other, on
+  // one connection at a time: their records wait meanwhile.
   if (format.IsDatabase()) {
-    threads_.emplace_back([this, convert] {
+    threads_.emplace_back([this, write] {
       for (const std::unique_ptr<Layer>& layer : layers_)
-        convert(*layer);
+        write(*layer, false);
     });
-  } else {
-    for (const std::unique_ptr<Layer>& layer : layers_)
-      threads_.emplace_back(convert, std::ref(*layer));
+    return true;
   }
-  return std::string();
+  // Each layer is a file of its own, made now and written on its thread
+  // (GDAL keeps data sources apart).
+  for (const std::unique_ptr<Layer>& layer : layers_) {
+    LayerOutput::Layout own = layout;
+    own.shape = layer->polygons ? 2 : 1;
+    if (!layer->output.Open(format, layer->path, layer->name, own)) {
+      failed_path_ = layer->path;
+      message = layer->output.Error();
+      End();
+      return false;
+    }
+  }
+  for (const std::unique_ptr<Layer>& layer : layers_)
+    threads_.emplace_back(write, std::ref(*layer), true);
+  return true;
 }
 
-std::string PairingLayerWriter::Finish(std::string& message) {
+void PairingLayerWriter::Send(PairingLayer layer, std::vector<LayerObject> objects) {
+  for (const std::unique_ptr<Layer>& open : layers_) {
+    if (open->polygons == (layer == PairingLayer::kPolygons)) {
+      open->queue.Push(std::move(objects));
+      return;
+    }
+  }
+}
+
+void PairingLayerWriter::End() {
+  for (const std::unique_ptr<Layer>& layer : layers_)
+    layer->queue.Close();
+}
+
+std::string PairingLayerWriter::Finish(const std::vector<std::string>& temporaries,
+                                       std::string& message) {
+  End();
   Join();
   for (const std::unique_ptr<Layer>& layer : layers_) {
     if (!layer->ok) {
@@ -258,7 +231,7 @@ std::string PairingLayerWriter::Finish(std::string& message) {
   }
   // The MIF/MID files were only the way there.
   std::error_code error;
-  for (OutputFile* file : files_)
-    std::filesystem::remove(file->TemporaryPath(), error);
+  for (const std::string& file : temporaries)
+    std::filesystem::remove(file, error);
   return std::string();
 }

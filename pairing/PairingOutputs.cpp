@@ -3,6 +3,8 @@
 // MapInfo MIF/MID.
 #include "pairing/PairingOutputs.h"
 
+#include "xgeo/core/XTextEncoding.h"
+
 namespace {
 
 // The link value, the before part and the pair's position (vectors) or 0/1
@@ -91,10 +93,45 @@ std::vector<std::string> PairingOutputs::Warnings() const {
 }
 
 std::unique_ptr<RecordText> PairingOutputs::MakeText() const {
-  return std::make_unique<RecordText>(options_, polygon_writing_, min_vector_size_);
+  auto text = std::make_unique<RecordText>(options_, polygon_writing_, min_vector_size_);
+  if (layers_ != nullptr) {
+    text->copy_ = std::make_unique<LayerRecords>(*text->vectors_, nullptr);
+    text->records_->CopyInto(text->copy_.get());
+  }
+  return text;
+}
+
+void PairingOutputs::FeedLayers(PairingLayerWriter& layers) {
+  layers_ = &layers;
+  copy_ = std::make_unique<LayerRecords>(vectors_.Writer(), layers_);
+  records_->CopyInto(copy_.get());
+}
+
+void PairingOutputs::EndLayers() {
+  if (layers_ == nullptr) return;
+  copy_->SendTo(*layers_);
+  layers_->End();
+}
+
+std::string PairingOutputs::RecordCharset() const {
+  return CharsetOfMifClause(options_.charset.empty() ? MifMidWriter::kDefaultCharset
+                                                     : options_.charset);
+}
+
+std::vector<PairingLayerWriter::Target> PairingOutputs::LayerTargets() {
+  std::vector<PairingLayerWriter::Target> targets = {
+      {vectors_.Files()[0]->FinalPath(), PairingLayer::kVectors}};
+  if (polygon_writing_)
+    targets.push_back({polygons_.Files()[0]->FinalPath(), PairingLayer::kPolygons});
+  return targets;
 }
 
 void PairingOutputs::Append(RecordText& text) {
+  // The copies follow the files' order: what was written here first.
+  if (layers_ != nullptr) {
+    copy_->SendTo(*layers_);
+    if (text.copy_ != nullptr) text.copy_->SendTo(*layers_);
+  }
   const std::vector<OutputFile*> vector_files = vectors_.Files();
   AppendText(text.vector_mif_, vector_files[0]);
   AppendText(text.vector_mid_, vector_files[1]);

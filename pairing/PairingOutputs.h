@@ -7,6 +7,7 @@
 
 #include "common/MifMidOutput.h"
 #include "common/TextStream.h"
+#include "pairing/PairingLayers.h"
 #include "pairing/ParcelRecords.h"
 
 // Records formatted in memory, in the layout of the outputs that made them,
@@ -27,6 +28,7 @@ class RecordText {
   std::unique_ptr<MifMidWriter> vectors_;
   std::unique_ptr<MifMidWriter> polygons_;  // null without polygon pairs
   std::unique_ptr<ParcelRecords> records_;
+  std::unique_ptr<LayerRecords> copy_;  // null without layers of another format
 };
 
 // The pairing's output files: deformation vectors B_vec.mif/.mid and, with
@@ -53,6 +55,16 @@ class PairingOutputs {
   // Appends what text holds to the files, as if written here, and empties it.
   void Append(RecordText& text);
 
+  // Every record from now on also goes to layers (another format), in the
+  // order of the files; not owned. EndLayers sends the last ones.
+  void FeedLayers(PairingLayerWriter& layers);
+  void EndLayers();
+  // The layers the records go to (FeedLayers), one a file: for
+  // PairingLayerWriter::Open.
+  std::vector<PairingLayerWriter::Target> LayerTargets();
+  // The charset of the records' values, as a reader of the files takes it.
+  std::string RecordCharset() const;
+
  private:
   MifMidOutput vectors_;
   MifMidOutput polygons_;
@@ -60,5 +72,7 @@ class PairingOutputs {
   MifOutputOptions options_;
   double min_vector_size_ = 0.0;
   std::unique_ptr<ParcelRecords> records_;
+  PairingLayerWriter* layers_ = nullptr;  // not owned
+  std::unique_ptr<LayerRecords> copy_;    // of records_, with layers_
   std::string failed_output_;
 };

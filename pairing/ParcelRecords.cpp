@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/MifMidWriter.h"
+#include "pairing/PairingLayers.h"
 #include "xgeo/core/XText.h"
 
 namespace {
@@ -112,6 +113,7 @@ bool ParcelRecords::WriteVectors(const std::string& key, const PartPairs& part,
     (void)vectors_.WriteObject(MifObject::kPline, record_points_, record_parts_);
     row_.assign({key, std::to_string(part.part), std::to_string(i)});
     (void)vectors_.WriteRow(row_);
+    if (copy_ != nullptr) copy_->Add(PairingLayer::kVectors, record_points_, record_parts_, row_);
   }
   return true;
 }
@@ -127,9 +129,11 @@ void ParcelRecords::WritePolygons(const std::string& key, const std::vector<int3
   WriteRegion(before, sizes, empty);
   row_.assign({key, "0", "0"});
   (void)polygons_->WriteRow(row_);
+  if (copy_ != nullptr) copy_->Add(PairingLayer::kPolygons, before, record_parts_, row_);
   WriteRegion(after, sizes, empty);
   row_.assign({key, "0", "1"});
   (void)polygons_->WriteRow(row_);
+  if (copy_ != nullptr) copy_->Add(PairingLayer::kPolygons, after, record_parts_, row_);
 }
 
 void ParcelRecords::WriteRegion(const std::vector<XPt2D>& points, const std::vector<int32_t>& sizes,

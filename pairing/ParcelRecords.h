@@ -11,6 +11,7 @@
 #include "pairing/ParcelOutcome.h"
 #include "xgeo/core/XPt2D.h"
 
+class LayerRecords;
 class MifMidWriter;
 
 // A deformation vector as written: its parcel, part, position among the
@@ -51,6 +52,10 @@ class ParcelRecords {
   // written. min_vector_size in coordinate units (metres).
   ParcelRecords(MifMidWriter& vectors, MifMidWriter* polygons, double min_vector_size);
 
+  // Every record written is also copied into copy (the layers of another
+  // format), when set; not owned.
+  void CopyInto(LayerRecords* copy) { copy_ = copy; }
+
   // Writes the parcel's records into written (emptied first). verdicts hold
   // one verdict per homologous pair of the parcel, in order, or are null
   // when no check judged them. A parcel with a damaged polygon pair or a
@@ -78,8 +83,9 @@ class ParcelRecords {
                     WrittenParcel& written);
   void WriteRegion(const std::vector<XPt2D>& points, const std::vector<int32_t>& sizes, bool empty);
 
-  MifMidWriter& vectors_;   // not owned
-  MifMidWriter* polygons_;  // not owned, may be null
+  MifMidWriter& vectors_;         // not owned
+  MifMidWriter* polygons_;        // not owned, may be null
+  LayerRecords* copy_ = nullptr;  // not owned
   double min_vector_size_;
   std::vector<char> left_out_;             // per pair of the part being written
   std::vector<XPt2D> record_points_;       // reused between records

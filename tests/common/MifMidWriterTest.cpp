@@ -13,6 +13,9 @@
 
 #include "formats/OgrOracle.h"
 #include "support/TestSupport.h"
+#include "xgeo/formats/XMifMid.h"
+#include "xgeo/model/XGeoLoadGuard.h"
+#include "xgeo/model/XGeoVector.h"
 #include "xgeo/projections/XProjectionCatalog.h"
 
 namespace {
@@ -219,6 +222,64 @@ TEST(MifMidWriterTest, FullDeviceIsReported) {
 
 // GDAL reads back every value the writer had to protect, and every column
 // whose name it had to change.
+// What the writer says a reader gets back is what the MIF/MID reader gets
+// from the files it wrote, to the bit: the copy of the pairing's records in
+// another format relies on it. Coordinates at the edges of the fixed
+// notation (halves, ties, beyond 2^52, negative zero) in metres and in
+// degrees; values with tabs, line ends and quotes.
+TEST(MifMidWriterTest, WrittenCoordinatesAndValuesAreWhatTheReaderGetsBack) {
+  const std::vector<double> coordinates = {0.005,
+                                           0.015,
+                                           0.125,
+                                           -0.001,
+                                           651234.565,
+                                           651234.5649999999,
+                                           6862100.1,
+                                           1e-300,
+                                           4503599627370497.5,
+                                           2.3456785,
+                                           48.123456499999999,
+                                           -1.0000005};
+  const std::vector<std::string> values = {"plain", "q\"uote", "a\tb", "c\r\nd", "\"", " lead"};
+  for (const int32_t system : {FindProjection("L93"), PROJECTION_GEOGRAPHIC}) {
+    SCOPED_TRACE(system);
+    TempDir dir;
+    std::ostringstream mif;
+    std::ostringstream mid;
+    MifMidWriter writer(mif, mid, system);
+    ASSERT_TRUE(writer.WriteHeader());
+    ASSERT_TRUE(writer.WriteColumns({{"V", "char (20)"}}));
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+      const XPt2D p{coordinates[i], coordinates[coordinates.size() - 1 - i]};
+      ASSERT_TRUE(writer.WriteObject(MifObject::kPline, {p, p}, {2}));
+      ASSERT_TRUE(writer.WriteRow({values[i % values.size()]}));
+    }
+    WriteFileBytes(dir.File("t.mif"), mif.str());
+    WriteFileBytes(dir.File("t.mid"), mid.str());
+    XMifMid map;
+    ASSERT_TRUE(map.Open(dir.File("t.mif")));
+    ASSERT_EQ(map.Features().size(), coordinates.size());
+    std::vector<std::string> row;
+    for (XGeoVector* feature : map.Features()) {
+      const auto i = static_cast<std::size_t>(feature->RecordIndex());
+      XGeoLoadGuard guard(feature);
+      ASSERT_TRUE(guard.Ok());
+      const double x = writer.WrittenCoordinate(coordinates[i]);
+      const double y = writer.WrittenCoordinate(coordinates[coordinates.size() - 1 - i]);
+      EXPECT_EQ(std::signbit(feature->Pt(0).x), std::signbit(x)) << i;
+      EXPECT_EQ(feature->Pt(0).x, x) << i;
+      EXPECT_EQ(feature->Pt(0).y, y) << i;
+      ASSERT_TRUE(map.ReadRow(static_cast<int32_t>(i), row));
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_EQ(row[1], writer.WrittenValue(values[i % values.size()])) << i;
+    }
+  }
+  // Without protection values are written, and read back, as given.
+  Pair p;
+  p.writer.SetProtection(false);
+  EXPECT_EQ(p.writer.WrittenValue("a\tb"), "a\tb");
+}
+
 TEST(MifMidWriterTest, GdalReadsEveryValueBack) {
   XGEO_REQUIRE_TOOL("ogrinfo");
   TempDir dir;
