@@ -135,6 +135,31 @@ F* MakeLazy(XOgrMap* map, int32_t record, const XFrame& frame, uint32_t nb_pt, u
   return f;
 }
 
+// Degrees go from -180 (or 0) to 360 of longitude and -90 to 90 of
+// latitude, in either axis order. A layer that says it is in degrees and
+// holds coordinates beyond them holds projected coordinates under a
+// system it does not have: a GeoJSON without "crs" is WGS 84 by
+// definition (RFC 7946), whatever it holds.
+constexpr double kMaxLongitude = 360.0;
+constexpr double kMaxLatitude = 90.0;
+
+bool BeyondDegrees(double xmin, double ymin, double xmax, double ymax) {
+  const double x = std::max(std::fabs(xmin), std::fabs(xmax));
+  const double y = std::max(std::fabs(ymin), std::fabs(ymax));
+  return x > kMaxLongitude || y > kMaxLongitude || (x > kMaxLatitude && y > kMaxLatitude);
+}
+
+std::string BeyondDegreesMessage(const std::string& dataset, const OGRSpatialReference& system,
+                                 double xmax, double ymax) {
+  const char* name = system.GetName();
+  return "la couche se dit en degres (" + std::string(name != nullptr ? name : "geographique") +
+         ") mais ses coordonnees vont jusqu'a " + CPLSPrintf("%.3f, %.3f", xmax, ymax) +
+         " : ce sont des coordonnees projetees sans leur systeme (un GeoJSON sans membre \"crs\" "
+         "est en WGS 84 par definition). Declarez le systeme de la couche, par exemple pour du "
+         "Lambert 93 : ogr2ogr -a_srs EPSG:2154 couche_l93.gpkg " +
+         dataset;
+}
+
 }  // namespace
 
 // Reads one layer into the map.
@@ -388,6 +413,18 @@ XOgrOpenStatus XOgrMap::Open(const XOgrOpenRequest& request) {
         system_epsg_ = std::atoi(code);
     }
   }
+  // Said before any reprojection, which would fail on the first vertex
+  // with PROJ's words (the extent costs a pass then, where it is not at
+  // hand); otherwise from the features read.
+  OGREnvelope envelope;
+  const bool geographic = system != nullptr && system->IsGeographic();
+  if (geographic &&
+      (!request.target_system.empty() || layer->TestCapability(OLCFastGetExtent) != 0) &&
+      layer->GetExtent(&envelope, TRUE) == OGRERR_NONE &&
+      BeyondDegrees(envelope.MinX, envelope.MinY, envelope.MaxX, envelope.MaxY)) {
+    error_ = BeyondDegreesMessage(name.dataset, *system, envelope.MaxX, envelope.MaxY);
+    return XOgrOpenStatus::kFailed;
+  }
   if (!request.target_system.empty() && system != nullptr) {
     OGRSpatialReference target;
     if (target.SetFromUserInput(request.target_system.c_str()) != OGRERR_NONE) {
@@ -420,6 +457,11 @@ XOgrOpenStatus XOgrMap::Open(const XOgrOpenRequest& request) {
                      std::max(extent.xmax, f->frame.xmax), std::max(extent.ymax, f->frame.ymax))
             : f->frame;
     any = true;
+  }
+  if (geographic && !reprojected_ && any &&
+      BeyondDegrees(extent.xmin, extent.ymin, extent.xmax, extent.ymax)) {
+    error_ = BeyondDegreesMessage(name.dataset, *system, extent.xmax, extent.ymax);
+    return XOgrOpenStatus::kFailed;
   }
   SetFrame(extent);
   return XOgrOpenStatus::kOk;

@@ -309,6 +309,12 @@ TEST_P(OgrRefusalTest, RunStopsAndSaysWhy) {
   std::ofstream(dir.File("mixte.mid")) << "1\r\n2\r\n3\r\n4\r\n";
   std::ofstream(dir.File("puits.mif")) << header << "Point 5 5\r\nMultipoint 2\r\n5 5\r\n6 6\r\n";
   std::ofstream(dir.File("puits.mid")) << "1\r\n2\r\n";
+  // Lambert 93 coordinates in a GeoJSON without "crs", which GDAL takes
+  // for WGS 84.
+  std::ofstream(dir.File("l93.geojson"))
+      << "{\"type\": \"FeatureCollection\", \"features\": [{\"type\": \"Feature\", "
+         "\"properties\": {\"N\": 1}, \"geometry\": {\"type\": \"Polygon\", \"coordinates\": "
+         "[[[650000, 6860000], [650010, 6860000], [650010, 6860010], [650000, 6860000]]]}}]}\n";
   ASSERT_TRUE(Shell("ogr2ogr -f GPKG " + Quoted(dir.File("deux.gpkg")) + " " +
                     Quoted(examples + "objets.mif") + " -nln a"));
   ASSERT_TRUE(Shell("ogr2ogr -update -f GPKG " + Quoted(dir.File("deux.gpkg")) + " " +
@@ -325,8 +331,9 @@ TEST_P(OgrRefusalTest, RunStopsAndSaysWhy) {
   EXPECT_EQ(run.status, -1);
   const std::string input = std::string(c.input).empty() ? "" : dir.File(c.input);
   std::string expected = c.message;
-  const std::size_t at = expected.find("@");
-  if (at != std::string::npos) expected.replace(at, 1, input);
+  for (std::size_t at = expected.find('@'); at != std::string::npos;
+       at = expected.find('@', at + input.size()))
+    expected.replace(at, 1, input);
   const std::size_t out_at = expected.find("%");
   if (out_at != std::string::npos) expected.replace(out_at, 1, dir.File("out"));
   EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
@@ -368,6 +375,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "puits.mif",
                     "Un shapefile ne tient qu'une sorte de geometrie, et @ melange points et "
                     "multi-points"},
+        RefusalCase{"ProjectedCoordinatesTakenForDegrees",
+                    {},
+                    "l93.geojson",
+                    "Ouverture impossible de @ : la couche se dit en degres (WGS 84) mais ses "
+                    "coordonnees vont jusqu'a 650010.000, 6860010.000 : ce sont des coordonnees "
+                    "projetees sans leur systeme (un GeoJSON sans membre \"crs\" est en WGS 84 par "
+                    "definition). Declarez le systeme de la couche, par exemple pour du Lambert "
+                    "93 : ogr2ogr -a_srs EPSG:2154 couche_l93.gpkg @\n"},
+        RefusalCase{"ProjectedCoordinatesTakenForDegreesNotReprojected",
+                    {"--reprojeter", "o"},
+                    "l93.geojson",
+                    "Ouverture impossible de @ : la couche se dit en degres (WGS 84) mais ses "
+                    "coordonnees vont jusqu'a 650010.000, 6860010.000"},
         RefusalCase{"DatabaseWithoutBase",
                     {"--format", "PostgreSQL"},
                     "",
