@@ -144,6 +144,9 @@ constexpr double kMaxLongitude = 360.0;
 constexpr double kMaxLatitude = 90.0;
 
 bool BeyondDegrees(double xmin, double ymin, double xmax, double ymax) {
+  // A vertex not finite is refused on its own, feature by feature.
+  for (const double v : {xmin, ymin, xmax, ymax})
+    if (!std::isfinite(v)) return false;
   const double x = std::max(std::fabs(xmin), std::fabs(xmax));
   const double y = std::max(std::fabs(ymin), std::fabs(ymax));
   return x > kMaxLongitude || y > kMaxLongitude || (x > kMaxLatitude && y > kMaxLatitude);

@@ -48,8 +48,11 @@ std::string JsonNumber(double v) {
   return out.str();
 }
 
+// In Lambert 93, declared: without "crs" a GeoJSON is in WGS 84.
 std::string GeoJson(const std::vector<TinyFeature>& features) {
-  std::string text = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+  std::string text =
+      "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":"
+      "{\"name\":\"urn:ogc:def:crs:EPSG::2154\"}},\"features\":[\n";
   for (std::size_t k = 0; k < features.size(); ++k) {
     text += std::string(k == 0 ? "" : ",\n") + "{\"type\":\"Feature\",\"properties\":{\"ID\":\"" +
             features[k].key + "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[";
