@@ -74,6 +74,11 @@ int MoverDriver::Run() {
   OutputFile::StartRun();
   if (!OpenInputs()) return MOVER_EXIT_FAILURE;
   if (!CheckInputs()) return MOVER_EXIT_FAILURE;
+  // From the first output made to the last renamed, Ctrl+C and SIGTERM stop
+  // the run at a safe point rather than ending the process over half
+  // written files and its lock (the field is built before the first
+  // feature, which takes a while on a large run).
+  const StopSignals stop;
   if (!OpenOutputs()) return MOVER_EXIT_FAILURE;
   const int status = MoveFeatures();
   // The previous results are still in place; say where this run's are.
@@ -113,7 +118,6 @@ int MoverDriver::MoveFeatures() {
   wait.SetRange(0, static_cast<int>(count));
   wait.SetPos(1);
 
-  const StopSignals stop;
   std::unique_ptr<MovePipeline> pipeline = MakePipeline();
   std::size_t next = slice.begin;
   for (std::size_t h = slice.begin; h < slice.end; ++h) {

@@ -170,12 +170,13 @@ std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& chec
 // A stopped run: what was written stays under the temporary names, each
 // file whole (the check layer's collection closed), the previous results in
 // place; -1.
-int StopRun(int signal_number, std::size_t parcel, PairingEngine& engine, PairingCheckLayer& check,
-            DeformationOutputs& deformation, OutputFile& log, std::ostream& err) {
+int StopRun(int signal_number, const std::string& when, PairingEngine& engine,
+            PairingCheckLayer& check, DeformationOutputs& deformation, OutputFile& log,
+            std::ostream& err) {
   (void)check.Finish();
   for (OutputFile* file : RunFiles(engine, check, deformation, log))
     (void)file->Close();
-  err << "\nArret demande (signal " << signal_number << ") apres la parcelle " << parcel << "\n";
+  err << "\nArret demande (signal " << signal_number << ") " << when << "\n";
   const std::string partial = PartialFilesMessage(RunFiles(engine, check, deformation, log));
   if (!partial.empty()) err << partial << "\n";
   return kFailure;
@@ -404,6 +405,10 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // One run at a time into these outputs: two would rename each other's
   // files over their results. Without the folder nothing can be written,
   // which opening the outputs says.
+  // From the first output made to the last renamed, Ctrl+C and SIGTERM stop
+  // the run at a safe point rather than ending the process over half
+  // written files and its lock.
+  const StopSignals stop;
   RunLock lock;
   std::error_code folder_error;
   if (std::filesystem::is_directory(result_folder.empty() ? "." : result_folder, folder_error) &&
@@ -485,7 +490,6 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
       << "\n";
   // The headers and the log's first lines may already have filled the disk.
   std::string failed = FailedWrite(engine, log, check);
-  const StopSignals stop;
   std::size_t stopped_after = 0;
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
@@ -493,7 +497,8 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
                           batch, summary, log, check, out, settings.after_parcel, stopped_after);
   }
   if (failed.empty() && stopped_after > 0)
-    return StopRun(StopSignals::Received(), stopped_after, engine, check, deformation, log, err);
+    return StopRun(StopSignals::Received(), "apres la parcelle " + std::to_string(stopped_after),
+                   engine, check, deformation, log, err);
   // Parcels held back (damage checks, deferred output) are written now.
   if (failed.empty()) {
     engine.FinishRun();
@@ -505,7 +510,13 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     }
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
+    if (settings.after_checks) settings.after_checks();
   }
+  // The held parcels' checks may take most of a large run: a stop asked
+  // meanwhile ends it before anything replaces the previous results.
+  if (failed.empty() && StopSignals::Received() != 0)
+    return StopRun(StopSignals::Received(), "pendant les controles des parcelles", engine, check,
+                   deformation, log, err);
   // The layers of another format have their last records.
   engine.Outputs().EndLayers();
   if (failed.empty())

@@ -50,6 +50,9 @@ struct PairingSettings {
   // Not an option: called after each before parcel is handed to the pairing
   // (tests raise a signal there), with its position from 1.
   std::function<void(std::size_t)> after_parcel;
+  // Not an option: called once the held parcels are checked and written
+  // (tests raise a signal there).
+  std::function<void()> after_checks;
   // --ecart, metres a resampled polygon pair may lie from its stretch's
   // similarity before the parcel counts as damaged.
   double polygon_tolerance = 0.5;

@@ -477,47 +477,58 @@ TEST_F(PairingRunTest, RunIntoOutputsAnotherRunHoldsStopsAtOnce) {
   EXPECT_FALSE(std::filesystem::exists("res.verrou"));
 }
 
-// SIGTERM during the pairing: it stops after the parcel in hand, exit -1,
-// its partial files whole (as many vectors as rows, the check layer's
+// SIGTERM during the pairing: it stops after the parcel in hand, or once
+// the held parcels are checked (the run's last long step), exit -1, its
+// partial files whole (as many vectors as rows, the check layer's
 // collection closed), the previous results in place.
 TEST_F(PairingRunTest, SignalStopsAfterTheParcelInHandWithWholePartialFiles) {
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("avant.shp", "ID", BeforeParcels()));
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile("apres.shp", "ID", AfterParcels()));
-  for (const bool compat : {true, false}) {
-    SCOPED_TRACE(compat ? "compat" : "default");
-    WritePreviousResults();
-    PairingSettings settings = SixParcelSettings();
-    settings.compat_answer = compat ? "o" : "";
-    settings.after_parcel = [](std::size_t parcel) {
-      if (parcel == 2) std::raise(SIGTERM);
-    };
-    XGeoPref::Projection = FindProjection("L93");
-    out_.str("");
-    err_.str("");
-    EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
-    EXPECT_NE(err_.str().find("\nArret demande (signal " + std::to_string(SIGTERM) +
-                              ") apres la parcelle 2\nFichiers incomplets conserves : "),
-              std::string::npos)
-        << err_.str();
-    EXPECT_TRUE(PreviousResultsWhole());
-    const std::string mif = ReadFileBytes(OutputFile::TemporaryPathOf("res_vec.mif"));
-    const std::string mid = ReadFileBytes(OutputFile::TemporaryPathOf("res_vec.mid"));
-    EXPECT_EQ(CountRecords(mif, "PLINE"),
-              static_cast<std::size_t>(std::count(mid.begin(), mid.end(), '\n')));
-    if (compat) {
-      // The parcels before the stop, as the whole run writes them.
-      EXPECT_GT(CountRecords(mif, "PLINE"), 0u);
-      const std::string whole = ReadFileBytes(FixturePath("pairing/data/shp/res_vec.mif"));
-      EXPECT_EQ(whole.compare(0, mif.size(), mif), 0);
-      continue;
-    }
-    const std::string layer = ReadFileBytes(OutputFile::TemporaryPathOf("res_controle.geojson"));
-    ASSERT_GE(layer.size(), 6u);
-    EXPECT_EQ(layer.substr(layer.size() - 6), "]\r\n}\r\n");
-    if (xgeo_test::ToolAvailable("ogrinfo")) {
-      EXPECT_GT(OgrFeatureCount(OutputFile::TemporaryPathOf("res_controle.geojson")), 0u);
-    } else {
-      EXPECT_FALSE(xgeo_test::OraclesRequired()) << "ogrinfo is required";
+  for (const bool during_checks : {false, true}) {
+    for (const bool compat : {true, false}) {
+      SCOPED_TRACE(std::string(compat ? "compat" : "default") +
+                   (during_checks ? ", during the checks" : ""));
+      WritePreviousResults();
+      PairingSettings settings = SixParcelSettings();
+      settings.compat_answer = compat ? "o" : "";
+      if (during_checks) {
+        settings.after_checks = [] { std::raise(SIGTERM); };
+      } else {
+        settings.after_parcel = [](std::size_t parcel) {
+          if (parcel == 2) std::raise(SIGTERM);
+        };
+      }
+      XGeoPref::Projection = FindProjection("L93");
+      out_.str("");
+      err_.str("");
+      EXPECT_EQ(RunPairingDriver(settings, out_, err_), -1);
+      const std::string when =
+          during_checks ? "pendant les controles des parcelles" : "apres la parcelle 2";
+      EXPECT_NE(err_.str().find("\nArret demande (signal " + std::to_string(SIGTERM) + ") " + when +
+                                "\nFichiers incomplets conserves : "),
+                std::string::npos)
+          << err_.str();
+      EXPECT_TRUE(PreviousResultsWhole());
+      EXPECT_FALSE(std::filesystem::exists("res.verrou"));
+      const std::string mif = ReadFileBytes(OutputFile::TemporaryPathOf("res_vec.mif"));
+      const std::string mid = ReadFileBytes(OutputFile::TemporaryPathOf("res_vec.mid"));
+      EXPECT_EQ(CountRecords(mif, "PLINE"),
+                static_cast<std::size_t>(std::count(mid.begin(), mid.end(), '\n')));
+      if (compat) {
+        // The parcels before the stop, as the whole run writes them.
+        EXPECT_GT(CountRecords(mif, "PLINE"), 0u);
+        const std::string whole = ReadFileBytes(FixturePath("pairing/data/shp/res_vec.mif"));
+        EXPECT_EQ(whole.compare(0, mif.size(), mif), 0);
+        continue;
+      }
+      const std::string layer = ReadFileBytes(OutputFile::TemporaryPathOf("res_controle.geojson"));
+      ASSERT_GE(layer.size(), 6u);
+      EXPECT_EQ(layer.substr(layer.size() - 6), "]\r\n}\r\n");
+      if (xgeo_test::ToolAvailable("ogrinfo")) {
+        EXPECT_GT(OgrFeatureCount(OutputFile::TemporaryPathOf("res_controle.geojson")), 0u);
+      } else {
+        EXPECT_FALSE(xgeo_test::OraclesRequired()) << "ogrinfo is required";
+      }
     }
   }
 }
