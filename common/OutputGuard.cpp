@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/OutputFile.h"
+#include "common/SystemReason.h"
 #include "xgeo/core/XText.h"
 
 namespace fs = std::filesystem;
@@ -103,7 +104,8 @@ bool EnsureOutputFolder(const std::string& folder, std::ostream& out, std::ostre
     return false;
   }
   if (!fs::create_directories(folder, ec) || ec) {
-    err << "Creation impossible du repertoire de sortie " << folder << "\n";
+    err << "Creation impossible du repertoire de sortie " << folder << " : "
+        << SystemReason(ec.value()) << "\n";
     return false;
   }
   out << "Repertoire de sortie " << folder << " cree\n";

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/SystemReason.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
@@ -61,6 +63,10 @@ bool WriteProcessId(int fd) {
 #endif
 }
 
+void Refused(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "Creation impossible du verrou " << path << " : " << reason << "\n";
+}
+
 void Busy(const std::string& path, long holder, std::ostream& err) {
   err << "Une autre execution";
   if (holder > 0) err << " (processus " << holder << ")";
@@ -90,14 +96,14 @@ bool RunLock::Take(const std::string& path, std::ostream& err) {
     if (errno == EACCES) {
       Busy(path, 0, err);
     } else {
-      err << "Creation impossible du verrou " << path << "\n";
+      Refused(path, SystemReason(errno), err);
     }
     return false;
   }
   const long previous = HolderOf(fd);
   if (!WriteProcessId(fd)) {
     (void)_close(fd);
-    err << "Creation impossible du verrou " << path << "\n";
+    Refused(path, SystemReason(errno), err);
     return false;
   }
   if (previous > 0)
@@ -121,13 +127,13 @@ bool RunLock::Take(const std::string& path, std::ostream& err) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-      err << "Creation impossible du verrou " << path << "\n";
+      Refused(path, SystemReason(errno), err);
       return false;
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       (void)close(fd);
-      err << "Creation impossible du verrou " << path << "\n";
+      Refused(path, "ce n'est pas un fichier ordinaire", err);
       return false;
     }
     int locked = -1;
@@ -135,13 +141,13 @@ bool RunLock::Take(const std::string& path, std::ostream& err) {
       locked = flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
-      const bool busy = errno == EWOULDBLOCK;
+      const int error = errno;
       const long holder = HolderOf(fd);
       (void)close(fd);
-      if (busy) {
+      if (error == EWOULDBLOCK) {
         Busy(path, holder, err);
       } else {
-        err << "Creation impossible du verrou " << path << "\n";
+        Refused(path, SystemReason(error), err);
       }
       return false;
     }
@@ -157,8 +163,9 @@ bool RunLock::Take(const std::string& path, std::ostream& err) {
     // removing it.
     const long previous = HolderOf(fd);
     if (!WriteProcessId(fd)) {
+      const int error = errno;
       (void)close(fd);
-      err << "Creation impossible du verrou " << path << "\n";
+      Refused(path, SystemReason(error), err);
       return false;
     }
     if (previous > 0)

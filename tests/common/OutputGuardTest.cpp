@@ -65,6 +65,10 @@ TEST(OutputGuardFolderTest, MissingFolderIsCreatedAndAFileIsRefused) {
   WriteFileBytes(dir.File("f"), "x");
   EXPECT_FALSE(EnsureOutputFolder(dir.File("f"), out, err));
   EXPECT_EQ(err.str(), "Le repertoire de sortie " + dir.File("f") + " est un fichier\n");
+  err.str("");
+  EXPECT_FALSE(EnsureOutputFolder(dir.File("f/res"), out, err));
+  EXPECT_EQ(err.str(), "Creation impossible du repertoire de sortie " + dir.File("f/res") +
+                           " : un element du chemin n'est pas un repertoire\n");
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "common/SystemReason.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -112,9 +114,40 @@ TEST(RunLockTest, LinkAtTheLockNameIsNeverFollowed) {
   std::ostringstream err;
   RunLock lock;
   EXPECT_FALSE(lock.Take(path, err));
-  EXPECT_EQ(err.str(), "Creation impossible du verrou " + path + "\n");
+  EXPECT_EQ(err.str(),
+            "Creation impossible du verrou " + path + " : lien symbolique, jamais suivi\n");
   EXPECT_EQ(ReadFileBytes(dir.File("victim.txt")), "victim");
   EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// A lock that cannot be made says why: a read-only or missing folder gave
+// the same bare "Creation impossible du verrou" as every other cause.
+TEST(RunLockTest, ALockThatCannotBeMadeSaysWhy) {
+  TempDir dir;
+  WriteFileBytes(dir.File("fichier"), "x");
+  std::filesystem::create_directory(dir.File("dossier.verrou"));
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.File("absent/res.verrou"), "repertoire absent"},
+      {dir.File("fichier/res.verrou"), "un element du chemin n'est pas un repertoire"},
+      {dir.File("dossier.verrou"), "c'est un repertoire"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream err;
+    RunLock lock;
+    EXPECT_FALSE(lock.Take(c.path, err));
+    EXPECT_EQ(err.str(), "Creation impossible du verrou " + c.path + " : " + c.reason + "\n");
+  }
+  // Those a test run as root cannot meet; their own words, not the
+  // system's English.
+  EXPECT_EQ(SystemReason(EACCES), "droits insuffisants (repertoire en lecture seule ?)");
+  EXPECT_EQ(SystemReason(EROFS), "systeme de fichiers en lecture seule");
+  EXPECT_EQ(SystemReason(ENOSPC), "disque plein");
+  EXPECT_EQ(SystemReason(EIO), "erreur systeme " + std::to_string(EIO));
 }
 
 }  // namespace
