@@ -23,6 +23,8 @@
 #include <unistd.h>
 #endif
 
+#include "common/ParallelRanges.h"
+
 namespace {
 
 constexpr const char* kPartialTag = ".partiel";
@@ -98,6 +100,13 @@ void SyncFolder(const std::string& folder) {
   (void)close(fd);
 }
 #endif
+
+// Bytes written before the disk is asked to take them (FileBuffer).
+constexpr std::uintmax_t kWritebackBytes = 8u << 20;
+
+// At most this many files closed at the same time by CommitOutputs: beyond
+// a few the disk takes no more.
+constexpr std::size_t kCommitThreads = 8;
 
 std::string FolderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -213,6 +222,8 @@ class OutputFile::FileBuffer : public std::streambuf {
       }
       done += wrote;
     }
+    written_ += static_cast<std::uintmax_t>(done);
+    StartWriteback();
     return done;
   }
   int_type overflow(int_type c) override {
@@ -223,8 +234,22 @@ class OutputFile::FileBuffer : public std::streambuf {
   int sync() override { return failed_ ? -1 : 0; }
 
  private:
+  // Every few MiB written, the system is asked to start putting them on the
+  // disk: the sync before the rename then waits for the last few only, where
+  // it waited for the whole file while the disk had sat idle.
+  void StartWriteback() {
+#ifdef __linux__
+    if (written_ - started_ < kWritebackBytes) return;
+    (void)sync_file_range(fd_, static_cast<off_t>(started_),
+                          static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+#endif
+  }
+
   int fd_;
   bool failed_ = false;
+  std::uintmax_t written_ = 0;  // bytes written
+  std::uintmax_t started_ = 0;  // of which the disk was asked to take
 };
 
 std::string OutputFile::RunTag() {
@@ -364,9 +389,15 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
   return true;
 }
 
-std::string CommitOutputs(const std::vector<OutputFile*>& files) {
-  for (OutputFile* file : files) {
-    if (!file->Close()) return file->FinalPath();
+std::string CommitOutputs(const std::vector<OutputFile*>& files, std::size_t threads) {
+  std::vector<char> closed(files.size(), 0);
+  RunInRanges(std::min(threads, kCommitThreads), files.size(),
+              [&](std::size_t begin, std::size_t end, std::size_t) {
+                for (std::size_t i = begin; i < end; ++i)
+                  closed[i] = files[i]->Close() ? 1 : 0;
+              });
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!closed[i]) return files[i]->FinalPath();
   }
   std::set<std::string> folders;
   for (OutputFile* file : files) {

@@ -102,8 +102,10 @@ class OutputFile {
 // Returns the final path of the first file that could not be written or
 // renamed, empty when all are in place. Nothing is renamed when a write or a
 // close failed, so that a run never mixes old and new results because of a
-// full disk.
-[[nodiscard]] std::string CommitOutputs(const std::vector<OutputFile*>& files);
+// full disk. The files are closed on up to threads threads, each waiting for
+// its bytes to reach the disk while the others do.
+[[nodiscard]] std::string CommitOutputs(const std::vector<OutputFile*>& files,
+                                        std::size_t threads = 1);
 
 // Where a stopped run left its work: "Fichiers incomplets conserves : "
 // and the temporary names that exist, separated by ", "; empty when there

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "pairing/DeformationOutputs.h"
 
+#include <algorithm>
+
 #include "common/OpenGeoFile.h"
+#include "common/ParallelRanges.h"
 #include "pairing/ControlPoints.h"
 #include "pairing/DeformationFiles.h"
 #include "xgeo/model/XGeoBase.h"
@@ -73,7 +76,27 @@ bool DeformationOutputs::Write(const std::string& polygon_mif, int32_t projectio
   header.epsg = ProjectionEpsgCode(projection);
   header.decimals = projection == PROJECTION_GEOGRAPHIC ? kGeographicDecimals : kProjectedDecimals;
 
-  const std::vector<TinShiftTile> tiles = TinShiftTiles(points, header, max_bytes, threads);
+  const auto write_points = [&](std::size_t file) {
+    if (file == kGeoreferencer)
+      WriteGeoreferencerPoints(point_files_[kGeoreferencer].Stream(), header, points);
+    else
+      WriteGdalControlPoints(point_files_[kGdal].Stream(), header, points);
+  };
+  // The point files need the points alone: they are written while the
+  // tiles are triangulated, unless the files share a capacity, which is
+  // then charged in the files' order.
+  const bool aside = capacity_ == nullptr;
+  std::vector<TinShiftTile> tiles;
+  constexpr std::size_t kTasks = kPointFileCount + 1;
+  RunInRanges(aside ? std::min(threads, kTasks) : 1, aside ? kTasks : 1,
+              [&](std::size_t begin, std::size_t end, std::size_t) {
+                for (std::size_t task = begin; task < end; ++task) {
+                  if (task == 0)
+                    tiles = TinShiftTiles(points, header, max_bytes, threads);
+                  else
+                    write_points(task - 1);
+                }
+              });
   point_count_ = points.size();
   tile_count_ = tiles.size();
   triangle_count_ = 0;
@@ -92,8 +115,10 @@ bool DeformationOutputs::Write(const std::string& polygon_mif, int32_t projectio
     if (!WriteTriangulation(PathsFor(result_name_).back(), TinShiftTileIndex(tiles, header, names)))
       return false;
   }
-  WriteGeoreferencerPoints(point_files_[kGeoreferencer].Stream(), header, points);
-  WriteGdalControlPoints(point_files_[kGdal].Stream(), header, points);
+  if (!aside) {
+    for (std::size_t file = 0; file < kPointFileCount; ++file)
+      write_points(file);
+  }
   return Good();
 }
 

@@ -214,11 +214,11 @@ std::string WriteDeformation(PairingEngine& engine, const std::string& result_na
 std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>& warnings,
                           XError& sink, PairingCheckLayer& check, DeformationOutputs& deformation,
                           OutputFile& log, PairingLayerWriter& layers, const OutputFormat& format,
-                          std::ostream& err) {
+                          std::size_t threads, std::ostream& err) {
   for (const std::string& line : warnings)
     sink.Alert(line.c_str(), 0);
   if (!check.Finish()) return check.FailedPath();
-  if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log));
+  if (format.IsMif()) return CommitOutputs(RunFiles(engine, check, deformation, log), threads);
   std::string message;
   std::vector<std::string> temporaries;
   for (OutputFile* file : engine.Outputs().Files()) {
@@ -234,7 +234,7 @@ std::string FinishOutputs(PairingEngine& engine, const std::vector<std::string>&
   std::vector<OutputFile*> files = RunFiles(engine, check, deformation, log);
   const std::vector<OutputFile*> engine_files = engine.Outputs().Files();
   files.erase(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(engine_files.size()));
-  return CommitOutputs(files);
+  return CommitOutputs(files, threads);
 }
 
 // The link values of one input, read once; empty when its table cannot
@@ -528,7 +528,8 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   const std::string changed =
       failed.empty() ? ChangedInputMessage({&before_base, &after_base}) : std::string();
   if (failed.empty() && changed.empty())
-    failed = FinishOutputs(engine, warnings, sink, check, deformation, log, layers, format, err);
+    failed = FinishOutputs(engine, warnings, sink, check, deformation, log, layers, format,
+                           static_cast<std::size_t>(settings.threads), err);
   if (!failed.empty() || !changed.empty()) {
     err << (changed.empty() ? WriteFailureMessage(failed) : changed) << "\n";
     // The previous results are still in place; say where this run's are.

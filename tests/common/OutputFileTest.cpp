@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -198,6 +199,62 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{"OneByteShort", 39, 2, false},
                       CapacityCase{"Exact", 40, 2, true}, CapacityCase{"Ample", 1000, 3, true}),
     [](const ::testing::TestParamInfo<CapacityCase>& param_info) { return param_info.param.name; });
+
+struct CommitCase {
+  std::string name;
+  std::vector<std::size_t> failing;  // files whose disk fills
+  std::size_t threads;
+};
+
+class CommitOnThreadsTest : public ::testing::TestWithParam<CommitCase> {};
+
+// Files closed side by side: the first that failed in the list's order is
+// named, whichever thread saw it first, and nothing is renamed; without a
+// failure every file takes its final name with all its bytes, also past
+// the size at which the disk is asked to take them.
+TEST_P(CommitOnThreadsTest, FirstFailureInListOrderAndNothingRenamed) {
+  const CommitCase& c = GetParam();
+  constexpr std::size_t kFiles = 9;
+  TempDir dir;
+  std::vector<OutputCapacity> capacities(kFiles, OutputCapacity{~std::uintmax_t{0}});
+  std::vector<OutputFile> files(kFiles);
+  std::vector<OutputFile*> list;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const std::string path = dir.File("r" + std::to_string(i) + ".txt");
+    WriteFileBytes(path, "old");
+    const bool fails = std::find(c.failing.begin(), c.failing.end(), i) != c.failing.end();
+    if (fails) capacities[i].remaining = 5;
+    ASSERT_TRUE(files[i].Open(path, &capacities[i]));
+    // One file longer than a few write-back steps, written in pieces.
+    const std::size_t bytes = i == 0 ? std::size_t{20} << 20 : 1000 + i;
+    texts.push_back(std::string(bytes, static_cast<char>('a' + i)));
+    for (std::size_t at = 0; at < bytes; at += 3 << 20)
+      files[i].Stream() << texts[i].substr(at, 3 << 20);
+    list.push_back(&files[i]);
+  }
+  const std::string failed = CommitOutputs(list, c.threads);
+  if (c.failing.empty()) {
+    EXPECT_EQ(failed, "");
+    for (std::size_t i = 0; i < kFiles; ++i)
+      EXPECT_EQ(ReadFileBytes(files[i].FinalPath()), texts[i]) << i;
+    return;
+  }
+  EXPECT_EQ(failed, files[*std::min_element(c.failing.begin(), c.failing.end())].FinalPath());
+  for (std::size_t i = 0; i < kFiles; ++i)
+    EXPECT_EQ(ReadFileBytes(files[i].FinalPath()), "old") << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, CommitOnThreadsTest,
+                         ::testing::Values(CommitCase{"AllGoodOneThread", {}, 1},
+                                           CommitCase{"AllGoodThreads", {}, 4},
+                                           CommitCase{"LastFailsThreads", {8}, 4},
+                                           CommitCase{"TwoFailThreads", {6, 2}, 8},
+                                           CommitCase{"TwoFailOneThread", {6, 2}, 1},
+                                           CommitCase{"FirstFailsMoreThreadsThanFiles", {0}, 32}),
+                         [](const ::testing::TestParamInfo<CommitCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 TEST(OutputFileTest, FolderInTheWayOfEitherNameCannotBeOpened) {
   const PinnedRunTag tag;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -274,14 +275,14 @@ TEST_F(DeformationProjTest, GdalWarpCarriesARasterDrawnOnTheOldMap) {
 
 // A 12 x 12 block of 10 m parcels under a smooth shift: 169 corners, whose
 // triangulation passes a small limit.
-std::vector<xgeo_test::TinyFeature> BlockPairs() {
+std::vector<xgeo_test::TinyFeature> BlockPairs(int side = 12) {
   constexpr double kX = 652000, kY = 6862000;
   const auto moved = [](double x, double y) {
     return XPt2D(x + 1.0 + 1e-3 * (y - kY), y + 0.5 + 2e-3 * (x - kX));
   };
   std::vector<xgeo_test::TinyFeature> features;
-  for (int i = 0; i < 12; ++i) {
-    for (int j = 0; j < 12; ++j) {
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
       const double x = kX + 10 * i, y = kY + 10 * j;
       const xgeo_test::Ring before = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
       xgeo_test::Ring after;
@@ -377,6 +378,63 @@ TEST(DeformationTilesTest, LargeTriangulationsAreCutIntoTilesProjReads) {
     }
   }
   EXPECT_EQ(matched, before_only.size());
+}
+
+// The point files are written while the tiles are triangulated: the same
+// bytes on any number of threads, in one file or in tiles; a disk that
+// fills takes the triangulation first, then the points, as on one thread.
+TEST(DeformationTilesTest, SameBytesAndSameFullDiskOnAnyThreadCount) {
+  TempDir dir;
+  // 3,721 corners: point files of several blocks each.
+  ASSERT_TRUE(xgeo_test::WriteTinyMifMid(dir.File("pairs.mif"), "ID", BlockPairs(60)));
+  using Files = std::map<std::string, std::string>;
+  std::size_t runs = 0;
+  const auto made = [&](std::size_t threads, std::size_t limit, std::uintmax_t capacity,
+                        std::string& failed) {
+    // A folder per run, the files named alike (the name is in the tiles).
+    const std::string folder = dir.File("run" + std::to_string(++runs));
+    std::filesystem::create_directory(folder);
+    const std::string name = folder + "/res";
+    OutputCapacity room{capacity};
+    DeformationOutputs outputs;
+    EXPECT_TRUE(outputs.Open(name, capacity > 0 ? &room : nullptr));
+    const bool good =
+        outputs.Write(dir.File("pairs.mif"), FindProjection("L93"), "essai", threads, limit);
+    failed = good ? std::string() : outputs.FailedPath().substr(name.size());
+    std::vector<OutputFile*> files;
+    outputs.AddFilesTo(files);
+    EXPECT_EQ(CommitOutputs(files, threads).empty(), good);
+    // A failed run keeps what fitted under the temporary names.
+    Files bytes;
+    for (const OutputFile* file : files)
+      bytes[file->FinalPath().substr(name.size())] =
+          ReadFileBytes(good ? file->FinalPath() : file->TemporaryPath());
+    return bytes;
+  };
+  for (const std::size_t limit : {std::size_t{60000}, kProjTinShiftBytes}) {
+    std::string failed;
+    const Files one = made(1, limit, 0, failed);
+    ASSERT_EQ(failed, "");
+    std::size_t triangulation = 0;
+    for (const auto& [file, bytes] : one)
+      triangulation += file == ".points" || file == "_gcp.txt" ? 0 : bytes.size();
+    std::string full_one;
+    const Files kept_one = made(1, limit, triangulation + 1000, full_one);
+    EXPECT_EQ(full_one, ".points") << limit;
+    for (const auto& [file, bytes] : kept_one) {
+      if (file != ".points" && file != "_gcp.txt") {
+        EXPECT_EQ(bytes, one.at(file)) << file;
+      }
+    }
+    for (const std::size_t threads : {2, 3, 8}) {
+      EXPECT_EQ(made(threads, limit, 0, failed), one) << threads << " " << limit;
+      EXPECT_EQ(failed, "");
+      std::string full;
+      EXPECT_EQ(made(threads, limit, triangulation + 1000, full), kept_one)
+          << threads << " " << limit;
+      EXPECT_EQ(full, full_one) << threads << " " << limit;
+    }
+  }
 }
 
 // The files come with the polygon pairs they are made from, in the default
