@@ -9,6 +9,7 @@
 #include "xgeo/core/XText.h"
 #include "xgeo/core/XTextEncoding.h"
 #include "xgeo/model/XGeoBase.h"
+#include "xgeo/model/XGeoLoadGuard.h"
 #include "xgeo/model/XGeoVector.h"
 
 #ifdef XGEO_WITH_GDAL
@@ -87,6 +88,23 @@ std::string LayerOutput::PathFor(const OutputFormat& format, const std::string& 
   return base + format.extension;
 }
 
+bool IsSingleFeature(XGeoVector& feature) {
+  if (feature.NbPart() < 2) return true;
+  if (!feature.IsClosed()) return false;
+  XGeoLoadGuard guard(&feature);
+  if (!guard.Ok()) return false;
+  std::vector<XPt2D> points;
+  points.reserve(feature.NbPt());
+  for (uint32_t i = 0; i < feature.NbPt(); ++i)
+    points.push_back(feature.Pt(i));
+  std::vector<std::size_t> sizes;
+  for (uint32_t k = 0; k < feature.NbPart(); ++k) {
+    const uint32_t end = k + 1 < feature.NbPart() ? feature.Part(k + 1) : feature.NbPt();
+    sizes.push_back(end - feature.Part(k));
+  }
+  return IsSingleShape(points, sizes, true);
+}
+
 LayerOutput::LayerOutput() = default;
 LayerOutput::~LayerOutput() = default;
 
@@ -112,6 +130,7 @@ bool LayerOutput::Open(const OutputFormat& format, const std::string& path,
   request.z = layout.z;
   request.m = layout.m;
   request.one_shape = layout.shape >= 0;
+  request.single = layout.single;
   request.shape = layout.shape == 3   ? XOgrShape::kMultiPoint
                   : layout.shape == 2 ? XOgrShape::kPolygon
                   : layout.shape == 1 ? XOgrShape::kLine
@@ -238,7 +257,17 @@ std::vector<std::string> LayerOutput::PartialFiles() const {
   return files;
 }
 
+bool IsSingleShape(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
+                   bool closed) {
+  return XOgrIsSingle(points, part_sizes, closed);
+}
+
 #else
+
+bool IsSingleShape(const std::vector<XPt2D>& /*points*/, const std::vector<std::size_t>& part_sizes,
+                   bool closed) {
+  return closed || part_sizes.size() < 2;
+}
 
 bool LayerOutput::Open(const OutputFormat& /*format*/, const std::string& path,
                        const std::string& /*layer*/, const Layout& /*layout*/) {

@@ -53,6 +53,16 @@ struct LayerFeature {
   const std::vector<std::string>* values = nullptr;
 };
 
+// True when a line of these part sizes has one part, or a polygon of these
+// rings one outer ring (its others holes in it): what Layout::single asks
+// of every feature.
+bool IsSingleShape(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
+                   bool closed);
+
+// The same of a feature (loaded when it has several parts); false when it
+// cannot be loaded.
+bool IsSingleFeature(XGeoVector& feature);
+
 // A layer written through GDAL, under the temporary names of OutputFile
 // ("<stem>.partiel<ext>", every file of the format) until Commit, so that
 // a failed run leaves the previous results whole. A database layer is
@@ -81,6 +91,10 @@ class LayerOutput {
     bool z = false;
     bool m = false;
     int shape = -1;  // -1: several kinds; 3: multi-point
+    // Every line or polygon is single (IsSingleShape): the layer takes the
+    // single type, LineString or Polygon, as ogr2ogr keeps a shapefile's;
+    // otherwise MultiLineString or MultiPolygon.
+    bool single = false;
     // A text of blanks is null, as in a dBASE table (GDAL reads it so).
     bool blank_text_is_null = false;
   };

@@ -267,6 +267,7 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
   layout.blank_text_is_null =
       !base.Maps().empty() && dynamic_cast<const XShapefile*>(base.Maps().front()) != nullptr;
   int shape = -2;
+  layout.single = true;
   std::vector<double> measures;
   for (XGeoVector* feature : cls->Features()) {
     layout.z = layout.z || feature->Is3D();
@@ -275,6 +276,7 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
     layout.m = layout.m || feature->ReadMeasures(measures);
     const int kind = FeatureShape(feature);
     shape = shape == -2 || shape == kind ? kind : -1;
+    if (layout.single && (kind == 1 || kind == 2)) layout.single = IsSingleFeature(*feature);
   }
   layout.shape = shape < 0 ? -1 : shape;
   if (!layer_.Open(format, LayerPath(cls, output_directory, format), LayerName(cls, format),

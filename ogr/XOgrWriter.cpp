@@ -41,23 +41,34 @@ OGRFieldType TypeOf(XOgrFieldKind kind, OGRFieldSubType& subtype) {
   return OFTString;
 }
 
-OGRwkbGeometryType LayerType(XOgrShape shape, bool z, bool m) {
+OGRwkbGeometryType LayerType(XOgrShape shape, bool single, bool z, bool m) {
   OGRwkbGeometryType type = wkbUnknown;
   switch (shape) {
     case XOgrShape::kPoint:
       type = wkbPoint;
       break;
     case XOgrShape::kLine:
-      type = wkbMultiLineString;
+      type = single ? wkbLineString : wkbMultiLineString;
       break;
     case XOgrShape::kPolygon:
-      type = wkbMultiPolygon;
+      type = single ? wkbPolygon : wkbMultiPolygon;
       break;
     case XOgrShape::kMultiPoint:
       type = wkbMultiPoint;
       break;
   }
   return OGR_GT_SetModifier(type, z, m);
+}
+
+// The polygon or multi-polygon of rings (each a polygon of one ring,
+// owned by the result): rings are told apart by containment, whatever
+// their orientation (shapefiles turn outer rings clockwise, GeoPackages
+// the other way); the programs keep no record of which ring is a hole.
+std::unique_ptr<OGRGeometry> OrganizedRings(std::vector<OGRGeometry*>& rings) {
+  if (rings.size() == 1) return std::unique_ptr<OGRGeometry>(rings.front());
+  int valid = 0;
+  return std::unique_ptr<OGRGeometry>(OGRGeometryFactory::organizePolygons(
+      rings.data(), static_cast<int>(rings.size()), &valid, nullptr));
 }
 
 std::string Trimmed(const std::string& text) {
@@ -154,7 +165,27 @@ struct XOgrWriter::Handles {
   // takes a hole whose elevations differ from its outer ring's for an outer
   // ring. The programs' rings already turn as a shapefile wants.
   bool rings_as_given = false;
+  // Every line or polygon written as a multi one (the layer's type).
+  bool multi = false;
 };
+
+bool XOgrIsSingle(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
+                  bool polygon) {
+  if (part_sizes.size() < 2) return true;
+  if (!polygon) return false;
+  std::vector<OGRGeometry*> rings;
+  std::size_t next = 0;
+  for (const std::size_t size : part_sizes) {
+    auto ring = std::make_unique<OGRLinearRing>();
+    for (std::size_t k = 0; k < size && next < points.size(); ++k, ++next)
+      ring->addPoint(points[next].x, points[next].y);
+    auto one = new OGRPolygon();
+    one->addRingDirectly(ring.release());
+    rings.push_back(one);
+  }
+  const std::unique_ptr<OGRGeometry> organized = OrganizedRings(rings);
+  return organized != nullptr && wkbFlatten(organized->getGeometryType()) == wkbPolygon;
+}
 
 XOgrWriter::XOgrWriter() = default;
 XOgrWriter::~XOgrWriter() {
@@ -208,9 +239,11 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   handles_->bulk_index = request.driver == "GPKG" && !request.in_existing;
   if (handles_->bulk_index) options.SetNameValue("SPATIAL_INDEX", "NO");
   // A layer of several kinds of geometry gets the generic type.
-  const OGRwkbGeometryType type = request.one_shape
-                                      ? LayerType(request.shape, request.z, request.m)
-                                      : OGR_GT_SetModifier(wkbUnknown, request.z, request.m);
+  const OGRwkbGeometryType type =
+      request.one_shape ? LayerType(request.shape, request.single, request.z, request.m)
+                        : OGR_GT_SetModifier(wkbUnknown, request.z, request.m);
+  handles_->multi = OGR_GT_IsSubClassOf(wkbFlatten(type), wkbGeometryCollection) != 0 &&
+                    request.shape != XOgrShape::kMultiPoint;
   // Read by the shapefile layer when it is made.
   std::optional<CPLConfigOptionSetter> rings;
   if (handles_->rings_as_given) rings.emplace("SHAPE_REWIND_ON_WRITE", "NO", true);
@@ -312,7 +345,12 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
       sizes.push_back(points.size());
     }
     std::size_t next = 0;
-    if (data.shape == XOgrShape::kLine) {
+    if (data.shape == XOgrShape::kLine && sizes.size() == 1 && !handles_->multi) {
+      auto line = std::make_unique<OGRLineString>();
+      for (std::size_t k = 0; k < sizes.front() && k < points.size(); ++k)
+        vertex(k, *line);
+      geometry = std::move(line);
+    } else if (data.shape == XOgrShape::kLine) {
       auto lines = std::make_unique<OGRMultiLineString>();
       for (const std::size_t size : sizes) {
         auto line = std::make_unique<OGRLineString>();
@@ -322,8 +360,8 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
       }
       geometry = std::move(lines);
     } else {
-      // The rings as they come, each its own polygon: the programs keep no
-      // record of which ring is a hole, and GDAL's organisation rebuilds it.
+      // The rings as they come, each its own polygon, which the
+      // organisation puts together.
       std::vector<OGRGeometry*> rings;
       for (const std::size_t size : sizes) {
         auto ring = std::make_unique<OGRLinearRing>();
@@ -333,16 +371,9 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
         polygon->addRingDirectly(ring.release());
         rings.push_back(polygon);
       }
-      // Rings are told apart by containment, whatever their orientation
-      // (shapefiles turn outer rings clockwise, GeoPackages the other way).
-      int valid = 0;
-      if (rings.size() == 1) {
-        geometry.reset(rings.front());
-      } else {
-        geometry.reset(OGRGeometryFactory::organizePolygons(
-            rings.data(), static_cast<int>(rings.size()), &valid, nullptr));
-      }
-      if (geometry != nullptr && wkbFlatten(geometry->getGeometryType()) == wkbPolygon)
+      geometry = OrganizedRings(rings);
+      if (handles_->multi && geometry != nullptr &&
+          wkbFlatten(geometry->getGeometryType()) == wkbPolygon)
         geometry.reset(OGRGeometryFactory::forceToMultiPolygon(geometry.release()));
     }
     if (geometry != nullptr) {

@@ -24,6 +24,12 @@ struct XOgrLayerRequest {
   // (which a shapefile cannot be).
   bool one_shape = false;
   XOgrShape shape = XOgrShape::kPoint;
+  // With one_shape, every line has one part and every polygon one outer
+  // ring (XOgrIsSingle): the layer takes the single type (LineString,
+  // Polygon), as GDAL reads a shapefile's and ogr2ogr keeps it; otherwise
+  // the multi type, every feature written multi. A layer of any geometry
+  // gets each feature as it is.
+  bool single = false;
   std::vector<XOgrField> fields;
   // The layer replaces one of the same name in an existing data source
   // (databases) instead of a new file being created.
@@ -73,6 +79,12 @@ class XOgrWriter {
   std::string error_;
   std::size_t in_batch_ = 0;
 };
+
+// True when a line of these part sizes has one part, or a polygon of these
+// rings one outer ring (holes told by containment, as XOgrWriter::Write
+// tells them): what XOgrLayerRequest::single asks of every feature.
+bool XOgrIsSingle(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
+                  bool polygon);
 
 // The files a driver writes for a data source path (a shapefile's .shx,
 // .dbf, .prj, .cpg beside its .shp), the path itself first.

@@ -157,6 +157,16 @@ XFrame LayersExtent(const std::vector<const XGeoClass*>& layers) {
   return extent;
 }
 
+// Every parcel of the layers has one outer ring: their polygon pairs are
+// single polygons.
+bool AllSingle(const std::vector<const XGeoClass*>& layers) {
+  for (const XGeoClass* layer : layers) {
+    for (XGeoVector* feature : layer->Features())
+      if (!IsSingleFeature(*feature)) return false;
+  }
+  return true;
+}
+
 // Every output of the run, the log last.
 std::vector<OutputFile*> RunFiles(PairingEngine& engine, PairingCheckLayer& check,
                                   DeformationOutputs& deformation, OutputFile& log) {
@@ -435,9 +445,10 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // come, beside the MIF/MID files the other outputs are made from.
   PairingLayerWriter layers;
   std::string layer_message;
-  if (!format.IsMif() && !layers.Open(engine.Outputs().LayerTargets(), format, settings.database,
-                                      ProjectionEpsgCode(XGeoPref::Projection),
-                                      engine.Outputs().RecordCharset(), layer_message)) {
+  if (!format.IsMif() &&
+      !layers.Open(engine.Outputs().LayerTargets(), format, settings.database,
+                   ProjectionEpsgCode(XGeoPref::Projection), engine.Outputs().RecordCharset(),
+                   AllSingle({before, after}), layer_message)) {
     err << "Creation impossible de " << layers.FailedPath() << " : " << layer_message << "\n";
     return kFailure;
   }

@@ -149,7 +149,7 @@ void PairingLayerWriter::Join() {
 
 bool PairingLayerWriter::Open(const std::vector<Target>& targets, const OutputFormat& format,
                               const std::string& database, int epsg, const std::string& charset,
-                              std::string& message) {
+                              bool single_polygons, std::string& message) {
   LayerOutput::Layout layout;
   layout.fields = PairingFields();
   layout.charset = charset;
@@ -163,9 +163,10 @@ bool PairingLayerWriter::Open(const std::vector<Target>& targets, const OutputFo
     layer->path = format.IsDatabase() ? database : LayerOutput::PathFor(format, base);
     layers_.push_back(std::move(layer));
   }
-  auto write = [format, layout](Layer& layer, bool opened) {
+  auto write = [format, layout, single_polygons](Layer& layer, bool opened) {
     LayerOutput::Layout own = layout;
     own.shape = layer.polygons ? 2 : 1;
+    own.single = !layer.polygons || single_polygons;
     if (!opened && !layer.output.Open(format, layer.path, layer.name, own)) {
       layer.message = layer.output.Error();
       layer.queue.Stop();
@@ -187,6 +188,7 @@ bool PairingLayerWriter::Open(const std::vector<Target>& targets, const OutputFo
   for (const std::unique_ptr<Layer>& layer : layers_) {
     LayerOutput::Layout own = layout;
     own.shape = layer->polygons ? 2 : 1;
+    own.single = !layer->polygons || single_polygons;
     if (!layer->output.Open(format, layer->path, layer->name, own)) {
       failed_path_ = layer->path;
       message = layer->output.Error();

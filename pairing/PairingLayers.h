@@ -74,11 +74,13 @@ class PairingLayerWriter {
   PairingLayerWriter& operator=(const PairingLayerWriter&) = delete;
 
   // Creates the layers (charset: of the values); false with FailedPath
-  // and message when one cannot be. The tables of a database are written
-  // one after the other, on one connection at a time.
+  // and message when one cannot be. The vectors are lines (LineString);
+  // the polygons are Polygon when single_polygons (every parcel of the
+  // run has one outer ring), MultiPolygon otherwise. The tables of a
+  // database are written one after the other, on one connection at a time.
   [[nodiscard]] bool Open(const std::vector<Target>& targets, const OutputFormat& format,
                           const std::string& database, int epsg, const std::string& charset,
-                          std::string& message);
+                          bool single_polygons, std::string& message);
   bool IsOpen() const { return !layers_.empty(); }
   // Records for layer, in order (dropped once its writing failed).
   void Send(PairingLayer layer, std::vector<LayerObject> objects);
