@@ -63,5 +63,14 @@ for seed in 33 34 35 36 37; do
   done
 done
 
-# The whole chain on a real commune, sheets paired by the pairing itself.
-"$root/bench/chain_bench.sh" "$build"
+# The whole chain on two real communes, sheets paired by the pairing itself:
+# sheets cut from the commune's outline, and the whole grid over its
+# bounding box (margins of hundreds of metres beyond the outermost parcels).
+epinay=$root/tests/data/real/etalab-cadastre-91216-2022/parcelles_91216_l93.shp
+cornillon=$root/tests/data/real/dgfip-edigeo-luxiol-cornillon/parcelles_13029_0A01_l93.shp
+for grid in contour emprise; do
+  echo "== Epinay-sur-Orge, feuilles $grid"
+  "$root/bench/chain_bench.sh" "$build" "$epinay" id 1000 7 "$grid"
+  echo "== Cornillon-Confoux (feuille 0A01), feuilles $grid"
+  "$root/bench/chain_bench.sh" "$build" "$cornillon" IDU 1000 11 "$grid"
+done

@@ -5,11 +5,15 @@ sheets and over the margin alone (inside the sheets, outside the convex hull
 of the before parcels: between the outermost parcels and the sheet edge).
 
 Usage: chain_eval.py MOVED.json LAYER.json TRUTH.json BEFORE_PARCELS.json SHEETS.json [LABEL]
+       [--enveloppe M]
 
 MOVED.json is the mover's output converted by ogr2ogr (its features carry
 the `num` attribute of the layer); LAYER.json and TRUTH.json are
 make_chain_data.py's objets.json and verite.json (the vertices are classed
-by their position before), SHEETS.json its feuilles_avant.json. Prints one line:
+by their position before), SHEETS.json its feuilles_avant.json; with
+--enveloppe M, the mover ran without a sheet file and its sheet is the
+parcels' hull widened by M metres: the vertices inside the sheets are
+those within M of the hull. Prints one line:
 LABEL vertices N rms R max M | margin vertices N rms R max M (metres).
 """
 import json
@@ -69,6 +73,20 @@ def ring_holds(ring, p):
     return inside
 
 
+def hull_distance(h, p):
+    """Distance from p to the convex ring h (0 inside)."""
+    if inside_convex(h, p):
+        return 0.0
+    best = math.inf
+    for i in range(len(h)):
+        a, b = h[i], h[(i + 1) % len(h)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        t = ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy)
+        t = min(1.0, max(0.0, t))
+        best = min(best, math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy))
+    return best
+
+
 def stats(misses):
     if not misses:
         return "vertices 0"
@@ -90,12 +108,21 @@ def main(argv):
         xs, ys = [p[0] for p in ring], [p[1] for p in ring]
         sheets.append((min(xs), min(ys), max(xs), max(ys), ring))
 
+    args = argv[6:]
+    widened = None
+    if "--enveloppe" in args:
+        k = args.index("--enveloppe")
+        widened = float(args[k + 1])
+        del args[k:k + 2]
+    label = args[0] if args else "couche"
+    h = hull([p for f in parcels for p in vertices(f["geometry"])])
+
     def in_sheets(p):
+        if widened is not None:
+            return hull_distance(h, p) <= widened
         return any(x0 <= p[0] <= x1 and y0 <= p[1] <= y1 and ring_holds(ring, p)
                    for x0, y0, x1, y1, ring in sheets)
 
-    label = argv[6] if len(argv) > 6 else "couche"
-    h = hull([p for f in parcels for p in vertices(f["geometry"])])
     everything, margin = [], []
     for f in moved:
         num = f["properties"].get("num")

@@ -25,7 +25,9 @@ shapefile with ogr2ogr by the caller) it writes into OUT:
   as a point feature (and its truth in verite_cible.json).
 
 Usage: make_chain_data.py BEFORE.json OUT [--seed N] [--sheet 1000]
-       [--noise 0.02] [--point X,Y] [--outline OUTLINE.json]
+       [--noise 0.02] [--point X,Y] [--outline OUTLINE.json] [--link id]
+       (--link: the parcels' attribute that names them, kept on the after
+       parcels as "id")
 """
 import json
 import math
@@ -145,7 +147,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 1
     src, out_dir = argv[1], argv[2]
-    seed, sheet, noise, point, outline = 7, 1000.0, 0.02, None, None
+    seed, sheet, noise, point, outline, link = 7, 1000.0, 0.02, None, None, "id"
     i = 3
     while i + 1 < len(argv):
         if argv[i] == "--seed":
@@ -156,6 +158,8 @@ def main(argv):
             noise = float(argv[i + 1])
         elif argv[i] == "--outline":
             outline = json.load(open(argv[i + 1]))["features"][0]["geometry"]["coordinates"][0]
+        elif argv[i] == "--link":
+            link = argv[i + 1]
         elif argv[i] == "--point":
             point = [float(v) for v in argv[i + 1].split(",")]
         i += 2
@@ -170,7 +174,7 @@ def main(argv):
     moved = noisy(smooth, noise)
 
     after = [feature("Polygon", map_rings(f["geometry"]["coordinates"], moved),
-                     {"id": f["properties"]["id"]}) for f in parcels]
+                     {"id": f["properties"][link]}) for f in parcels]
     rng.shuffle(after)
     write(os.path.join(out_dir, "parcelles_apres.json"), after)
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "mover/MarginFit.h"
 #include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoClass.h"
 #include "xgeo/model/XGeoLine.h"
@@ -75,6 +76,35 @@ std::vector<std::size_t> ConvexHull(const std::vector<XPt2D>& points) {
   return hull;
 }
 
+std::vector<XPt2D> HullOfFrames(const std::vector<XFrame>& frames) {
+  std::vector<XPt2D> corners;
+  const auto reduce = [&corners]() {
+    std::vector<XPt2D> kept;
+    for (const std::size_t i : ConvexHull(corners))
+      kept.push_back(corners[i]);
+    corners.swap(kept);
+  };
+  for (const XFrame& f : frames) {
+    if (f.IsEmpty()) continue;
+    corners.insert(corners.end(), {XPt2D(f.xmin, f.ymin), XPt2D(f.xmax, f.ymin),
+                                   XPt2D(f.xmax, f.ymax), XPt2D(f.xmin, f.ymax)});
+    if (corners.size() >= kHullBatch) reduce();
+  }
+  reduce();
+  if (corners.size() < 3) corners.clear();
+  return corners;
+}
+
+bool InConvex(const std::vector<XPt2D>& hull, const XPt2D& q) {
+  if (hull.size() < 3) return false;
+  for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
+    const XPt2D& a = hull[j];
+    const XPt2D& b = hull[i];
+    if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) < 0.0) return false;
+  }
+  return true;
+}
+
 ParcelHullSheet::~ParcelHullSheet() = default;
 
 namespace {
@@ -109,9 +139,45 @@ void Widened(const std::vector<XPt2D>& before, const std::vector<XPt2D>& after, 
   }
 }
 
+// The ring with a vertex every kMarginSpacing metres at most, each
+// moved by the smooth fit of the parcel vectors around (MarginFit); where
+// the fit gives nothing, as the ring's own vertices on either side, in
+// proportion.
+void FitRing(const std::vector<XGeoVector*>& parcels, std::vector<XPt2D>& before,
+             std::vector<XPt2D>& after) {
+  std::vector<XPt2D> dense_before, dense_after;
+  const std::size_t n = before.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const XPt2D& a = before[i];
+    const XPt2D& b = before[(i + 1) % n];
+    const XPt2D da(after[i].x - a.x, after[i].y - a.y);
+    const XPt2D& next = after[(i + 1) % n];
+    const XPt2D db(next.x - b.x, next.y - b.y);
+    const double steps = std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kMarginSpacing);
+    const auto count = static_cast<std::size_t>(std::max(steps, 1.0));
+    for (std::size_t k = 0; k < count; ++k) {
+      const double t = static_cast<double>(k) / static_cast<double>(count);
+      const XPt2D p(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+      dense_before.push_back(p);
+      dense_after.emplace_back(p.x + da.x + t * (db.x - da.x), p.y + da.y + t * (db.y - da.y));
+    }
+  }
+  MarginFit fit(dense_before, 0.0);
+  fit.Gather(parcels);
+  const std::vector<MarginFit::Answer> answers = fit.Solve();
+  for (std::size_t i = 0; i < dense_before.size(); ++i) {
+    if (!answers[i].given) continue;
+    dense_after[i] =
+        XPt2D(dense_before[i].x + answers[i].move.x, dense_before[i].y + answers[i].move.y);
+  }
+  before.swap(dense_before);
+  after.swap(dense_after);
+}
+
 }  // namespace
 
-bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels, double widen) {
+bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels, double widen,
+                            bool ring_fitted) {
   std::vector<XPt2D> before;
   std::vector<XPt2D> after;
   const auto reduce = [&before, &after]() {
@@ -146,6 +212,7 @@ bool ParcelHullSheet::Build(const std::vector<XGeoVector*>& parcels, double wide
   // of both, so that the band's triangles join the hull to the ring.
   std::vector<XPt2D> wide_before, wide_after;
   if (widen > 0.0) Widened(before, after, widen, wide_before, wide_after);
+  if (widen > 0.0 && ring_fitted) FitRing(parcels, wide_before, wide_after);
   for (std::vector<XPt2D>* ring : {&before, &after, &wide_before, &wide_after}) {
     if (ring->empty()) continue;
     ring->push_back(ring->front());

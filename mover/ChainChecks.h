@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "xgeo/core/XFrame.h"
 #include "xgeo/core/XPt2D.h"
 
 class XGeoClass;
@@ -30,7 +31,11 @@ class ParcelHullSheet {
   // hull pushed out by that many metres, each of its vertices moved as the
   // hull vertex it comes from: what lies just beyond the outermost parcels
   // (a road along the commune's edge) moves with them instead of staying.
-  [[nodiscard]] bool Build(const std::vector<XGeoVector*>& parcels, double widen = 0.0);
+  // With ring_fitted, the pushed ring has a vertex every kMarginSpacing
+  // metres, each moved by the smooth fit of the parcel vectors around it
+  // (MarginFit), which follows the deformation's slope beyond the parcels.
+  [[nodiscard]] bool Build(const std::vector<XGeoVector*>& parcels, double widen = 0.0,
+                           bool ring_fitted = false);
   XGeoClass* Class() { return class_.get(); }
   std::size_t VertexCount() const { return before_.size(); }
   ~ParcelHullSheet();
@@ -46,6 +51,15 @@ class ParcelHullSheet {
 // them; collinear points on the hull are left out. Fewer than 3 when the
 // points span no area.
 std::vector<std::size_t> ConvexHull(const std::vector<XPt2D>& points);
+
+// The convex hull (counter-clockwise) of the corners of the frames, taken by
+// batches so that a national file never holds them all at once; empty when
+// they span no area.
+std::vector<XPt2D> HullOfFrames(const std::vector<XFrame>& frames);
+
+// q inside the counter-clockwise convex ring, or on it; false for a ring of
+// fewer than 3 points.
+bool InConvex(const std::vector<XPt2D>& hull, const XPt2D& q);
 
 // Pairs of a pair file that the pairing wrote as two empty regions (a parcel
 // it found damaged, or without homologous points), and the pairs of the file

@@ -15,6 +15,7 @@
 #include "common/RunReport.h"
 #include "common/StopSignals.h"
 #include "mover/ChainChecks.h"
+#include "mover/MarginFit.h"
 #include "mover/MovePipeline.h"
 #include "mover/MovePoint.h"
 #include "mover/MoveTask.h"
@@ -100,6 +101,7 @@ int MoverDriver::MoveFeatures() {
     err_ << "Chargement des feuilles impossibles\n";
     return MOVER_EXIT_FAILURE;
   }
+  if (profile_.margin_filled) FillMargins();
   field_ = MakeField();
   store_ = std::make_unique<PairStore>(static_cast<const XTrigField&>(*field_).Features());
   if (profile_.chain_compared && !CheckChain()) return MOVER_EXIT_FAILURE;
@@ -173,9 +175,19 @@ int MoverDriver::MoveFeatures() {
   return MOVER_EXIT_OK;
 }
 
+void MoverDriver::FillMargins() {
+  margin_ = std::make_unique<MarginVertices>();
+  margin_->Build(parcels_, sheets_);
+  if (margin_->VertexCount() == 0) return;
+  out_ << "Marges des feuilles au-dela des parcelles : " << margin_->VertexCount()
+       << " sommets ajoutes tous les " << static_cast<int>(kMarginSpacing)
+       << " m, deplaces par l'ajustement lisse des vecteurs voisins\n";
+}
+
 std::unique_ptr<XTrigField> MoverDriver::MakeField() const {
   auto field = std::make_unique<XTrigField>();
   field->AddClasses(parcel_class_, sheet_class_, profile_.pair_rule);
+  if (margin_ != nullptr) field->AddPairs(margin_->Pairs());
   search_->SetUpField(*field);
   if (!settings_.direct) field->Prepare(kFieldMargin);
   return field;
@@ -570,7 +582,8 @@ std::string MoverDriver::SheetName() const {
 bool MoverDriver::TakeParcelHull() {
   hull_ = std::make_unique<ParcelHullSheet>();
   const double widen = profile_.hull_widened ? kHullSheetMargin : 0.0;
-  if (!hull_->Build(PolygonPairList(parcel_class_, profile_.pair_rule), widen)) {
+  if (!hull_->Build(PolygonPairList(parcel_class_, profile_.pair_rule), widen,
+                    profile_.hull_ring_fitted)) {
     err_ << "Pas de fichier de feuilles (--f), et les paires de parcelles de "
          << settings_.parcel_file << " ne couvrent aucune surface : rien a deplacer.\n";
     return false;
@@ -581,8 +594,13 @@ bool MoverDriver::TakeParcelHull() {
        << settings_.parcel_file << " (" << hull_->VertexCount()
        << " sommets, chacun avec sa position apres)";
   if (widen > 0.0) {
-    out_ << ", elargie de " << static_cast<int>(widen)
-         << " m (chaque sommet deplace comme celui de l'enveloppe dont il vient)";
+    out_ << ", elargie de " << static_cast<int>(widen) << " m (";
+    if (profile_.hull_ring_fitted) {
+      out_ << "un sommet tous les " << static_cast<int>(kMarginSpacing)
+           << " m au plus, deplace par l'ajustement lisse des vecteurs voisins)";
+    } else {
+      out_ << "chaque sommet deplace comme celui de l'enveloppe dont il vient)";
+    }
   }
   out_ << "\n";
   return true;

@@ -20,6 +20,7 @@
 #include "mover/StraddleCheck.h"
 #include "xgeo/core/XPt2D.h"
 
+class MarginVertices;
 class MovePipeline;
 class ParcelHullSheet;
 class MoveWorker;
@@ -97,6 +98,8 @@ class MoverDriver {
   std::string LayerFolder() const;
   void ReplaceNonFinite(uint32_t index, XGeoVector* feature);
   [[nodiscard]] bool BuildSheetList();
+  // The vertices of the sheets' margins (profile margin_filled), said.
+  void FillMargins();
   std::unique_ptr<XTrigField> MakeField() const;
   std::unique_ptr<MovePipeline> MakePipeline();
   // Loads the feature and copies its vertices and frame into a task.
@@ -136,6 +139,8 @@ class MoverDriver {
   std::vector<std::size_t> parts_;                      // vertex counts of its parts
   MoverSummary summary_;
   std::vector<std::string> warnings_;
+  // Known vertices added in the sheets' margins (profile margin_filled).
+  std::unique_ptr<MarginVertices> margin_;
   std::unique_ptr<ParcelHullSheet> hull_;  // the sheet when no sheet file is given
   std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
   std::size_t on_after_corners_ = 0;       // and on an after one

@@ -21,6 +21,8 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.empty_pairs_refused = false;
   profile.sheets_from_parcels = false;
   profile.hull_widened = false;
+  profile.margin_filled = false;
+  profile.hull_ring_fitted = false;
   profile.chain_compared = false;
   profile.moved_layer_refused = false;
   profile.dropped_coordinates_said = false;

@@ -47,6 +47,16 @@ struct MoverProfile {
   // That hull widened by kHullSheetMargin, the band moving with the hull's
   // vertices; otherwise what lies beyond the outermost parcels stays.
   bool hull_widened = true;
+  // Vertices every kMarginSpacing metres in the sheets' margins beyond the
+  // parcels' hull, far from every known vertex, moved by a smooth fit of the
+  // vectors around (MarginVertices); otherwise the field's triangles reach
+  // from the outermost parcels to the sheet edge, straight across the
+  // deformation's bends (decimetres over a few hundred metres).
+  bool margin_filled = true;
+  // Without --f, the widened hull's ring has a vertex every kMarginSpacing
+  // metres, each moved by that smooth fit; otherwise its vertices are those
+  // of the hull, each moved as the hull vertex it comes from.
+  bool hull_ring_fitted = true;
   // The sheet pairs' deformation is compared with the parcel pairs'; a
   // disagreement far beyond the vectors' spread stops the run.
   bool chain_compared = true;

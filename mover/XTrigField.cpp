@@ -45,9 +45,6 @@ constexpr double kGrownMarginLimit = 1600.0;
 // ... or until the vertices gathered reach this count: the triangles of a
 // set that large are as near as the vertices allow.
 constexpr std::size_t kGrowthVertices = 10000;
-// Frame corners of the parcel pairs gathered before their hull is taken, so
-// that a national file never holds them all at once.
-constexpr std::size_t kHullBatch = std::size_t{1} << 16;
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -144,38 +141,6 @@ XFrame Widened(const XFrame& f, double margin) {
 
 bool Outside(const XPt2D& q, const XFrame& f) {
   return q.x < f.xmin || q.y < f.ymin || q.x > f.xmax || q.y > f.ymax;
-}
-
-// The convex hull (counter-clockwise) of the corners of the frames, taken by
-// batches.
-std::vector<XPt2D> HullOfFrames(const std::vector<XFrame>& frames) {
-  std::vector<XPt2D> corners;
-  const auto reduce = [&corners]() {
-    std::vector<XPt2D> kept;
-    for (const std::size_t i : ConvexHull(corners))
-      kept.push_back(corners[i]);
-    corners.swap(kept);
-  };
-  for (const XFrame& f : frames) {
-    if (f.IsEmpty()) continue;
-    corners.insert(corners.end(), {XPt2D(f.xmin, f.ymin), XPt2D(f.xmax, f.ymin),
-                                   XPt2D(f.xmax, f.ymax), XPt2D(f.xmin, f.ymax)});
-    if (corners.size() >= kHullBatch) reduce();
-  }
-  reduce();
-  if (corners.size() < 3) corners.clear();
-  return corners;
-}
-
-// q inside the counter-clockwise convex ring, or on it.
-bool InConvex(const std::vector<XPt2D>& hull, const XPt2D& q) {
-  if (hull.size() < 3) return false;
-  for (std::size_t i = 0, j = hull.size() - 1; i < hull.size(); j = i++) {
-    const XPt2D& a = hull[j];
-    const XPt2D& b = hull[i];
-    if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) < 0.0) return false;
-  }
-  return true;
 }
 
 // Exact position key: the == of doubles, with +0 and -0 as one value. NaN
@@ -292,11 +257,12 @@ void XTrigField::AddClasses(XGeoClass* first, XGeoClass* second, PairRule rule) 
 }
 
 bool XTrigField::Settled(const Attempt& attempt, double margin, const XPt2D& q,
-                         const std::vector<XPt2D>& hull) const {
+                         const std::vector<XPt2D>& hull, bool beyond_hull) const {
   // Beyond the parcels' hull (the margin of a sheet) the sheet's corners are
-  // the nearest there are: growing would gather parcels for nothing.
+  // the nearest there are, unless the margin has vertices of its own
+  // (AddPairs): growing would gather parcels for nothing.
   return !grow_ || attempt.reach <= margin || margin >= kGrownMarginLimit ||
-         attempt.vertices >= kGrowthVertices || !InConvex(hull, q);
+         attempt.vertices >= kGrowthVertices || (!beyond_hull && !InConvex(hull, q));
 }
 
 const std::vector<XPt2D>& XTrigField::ParcelHull() {
@@ -322,7 +288,7 @@ XPt2D XTrigField::MoveDirect(const XPt2D& q, double margin, bool edges_hold, Fie
   Attempt attempt;
   for (double extra = 0.0;; extra = NextExtra(extra, margin)) {
     attempt = MoveDirectWithin(q, margin, extra, edges_hold);
-    if (Settled(attempt, margin + extra, q, ParcelHull())) break;
+    if (Settled(attempt, margin + extra, q, ParcelHull(), added_pairs_ > 0)) break;
   }
   Tell(how, attempt.how);
   return attempt.moved;
@@ -410,6 +376,7 @@ void XTrigField::BuildGrid(double margin) {
   for (std::size_t c = 0; c < parcel_pairs_ && c < count; ++c)
     parcel_frames.push_back(features_[2 * c]->Frame());
   grid->hull = HullOfFrames(parcel_frames);
+  grid->beyond_hull = added_pairs_ > 0;
   grid_ = std::move(grid);
 }
 
@@ -543,7 +510,7 @@ XPt2D XTrigField::Move(const XPt2D& q, double margin, bool edges_hold, FieldMove
   Attempt attempt;
   for (double extra = 0.0;; extra = NextExtra(extra, grid_->margin)) {
     attempt = MoveWithin(q, extra, edges_hold);
-    if (Settled(attempt, grid_->margin + extra, q, grid_->hull)) break;
+    if (Settled(attempt, grid_->margin + extra, q, grid_->hull, grid_->beyond_hull)) break;
   }
   Tell(how, attempt.how);
   return attempt.moved;

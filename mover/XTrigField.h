@@ -104,9 +104,19 @@ class XTrigField {
   std::vector<XGeoVector*>& Features() {
     Invalidate();
     parcel_pairs_ = kAllPairs;
+    added_pairs_ = 0;
     return features_;
   }
   const std::vector<XGeoVector*>& Features() const { return features_; }
+  // Appends pairs (before, after) of known vertices that are neither parcels
+  // nor sheets (MarginVertices), after those of AddClasses; not owned.
+  // With such pairs, a growing margin (SetGrowing) grows beyond the parcels'
+  // hull too: it meets them there rather than the sheet's far corners.
+  void AddPairs(const std::vector<XGeoVector*>& pairs) {
+    Invalidate();
+    features_.insert(features_.end(), pairs.begin(), pairs.end());
+    added_pairs_ += pairs.size() / 2;
+  }
   // Of the pairs of Features(), the first count are parcel pairs, the others
   // sheet pairs (AddClasses says so itself).
   void SetParcelPairCount(std::size_t count) {
@@ -130,7 +140,8 @@ class XTrigField {
     std::vector<XFrame> widened;  // per pair: its before frame widened
     std::vector<uint8_t> usable;  // per pair: before and after have as many vertices
     double margin = 0.0;
-    std::vector<XPt2D> hull;  // of the parcel pairs' before frames (SetGrowing)
+    std::vector<XPt2D> hull;   // of the parcel pairs' before frames (SetGrowing)
+    bool beyond_hull = false;  // growth beyond it too (AddPairs)
   };
 
   // One try of Move or MoveDirect at one margin: where q goes, how, the
@@ -145,7 +156,7 @@ class XTrigField {
   // True when the try at margin is the answer: the triangle's corners
   // within it, growth off, or no further growth.
   bool Settled(const Attempt& attempt, double margin, const XPt2D& q,
-               const std::vector<XPt2D>& hull) const;
+               const std::vector<XPt2D>& hull, bool beyond_hull) const;
   // The hull of the before frames of the first class's pairs (AddClasses):
   // the margin grows inside it only.
   const std::vector<XPt2D>& ParcelHull();
@@ -167,6 +178,7 @@ class XTrigField {
   bool grow_ = false;
   static constexpr std::size_t kAllPairs = ~std::size_t{0};
   std::size_t parcel_pairs_ = 0;  // pairs of the first class given to AddClasses
+  std::size_t added_pairs_ = 0;   // pairs given to AddPairs
   // ParcelHull of the direct scan, which has no grid.
   std::vector<XPt2D> direct_hull_;
   bool direct_hull_made_ = false;

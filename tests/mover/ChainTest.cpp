@@ -157,8 +157,8 @@ TEST_F(ChainTest, WithoutSheetFileTheParcelsGiveTheSheet) {
   // The hull of the 10 x 10 grid: its four corners.
   EXPECT_NE(r.out.find("Pas de fichier de feuilles (--f) : la feuille est l'enveloppe convexe des "
                        "parcelles avant de parc_poly.mif (4 sommets, chacun avec sa position "
-                       "apres), elargie de 100 m (chaque sommet deplace comme celui de "
-                       "l'enveloppe dont il vient)\n"),
+                       "apres), elargie de 100 m (un sommet tous les 100 m au plus, deplace "
+                       "par l'ajustement lisse des vecteurs voisins)\n"),
             std::string::npos)
       << r.out;
   EXPECT_LT(LargestMiss("sortie/bati.mif"), 0.01);

@@ -23,6 +23,7 @@
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
+#include "xgeo/core/XMath.h"
 #include "xgeo/formats/XMifMid.h"
 #include "xgeo/model/XGeoVector.h"
 #include "xgeo/projections/XGeoPref.h"
@@ -66,6 +67,8 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.move.field_grows);
     EXPECT_FALSE(p.straddling_said);
     EXPECT_FALSE(p.hull_widened);
+    EXPECT_FALSE(p.margin_filled);
+    EXPECT_FALSE(p.hull_ring_fitted);
     EXPECT_FALSE(p.multipoint_objects);
   }
   for (const char* answer : {"", "n", "N", "non", "oui"}) {
@@ -93,6 +96,8 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.move.field_grows);
     EXPECT_TRUE(p.straddling_said);
     EXPECT_TRUE(p.hull_widened);
+    EXPECT_TRUE(p.margin_filled);
+    EXPECT_TRUE(p.hull_ring_fitted);
     EXPECT_TRUE(p.multipoint_objects);
   }
   // The agreement distance is the same in both modes.
@@ -295,6 +300,76 @@ TEST(MoverUnreadablePairsTest, UnreadablePairsRefusedAlone) {
   XGeoPref::Projection = saved;
 }
 
+using Coordinates = std::pair<double, double>;
+using Deformation = std::function<Coordinates(double, double)>;
+
+// A MIF REGION of the closed ring, each vertex deformed when after.
+std::string MifRegion(const std::vector<Coordinates>& ring, const Deformation& deformed,
+                      bool after) {
+  std::ostringstream out;
+  out << "REGION 1\r\n" << ring.size() + 1 << "\r\n";
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  for (std::size_t k = 0; k <= ring.size(); ++k) {
+    Coordinates p = ring[k % ring.size()];
+    if (after) p = deformed(p.first, p.second);
+    out << p.first << " " << p.second << "\r\n";
+  }
+  return out.str();
+}
+
+constexpr const char* kMifHeader =
+    "VERSION 300\r\nCharset \"WindowsLatin1\"\r\nCOLUMNS 1\r\nNUM Integer\r\nDATA\r\n";
+
+// Writes p.mif (the parcel pairs), f.mif (the sheet pair) and o.mif (one
+// point) into dir; the run of a profile then gives the distance of the
+// moved point from its deformed position.
+class PointRun {
+ public:
+  PointRun(const TempDir& dir, const std::vector<std::vector<Coordinates>>& parcels,
+           const std::vector<Coordinates>& sheet, Coordinates point, Deformation deformed)
+      : dir_(dir), point_(point), deformed_(std::move(deformed)) {
+    std::string mif = kMifHeader, mid;
+    for (std::size_t k = 0; k < parcels.size(); ++k) {
+      mif += MifRegion(parcels[k], deformed_, false) + MifRegion(parcels[k], deformed_, true);
+      mid += std::to_string(k) + "\r\n" + std::to_string(k) + "\r\n";
+    }
+    WriteFileBytes(dir.File("p.mif"), mif);
+    WriteFileBytes(dir.File("p.mid"), mid);
+    WriteFileBytes(dir.File("f.mif"), std::string(kMifHeader) + MifRegion(sheet, deformed_, false) +
+                                          MifRegion(sheet, deformed_, true));
+    WriteFileBytes(dir.File("f.mid"), "1\r\n1\r\n");
+    std::ostringstream o;
+    o << kMifHeader << "POINT " << point.first << " " << point.second << "\r\n";
+    WriteFileBytes(dir.File("o.mif"), o.str());
+    WriteFileBytes(dir.File("o.mid"), "1\r\n");
+  }
+
+  double Miss(const MoverProfile& profile, const std::string& folder) const {
+    MoverSettings settings;
+    settings.parcel_file = dir_.File("p.mif");
+    settings.sheet_file = dir_.File("f.mif");
+    settings.input_file = dir_.File("o.mif");
+    settings.output_directory = dir_.File(folder);
+    std::ostringstream out, err;
+    MoverDriver driver(settings, profile, out, err);
+    EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
+    std::istringstream moved(ReadFileBytes(dir_.File(folder + "/o.mif")));
+    std::string word;
+    double x = 0, y = 0;
+    while (moved >> word && word != "POINT") {
+    }
+    moved >> x >> y;
+    const Coordinates truth = deformed_(point_.first, point_.second);
+    return std::hypot(x - truth.first, y - truth.second);
+  }
+
+ private:
+  const TempDir& dir_;
+  Coordinates point_;
+  Deformation deformed_;
+};
+
 // A field of 400 m left out by the pairing (damaged: no pair of its own),
 // framed by four paired strips, in a sheet with corners 3 km out, under a
 // quadratic deformation; a well in that field. With the growing margin the
@@ -304,65 +379,62 @@ TEST(MoverFieldGrowsTest, AWellInADamagedFieldAlone) {
   const TempDir dir;
   const int32_t saved = XGeoPref::Projection;
   XGeoPref::Projection = FindProjection("L93");
-  const auto deformed = [](double x, double y) {
-    return std::make_pair(x + 1.0 + 5e-7 * x * x, y - 0.5 + 5e-7 * x * y);
-  };
-  const auto region = [&](const std::vector<std::pair<double, double>>& ring, bool after) {
-    std::ostringstream out;
-    out << "REGION 1\r\n" << ring.size() + 1 << "\r\n";
-    out.setf(std::ios::fixed);
-    out.precision(3);
-    for (std::size_t k = 0; k <= ring.size(); ++k) {
-      auto p = ring[k % ring.size()];
-      if (after) p = deformed(p.first, p.second);
-      out << p.first << " " << p.second << "\r\n";
-    }
-    return out.str();
-  };
-  const std::string header =
-      "VERSION 300\r\nCharset \"WindowsLatin1\"\r\nCOLUMNS 1\r\nNUM Integer\r\nDATA\r\n";
   const double h = 200.0;
   const double w = 300.0;  // strips' width
-  const std::vector<std::vector<std::pair<double, double>>> strips = {
-      {{-h - w, -h}, {-h - w, h}, {-h, h}, {-h, -h}},
-      {{h, -h}, {h, h}, {h + w, h}, {h + w, -h}},
-      {{-h, -h - w}, {-h, -h}, {h, -h}, {h, -h - w}},
-      {{-h, h}, {-h, h + w}, {h, h + w}, {h, h}}};
-  std::string mif = header, mid;
-  for (std::size_t k = 0; k < strips.size(); ++k) {
-    mif += region(strips[k], false) + region(strips[k], true);
-    mid += std::to_string(k) + "\r\n" + std::to_string(k) + "\r\n";
-  }
-  WriteFileBytes(dir.File("p.mif"), mif);
-  WriteFileBytes(dir.File("p.mid"), mid);
-  const std::vector<std::pair<double, double>> sheet = {
-      {-3200, -3200}, {-3200, 3200}, {3200, 3200}, {3200, -3200}};
-  WriteFileBytes(dir.File("f.mif"), header + region(sheet, false) + region(sheet, true));
-  WriteFileBytes(dir.File("f.mid"), "1\r\n1\r\n");
-  WriteFileBytes(dir.File("o.mif"), header + "POINT 12 16\r\n");
-  WriteFileBytes(dir.File("o.mid"), "1\r\n");
-  MoverSettings settings;
-  settings.parcel_file = dir.File("p.mif");
-  settings.sheet_file = dir.File("f.mif");
-  settings.input_file = dir.File("o.mif");
-  const auto miss = [&](const MoverProfile& profile, const std::string& folder) {
-    settings.output_directory = dir.File(folder);
-    std::ostringstream out, err;
-    MoverDriver driver(settings, profile, out, err);
-    EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << err.str();
-    std::istringstream moved(ReadFileBytes(dir.File(folder + "/o.mif")));
-    std::string word;
-    double x = 0, y = 0;
-    while (moved >> word && word != "POINT") {
-    }
-    moved >> x >> y;
-    const auto truth = deformed(12, 16);
-    return std::hypot(x - truth.first, y - truth.second);
-  };
-  EXPECT_LT(miss(MoverProfile(), "a"), 0.03);
+  const PointRun run(dir,
+                     {{{-h - w, -h}, {-h - w, h}, {-h, h}, {-h, -h}},
+                      {{h, -h}, {h, h}, {h + w, h}, {h + w, -h}},
+                      {{-h, -h - w}, {-h, -h}, {h, -h}, {h, -h - w}},
+                      {{-h, h}, {-h, h + w}, {h, h + w}, {h, h}}},
+                     {{-3200, -3200}, {-3200, 3200}, {3200, 3200}, {3200, -3200}}, {12, 16},
+                     [](double x, double y) {
+                       return Coordinates(x + 1.0 + 5e-7 * x * x, y - 0.5 + 5e-7 * x * y);
+                     });
+  EXPECT_LT(run.Miss(MoverProfile(), "a"), 0.03);
   MoverProfile flipped;
   flipped.move.field_grows = false;
-  EXPECT_GT(miss(flipped, "b"), 1.0);
+  // The sheet's margins beyond the strips have vertices of their own
+  // (margin_filled), 400 m off: they move the well, decimetres off; without
+  // them the sheet's corners do.
+  EXPECT_GT(run.Miss(flipped, "b"), 0.1);
+  flipped.margin_filled = false;
+  EXPECT_GT(run.Miss(flipped, "c"), 1.0);
+  XGeoPref::Projection = saved;
+}
+
+// A block of 6 x 6 parcels of 30 m under waves of a metre over 2.4 km, in a
+// sheet of a kilometre (a vertex every 100 m): a point 400 m beyond the
+// block, in the sheet's margin, is moved within 5 cm of the truth by the
+// margin's vertices; without them, by a triangle from the block's corner
+// to the sheet edge, a decimetre off.
+TEST(MoverMarginFilledTest, APointInAWideMarginAlone) {
+  const TempDir dir;
+  const int32_t saved = XGeoPref::Projection;
+  XGeoPref::Projection = FindProjection("L93");
+  std::vector<std::vector<Coordinates>> parcels;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      const double x = 30.0 * i, y = 30.0 * j;
+      parcels.push_back({{x, y}, {x, y + 30}, {x + 30, y + 30}, {x + 30, y}});
+    }
+  }
+  std::vector<Coordinates> sheet;
+  for (int k = 0; k < 10; ++k)
+    sheet.emplace_back(-20.0, -20.0 + 100.0 * k);
+  for (int k = 0; k < 10; ++k)
+    sheet.emplace_back(-20.0 + 100.0 * k, 980.0);
+  for (int k = 0; k < 10; ++k)
+    sheet.emplace_back(980.0, 980.0 - 100.0 * k);
+  for (int k = 0; k < 10; ++k)
+    sheet.emplace_back(980.0 - 100.0 * k, -20.0);
+  const PointRun run(dir, parcels, sheet, {580, 430}, [](double x, double y) {
+    return Coordinates(x + 2.5 + 1e-4 * x + std::sin(2 * XGEO_PI * y / 2400.0),
+                       y - 1.8 + 1e-4 * y + 0.9 * std::cos(2 * XGEO_PI * x / 2700.0));
+  });
+  EXPECT_LT(run.Miss(MoverProfile(), "a"), 0.05);
+  MoverProfile flipped;
+  flipped.margin_filled = false;
+  EXPECT_GT(run.Miss(flipped, "b"), 0.1);
   XGeoPref::Projection = saved;
 }
 
