@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -140,6 +141,54 @@ TEST(XFileTest, EvictionFollowsOpenOrderNotReadOrder) {
   EXPECT_EQ(ReadFirstByte(extra), "e");
   EXPECT_FALSE(files[0]->HoldsStream());
   EXPECT_TRUE(files[1]->HoldsStream());
+}
+
+// Threads reading files of their own at once, more than the pool holds in
+// all: every read gives its file's bytes (a stream taken by another thread in
+// the middle of a read would give another file's, or none), and the pool
+// lends no more than a stream per thread beyond its capacity.
+TEST(XFileTest, ThreadsReadingTheirOwnFilesAtOnceNeverTakeEachOthersStreams) {
+  constexpr int kThreads = 4;
+  constexpr int kFilesPerThread = 60;  // 240 in all, for 128 streams
+  constexpr int kRounds = 5;
+  TempDir dir;
+  XFileManager& manager = XFileManager::Global();
+  ASSERT_EQ(manager.EntryCount(), 0u) << "another test left files open";
+  std::vector<std::vector<std::unique_ptr<XFile>>> files(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kFilesPerThread; ++i) {
+      const std::string path = dir.File("t" + std::to_string(t) + "_" + std::to_string(i));
+      WriteFileBytes(path, std::string(1, static_cast<char>('a' + t)) + std::to_string(i));
+      files[t].push_back(std::make_unique<XFile>());
+      files[t].back()->SetPath(path);
+    }
+  }
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&files, &wrong, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kFilesPerThread; ++i) {
+          XFileStream* in = files[t][i]->Access();
+          std::string text;
+          if (in != nullptr) {
+            in->seekg(0);
+            std::getline(*in, text);
+          }
+          if (text != std::string(1, static_cast<char>('a' + t)) + std::to_string(i)) ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  EXPECT_LE(manager.StreamsInUse(), manager.Capacity() + kThreads);
+  EXPECT_LE(manager.PoolSize(), manager.Capacity() + kThreads);
+  files.clear();
+  EXPECT_EQ(manager.EntryCount(), 0u);
+  EXPECT_EQ(manager.StreamsInUse(), 0u);
 }
 
 }  // namespace

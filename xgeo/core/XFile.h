@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ios>
 #include <string>
+#include <thread>
 
 #include "xgeo/core/XFileStream.h"
 
@@ -59,6 +60,7 @@ class XFile {
 
   std::string path_;
   XFileStream* stream_ = nullptr;  // not owned: a pool stream of XFileManager
+  std::thread::id opener_;         // the thread that opened it last
   std::ios::openmode mode_ = std::ios::in | std::ios::binary;
   std::size_t hold_limit_ = XFileMapping::kCopyLimit;
   XFileIdentity first_opened_;  // valid when opened_
