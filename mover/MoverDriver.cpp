@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <sstream>
+#include <thread>
 
 #include "common/InputReading.h"
 #include "common/InputSystems.h"
@@ -208,38 +210,73 @@ std::unique_ptr<MovePipeline> MoverDriver::MakePipeline() {
   return std::make_unique<MovePipeline>(std::move(workers));
 }
 
-XGeoClass* MoverDriver::OpenInput(XGeoBase& base, const std::string& path) {
+MoverDriver::OpenedLayer MoverDriver::OpenInput(XGeoBase& base, const std::string& path) const {
   const int32_t reproject_to = settings_.reproject ? XGeoPref::Projection : -1;
   PrepareInputBase(base, settings_.reading);
-  OpenedInput input = OpenGeoInput(base, path, reproject_to, out_);
+  std::ostringstream out;
+  OpenedInput input = OpenGeoInput(base, path, reproject_to, out);
+  OpenedLayer opened;
+  opened.cls = input.cls;
+  opened.system = input.system;
+  opened.out_text = out.str();
   // Why a file that could be read is refused (rows out of step, a .shp cut
   // short), or what was read short.
-  if (!base.OpenProblem().empty()) err_ << base.OpenProblem() << "\n";
-  if (input.cls == nullptr) err_ << input.message << "\n";
-  declared_.push_back({path, input.system});
-  return input.cls;
+  if (!base.OpenProblem().empty()) opened.err_text += base.OpenProblem() + "\n";
+  if (input.cls == nullptr) opened.err_text += input.message + "\n";
+  return opened;
+}
+
+// The native readers of different files share nothing but the shapefile
+// pool, which is locked; GDAL's sources, and reprojection, open one after
+// the other. One thread asked for: one thread used.
+bool MoverDriver::OpensInputsAtOnce() const {
+  if (settings_.threads <= 1 || settings_.reproject) return false;
+  for (const std::string* path :
+       {&settings_.parcel_file, &settings_.sheet_file, &settings_.input_file}) {
+    if (!path->empty() && !IsNativeInput(*path)) return false;
+  }
+  return true;
 }
 
 bool MoverDriver::OpenInputs() {
   parcel_base_ = std::make_unique<XGeoBase>();
   sheet_base_ = std::make_unique<XGeoBase>();
   input_base_ = std::make_unique<XGeoBase>();
-  parcel_class_ = OpenInput(*parcel_base_, settings_.parcel_file);
-  if (parcel_class_ == nullptr) return false;
-  if (settings_.report != nullptr)
-    settings_.report->AddInput("parcelles", settings_.parcel_file,
-                               OpenedFileCharset(*parcel_base_));
+  struct Input {
+    XGeoBase* base;
+    const std::string* path;
+    XGeoClass** cls;
+    const char* role;  // as the run's report names it
+    OpenedLayer opened;
+  };
+  std::vector<Input> inputs = {
+      {parcel_base_.get(), &settings_.parcel_file, &parcel_class_, "parcelles", {}}};
   // No sheet file: the parcels give the sheet (TakeParcelHull).
-  if (!settings_.sheet_file.empty()) {
-    sheet_class_ = OpenInput(*sheet_base_, settings_.sheet_file);
-    if (sheet_class_ == nullptr) return false;
-    if (settings_.report != nullptr)
-      settings_.report->AddInput("feuilles", settings_.sheet_file, OpenedFileCharset(*sheet_base_));
+  if (!settings_.sheet_file.empty())
+    inputs.push_back({sheet_base_.get(), &settings_.sheet_file, &sheet_class_, "feuilles", {}});
+  inputs.push_back({input_base_.get(), &settings_.input_file, &input_class_, "a_deplacer", {}});
+  // Opened side by side, the inputs are said, and refused, as if opened in
+  // turn: up to the first that cannot be opened.
+  const bool at_once = OpensInputsAtOnce();
+  if (at_once) {
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < inputs.size(); ++k)
+      threads.emplace_back(
+          [this, &input = inputs[k]] { input.opened = OpenInput(*input.base, *input.path); });
+    inputs.front().opened = OpenInput(*inputs.front().base, *inputs.front().path);
+    for (std::thread& thread : threads)
+      thread.join();
   }
-  input_class_ = OpenInput(*input_base_, settings_.input_file);
-  if (input_class_ == nullptr) return false;
-  if (settings_.report != nullptr)
-    settings_.report->AddInput("a_deplacer", settings_.input_file, OpenedFileCharset(*input_base_));
+  for (Input& input : inputs) {
+    if (!at_once) input.opened = OpenInput(*input.base, *input.path);
+    out_ << input.opened.out_text;
+    err_ << input.opened.err_text;
+    declared_.push_back({*input.path, input.opened.system});
+    if (input.opened.cls == nullptr) return false;
+    *input.cls = input.opened.cls;
+    if (settings_.report != nullptr)
+      settings_.report->AddInput(input.role, *input.path, OpenedFileCharset(*input.base));
+  }
   return true;
 }
 

@@ -73,7 +73,17 @@ class MoverDriver {
   [[nodiscard]] bool CheckNotMovedYet();
   // The sheet file as messages name it.
   std::string SheetName() const;
-  [[nodiscard]] XGeoClass* OpenInput(XGeoBase& base, const std::string& path);
+  // One input opened, on any thread: its class (null when it could not be
+  // opened), what it declares, and what the opening says on out and on err.
+  struct OpenedLayer {
+    XGeoClass* cls = nullptr;  // not owned: the base's
+    XDeclaredSystem system;
+    std::string out_text;
+    std::string err_text;
+  };
+  OpenedLayer OpenInput(XGeoBase& base, const std::string& path) const;
+  // Whether the inputs are opened side by side, each on a thread of its own.
+  bool OpensInputsAtOnce() const;
   [[nodiscard]] bool OpenOutputs();
   // Everything after the files are open; returns the exit status.
   [[nodiscard]] int MoveFeatures();

@@ -159,6 +159,46 @@ TEST(MoverStopSignalTest, ARunStopsAfterTheFeatureItIsWriting) {
   }
 }
 
+// The inputs, opened side by side on several threads, are said and refused
+// as one thread says them, in turn: up to the first that cannot be opened,
+// the later ones not named.
+TEST(MoverThreadsInputsTest, InputsThatCannotBeOpenedAreSaidAsOnOneThread) {
+  struct Case {
+    const char* name;
+    const char* broken;    // the input made unreadable
+    const char* contents;  // its new bytes; null: removed
+  };
+  const Case cases[] = {
+      {"parcels missing", "parcelles_poly.mif", nullptr},
+      {"sheets missing", "feuilles.mif", nullptr},
+      {"layer missing", "objets.mif", nullptr},
+      {"sheets not MIF", "feuilles.mif", "Version 300\r\nColumns x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string p = dir.Path().string();
+    mover_test::WriteScenario(p, mover_test::Scenarios().front());
+    // The layer gone too where the sheets are broken: only the sheets are said.
+    std::filesystem::remove(p + "/" + c.broken);
+    if (c.contents != nullptr) xgeo_test::WriteFileBytes(p + "/" + c.broken, c.contents);
+    if (std::string(c.broken) == "feuilles.mif") std::filesystem::remove(p + "/objets.mif");
+    const MoverRun one = RunSeededMover(p, "threads1", {"--threads", "1"}, nullptr);
+    ASSERT_NE(one.status, 0);
+    ASSERT_NE(one.err.find(c.broken), std::string::npos) << one.err;
+    EXPECT_EQ(one.err.find(std::string(c.broken) == "objets.mif" ? "feuilles" : "objets.mif"),
+              std::string::npos)
+        << one.err;
+    for (const char* threads : {"3", "8"}) {
+      const MoverRun run =
+          RunSeededMover(p, std::string("threads") + threads, {"--threads", threads}, nullptr);
+      EXPECT_EQ(run.status, one.status) << threads;
+      EXPECT_EQ(run.out, one.out) << threads;
+      EXPECT_EQ(run.err, one.err) << threads;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomInputs, MoverThreadsTest,
                          ::testing::ValuesIn(mover_test::Scenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& param) {
