@@ -36,15 +36,18 @@ bool FiniteVertices(const XGeoVector& feature) {
 
 }  // namespace
 
+bool FeatureReadable(XGeoVector& feature) {
+  const bool held = feature.IsLoaded();
+  if (!held && !feature.LoadGeom2D()) return false;
+  const bool finite = FiniteVertices(feature);
+  if (!held) feature.Unload();
+  return finite;
+}
+
 int64_t FirstUnreadableFeature(const XGeoClass& cls) {
   const std::vector<XGeoVector*>& features = cls.Features();
   for (std::size_t k = 0; k < features.size(); ++k) {
-    XGeoVector* feature = features[k];
-    const bool held = feature->IsLoaded();
-    if (!held && !feature->LoadGeom2D()) return static_cast<int64_t>(k);
-    const bool finite = FiniteVertices(*feature);
-    if (!held) feature->Unload();
-    if (!finite) return static_cast<int64_t>(k);
+    if (!FeatureReadable(*features[k])) return static_cast<int64_t>(k);
   }
   return -1;
 }

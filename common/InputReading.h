@@ -10,6 +10,7 @@
 
 class XGeoBase;
 class XGeoClass;
+class XGeoVector;
 
 // How the native readers read the inputs of a run.
 struct InputReading {
@@ -32,6 +33,8 @@ void PrepareInputBase(XGeoBase& base, const InputReading& reading);
 // finite number, which every reader refuses) or holds a vertex that is not
 // finite; -1 when every one can. Features loaded here are unloaded again.
 int64_t FirstUnreadableFeature(const XGeoClass& cls);
+// The same question of one feature.
+bool FeatureReadable(XGeoVector& feature);
 
 // French, one line: the object at that position of the file cannot be read,
 // and why the run stops (what_needs: what the file must give whole).

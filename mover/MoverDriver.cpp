@@ -70,7 +70,9 @@ MoverDriver::MoverDriver(const MoverSettings& settings, const MoverProfile& prof
       output_folder_(OutputFolder(settings.output_directory, settings.part, settings.part_count)),
       search_(MakePairSearch(settings.direct)) {}
 
-MoverDriver::~MoverDriver() = default;
+MoverDriver::~MoverDriver() {
+  if (left_out_reading_.joinable()) left_out_reading_.join();
+}
 
 int MoverDriver::Run() {
   // This run's temporary names, which no other run takes.
@@ -105,14 +107,13 @@ int MoverDriver::MoveFeatures() {
   }
   if (profile_.margin_filled) FillMargins();
   field_ = MakeField();
-  store_ = std::make_unique<PairStore>(static_cast<const XTrigField&>(*field_).Features());
+  // The field's pairs begin with those read already, if any.
+  const std::vector<XGeoVector*>& pairs = static_cast<const XTrigField&>(*field_).Features();
+  if (store_ == nullptr || store_->PolygonCount() > pairs.size())
+    store_ = std::make_unique<PairStore>();
+  store_->Add(pairs.begin() + static_cast<std::ptrdiff_t>(store_->PolygonCount()), pairs.end());
   if (profile_.chain_compared && !CheckChain()) return MOVER_EXIT_FAILURE;
-  // The pairing's check layer, when it is there, says where the parcels it
-  // left out lie; without it nothing is said of them.
-  if (profile_.straddling_said) {
-    const std::string check_layer = UnpairedGround::CheckLayerOf(settings_.parcel_file);
-    if (!check_layer.empty()) (void)left_out_.Read(check_layer);
-  }
+  FinishReadingLeftOut();
 
   const std::vector<XGeoVector*>& features = input_class_->Features();
   const FeatureSlice slice = PartSlice(features.size(), settings_.part, settings_.part_count);
@@ -258,12 +259,16 @@ bool MoverDriver::OpenInputs() {
   // Opened side by side, the inputs are said, and refused, as if opened in
   // turn: up to the first that cannot be opened.
   const bool at_once = OpensInputsAtOnce();
+  StartReadingLeftOut(at_once);
   if (at_once) {
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < inputs.size(); ++k)
       threads.emplace_back(
           [this, &input = inputs[k]] { input.opened = OpenInput(*input.base, *input.path); });
+    // The parcels here, then their pairs read while the others open.
     inputs.front().opened = OpenInput(*inputs.front().base, *inputs.front().path);
+    parcel_class_ = inputs.front().opened.cls;
+    if (parcel_class_ != nullptr) StorePairFiles();
     for (std::thread& thread : threads)
       thread.join();
   }
@@ -478,11 +483,15 @@ bool MoverDriver::CommitResults() {
 // A pair that cannot be read would leave a hole in the deformation, where
 // the features would stay put or follow farther pairs.
 bool MoverDriver::CheckPairFilesReadable() {
-  const std::pair<const XGeoClass*, const std::string*> files[] = {
+  StorePairFiles();
+  const std::pair<XGeoClass*, const std::string*> files[] = {
       {parcel_class_, &settings_.parcel_file}, {sheet_class_, &settings_.sheet_file}};
+  std::size_t offset = 0;
   for (const auto& [cls, path] : files) {
     if (cls == nullptr) continue;
-    const int64_t unreadable = FirstUnreadableFeature(*cls);
+    const std::vector<XGeoVector*> pairs = PolygonPairList(cls, profile_.pair_rule);
+    const int64_t unreadable = FirstUnreadableOf(*cls, pairs, offset);
+    offset += pairs.size();
     if (unreadable < 0) continue;
     err_ << UnreadableFeatureMessage(*path, unreadable,
                                      "les paires de parcelles et de feuilles doivent se lire "
@@ -491,6 +500,50 @@ bool MoverDriver::CheckPairFilesReadable() {
     return false;
   }
   return true;
+}
+
+int64_t MoverDriver::FirstUnreadableOf(const XGeoClass& cls, const std::vector<XGeoVector*>& pairs,
+                                       std::size_t offset) const {
+  const std::vector<XGeoVector*>& features = cls.Features();
+  std::size_t j = 0;  // the pairs come in the class's order
+  for (std::size_t k = 0; k < features.size(); ++k) {
+    const bool member = j < pairs.size() && features[k] == pairs[j];
+    const bool readable = member ? store_->Readable(offset + j) : FeatureReadable(*features[k]);
+    j += member ? 1 : 0;
+    if (!readable) return static_cast<int64_t>(k);
+  }
+  return -1;
+}
+
+void MoverDriver::StorePairFiles() {
+  if (store_ == nullptr) {
+    store_ = std::make_unique<PairStore>();
+    const std::vector<XGeoVector*> pairs = PolygonPairList(parcel_class_, profile_.pair_rule);
+    store_->Add(pairs.begin(), pairs.end());
+  }
+  if (settings_.sheet_file.empty() || sheet_class_ == nullptr || sheets_stored_) return;
+  const std::vector<XGeoVector*> pairs = PolygonPairList(sheet_class_, profile_.pair_rule);
+  store_->Add(pairs.begin(), pairs.end());
+  sheets_stored_ = true;
+}
+
+// The pairing's check layer, when it is there, says where the parcels it
+// left out lie; without it nothing is said of them.
+void MoverDriver::StartReadingLeftOut(bool apart) {
+  if (!apart || !profile_.straddling_said) return;
+  const std::string check_layer = UnpairedGround::CheckLayerOf(settings_.parcel_file);
+  if (check_layer.empty()) return;
+  left_out_reading_ = std::thread([this, check_layer] { (void)left_out_.Read(check_layer); });
+}
+
+void MoverDriver::FinishReadingLeftOut() {
+  if (left_out_reading_.joinable()) {
+    left_out_reading_.join();
+    return;
+  }
+  if (!profile_.straddling_said) return;
+  const std::string check_layer = UnpairedGround::CheckLayerOf(settings_.parcel_file);
+  if (!check_layer.empty()) (void)left_out_.Read(check_layer);
 }
 
 bool MoverDriver::InputChanged() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/InputSystems.h"
@@ -95,6 +96,19 @@ class MoverDriver {
   // False, said on err, when a parcel or sheet of the pair files cannot be
   // read.
   [[nodiscard]] bool CheckPairFilesReadable();
+  // The first feature of the class that cannot be read whole: its pairs'
+  // polygons as the store read them (from polygon offset on), the others
+  // read now; -1 when every one can.
+  int64_t FirstUnreadableOf(const XGeoClass& cls, const std::vector<XGeoVector*>& pairs,
+                            std::size_t offset) const;
+  // The pairs of the parcel file, then those of the sheet file once it is
+  // open, read into the store once; the hull's, made later, come with the
+  // field.
+  void StorePairFiles();
+  // The pairing's check layer, when it is there, read on a thread of its own
+  // while the inputs are judged, or here; then waited for.
+  void StartReadingLeftOut(bool apart);
+  void FinishReadingLeftOut();
   // The same, nothing pushed.
   [[nodiscard]] bool WritesGood();
   // False, naming the first output whose write failed, unless all are good.
@@ -142,6 +156,7 @@ class MoverDriver {
   // sheets) and the grid the moving threads' fields share.
   std::unique_ptr<XTrigField> field_;
   std::unique_ptr<PairStore> store_;                    // the field's pairs, read once
+  bool sheets_stored_ = false;                          // the sheet file's pairs in the store
   std::unique_ptr<PairSearch> search_;                  // finds the pairs near a feature
   std::vector<XPt2D> moved_;                            // reused between features
   std::vector<std::unique_ptr<MoveTask>> spare_tasks_;  // finished, for the next features
@@ -155,6 +170,7 @@ class MoverDriver {
   std::size_t on_before_corners_ = 0;      // vertices of the layer on a before parcel corner
   std::size_t on_after_corners_ = 0;       // and on an after one
   UnpairedGround left_out_;                // the parcels the pairing left out, from its check layer
+  std::thread left_out_reading_;           // reading left_out_, until FinishReadingLeftOut
   StraddleCount straddling_;               // features half in paired parcels, half in those
   std::vector<DeclaredInput> declared_;    // what each input declares, once open
   OutputFormat format_;                    // of the moved layer

@@ -1,49 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "mover/PairStore.h"
 
+#include <cmath>
+
 #include "xgeo/model/XGeoLoadGuard.h"
 
-PairStore::PairStore(const std::vector<XGeoVector*>& list) {
-  polygon_count_ = 2 * (list.size() / 2);
-  vertex_start_.reserve(polygon_count_ + 1);
-  part_start_.reserve(polygon_count_ + 1);
-  frames_.reserve(polygon_count_);
-  flags_.reserve(polygon_count_);
-  std::size_t vertices = 0;
-  for (std::size_t k = 0; k < polygon_count_; ++k)
-    vertices += list[k]->NbPt();
+void PairStore::Add(std::vector<XGeoVector*>::const_iterator begin,
+                    std::vector<XGeoVector*>::const_iterator end) {
+  const std::size_t added = static_cast<std::size_t>(end - begin);
+  vertex_start_.reserve(vertex_start_.size() + added);
+  part_start_.reserve(part_start_.size() + added);
+  frames_.reserve(frames_.size() + added);
+  flags_.reserve(flags_.size() + added);
+  std::size_t vertices = xy_.size() / 2;
+  for (auto it = begin; it != end; ++it)
+    vertices += (*it)->NbPt();
   xy_.reserve(2 * vertices);
-  for (std::size_t k = 0; k < polygon_count_; ++k) {
-    XGeoVector* f = list[k];
-    vertex_start_.push_back(xy_.size() / 2);
-    part_start_.push_back(parts_.size());
+  for (auto it = begin; it != end; ++it) {
+    XGeoVector* f = *it;
     // The frame read with the feature, which every search and test starts
     // from, even where it is not the vertices' exact extent.
     frames_.push_back(f->Frame());
     const XGeoLoadGuard load(f, XGeoLoadGuard::TwoD);
-    if (!load.Ok()) {
-      flags_.push_back(0);
-      continue;
+    uint8_t flags = 0;
+    if (load.Ok()) {
+      flags = kLoaded | kFinite | (f->IsClosed() ? kClosed : 0);
+      const uint32_t nb_pt = f->NbPt();
+      for (uint32_t i = 0; i < nb_pt; ++i) {
+        const XPt2D p = f->Pt(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) flags &= static_cast<uint8_t>(~kFinite);
+        xy_.push_back(p.x);
+        xy_.push_back(p.y);
+      }
+      const uint32_t nb_part = f->NbPart();
+      for (uint32_t i = 0; i < nb_part; ++i)
+        parts_.push_back(f->Part(i));
     }
-    const uint32_t nb_pt = f->NbPt();
-    for (uint32_t i = 0; i < nb_pt; ++i) {
-      const XPt2D p = f->Pt(i);
-      xy_.push_back(p.x);
-      xy_.push_back(p.y);
-    }
-    const uint32_t nb_part = f->NbPart();
-    for (uint32_t i = 0; i < nb_part; ++i)
-      parts_.push_back(f->Part(i));
-    flags_.push_back(static_cast<uint8_t>(kLoaded | (f->IsClosed() ? kClosed : 0)));
+    flags_.push_back(flags);
+    vertex_start_.push_back(xy_.size() / 2);
+    part_start_.push_back(parts_.size());
   }
-  vertex_start_.push_back(xy_.size() / 2);
-  part_start_.push_back(parts_.size());
-  xy_.shrink_to_fit();
 }
 
 bool PairStore::PairLoaded(uint32_t pair) const {
   const std::size_t b = 2 * static_cast<std::size_t>(pair);
-  return b + 1 < polygon_count_ && (flags_[b] & kLoaded) != 0 && (flags_[b + 1] & kLoaded) != 0;
+  return b + 1 < PolygonCount() && (flags_[b] & kLoaded) != 0 && (flags_[b + 1] & kLoaded) != 0;
 }
 
 uint32_t PairStore::NbPt(std::size_t k) const {

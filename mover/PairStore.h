@@ -18,16 +18,28 @@
 // feature and whether it is closed.
 class PairStore {
  public:
+  PairStore() = default;
   // Loads each feature of the list once (unloaded again unless it was
   // loaded). The list is not kept.
-  explicit PairStore(const std::vector<XGeoVector*>& list);
+  explicit PairStore(const std::vector<XGeoVector*>& list) { Add(list.begin(), list.end()); }
 
-  // Complete pairs of the list.
-  std::size_t PairCount() const { return polygon_count_ / 2; }
+  // The features of [begin, end) loaded as the constructor loads them, after
+  // those held: the parcels' pairs, read while the rest is opened, then the
+  // sheets'.
+  void Add(std::vector<XGeoVector*>::const_iterator begin,
+           std::vector<XGeoVector*>::const_iterator end);
+
+  // Polygons held, pairs or not; complete pairs among them.
+  std::size_t PolygonCount() const { return flags_.size(); }
+  std::size_t PairCount() const { return PolygonCount() / 2; }
+  // Polygon k loaded, every vertex finite: what a pair needs to be read whole.
+  bool Readable(std::size_t k) const {
+    return (flags_[k] & (kLoaded | kFinite)) == (kLoaded | kFinite);
+  }
   // False when a polygon of the pair could not be read, or beyond the pairs.
   bool PairLoaded(uint32_t pair) const;
 
-  // Polygon k of the list (pair k / 2); k < 2 * PairCount().
+  // Polygon k of the list (pair k / 2); k < PolygonCount().
   uint32_t NbPt(std::size_t k) const;
   const double* Pts(std::size_t k) const { return xy_.data() + 2 * vertex_start_[k]; }
   uint32_t NbPart(std::size_t k) const;
@@ -43,14 +55,14 @@ class PairStore {
  private:
   static constexpr uint8_t kLoaded = 1;
   static constexpr uint8_t kClosed = 2;
+  static constexpr uint8_t kFinite = 4;
 
-  std::size_t polygon_count_ = 0;
-  std::vector<double> xy_;                 // x, y of every vertex, polygon after polygon
-  std::vector<uint32_t> parts_;            // part starts, polygon after polygon
-  std::vector<std::size_t> vertex_start_;  // per polygon, and one past the last
-  std::vector<std::size_t> part_start_;    // the same for parts_
-  std::vector<XFrame> frames_;             // per polygon
-  std::vector<uint8_t> flags_;             // per polygon: kLoaded, kClosed
+  std::vector<double> xy_;                    // x, y of every vertex, polygon after polygon
+  std::vector<uint32_t> parts_;               // part starts, polygon after polygon
+  std::vector<std::size_t> vertex_start_{0};  // per polygon, and one past the last
+  std::vector<std::size_t> part_start_{0};    // the same for parts_
+  std::vector<XFrame> frames_;                // per polygon
+  std::vector<uint8_t> flags_;                // per polygon: kLoaded, kClosed, kFinite
 };
 
 // One polygon of a store seen as a feature, for the services that take

@@ -471,6 +471,41 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   EXPECT_FALSE(Exists("objets.mif"));
 }
 
+// What no pair holds is read too, in its place in the file: the run names
+// the first object that cannot be read, a pair member or not.
+TEST_F(MoverAppTest, TheFirstParcelObjectThatCannotBeReadIsNamedPairedOrNot) {
+  const std::string pair =
+      "Region 1\r\n4\r\n0 0\r\n9 0\r\n9 9\r\n0 9\r\n"
+      "Region 1\r\n4\r\n1 1\r\n9 0\r\n9 9\r\n0 9\r\n";
+  const std::string cut = "Region 1\r\n6\r\n1 1\r\n9 0\r\n9 9\r\n0 9\r\n";
+  const std::string line = "Pline 2\r\n0 0\r\n1 1\r\n";
+  struct Case {
+    std::string objects;
+    int named;
+  };
+  const Case cases[] = {
+      {pair + cut, 2},         // alone after the pair
+      {line + cut + pair, 1},  // before the pair, after a line no pair holds
+      {pair + pair + cut + cut, 4},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(out.File("p.mif"), std::string(kSmallHeader) + c.objects);
+    std::vector<std::string> args = SampleArgs();
+    args[1] = out.File("p.mif");
+    for (const char* threads : {"1", "4"}) {
+      std::vector<std::string> run = args;
+      run.insert(run.end(), {"--threads", threads});
+      const RunResult r = RunProgram(run);
+      EXPECT_EQ(r.status, -1);
+      EXPECT_EQ(
+          r.err.rfind("L'objet " + std::to_string(c.named) + " de " + args[1] + " ne peut etre lu",
+                      0),
+          0u)
+          << threads << ": " << r.err;
+    }
+  }
+}
+
 TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
   // The after polygon is cut short: 4 of its 6 vertices, as many as the
   // before polygon has.

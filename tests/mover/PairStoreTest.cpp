@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,47 @@ TEST(PairStoreTest, PairsThatCannotBeReadOrLieBeyondTheListAreNotLoaded) {
   EXPECT_FALSE(store.Vertices(2, before, after));
   EXPECT_TRUE(before.empty());
   EXPECT_TRUE(after.empty());
+}
+
+// Read in two steps (the parcels while the other inputs open, the sheets
+// later), a store holds what one reading of the whole list holds; a polygon
+// with a vertex that is not finite is loaded but cannot be read whole, as one
+// that cannot be loaded.
+TEST(PairStoreTest, AddedInStepsAsReadAtOnceAndSaysWhatCannotBeReadWhole) {
+  Fixture f;
+  XGeoPoly2D not_finite;
+  std::vector<XPt2D> points = Square(0, 0, 3);
+  points[2].y = std::nan("");
+  not_finite.SetPoints(points);
+  XGeoPoly2D empty;
+  std::vector<XGeoVector*> list = f.list;
+  list.push_back(&not_finite);
+  list.push_back(&empty);
+  const PairStore whole(list);
+  for (const std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{2}, list.size()}) {
+    SCOPED_TRACE(split);
+    PairStore store;
+    store.Add(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(split));
+    store.Add(list.begin() + static_cast<std::ptrdiff_t>(split), list.end());
+    ASSERT_EQ(store.PolygonCount(), list.size());
+    EXPECT_EQ(store.PairCount(), 3u);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      ASSERT_EQ(store.NbPt(k), whole.NbPt(k)) << k;
+      ASSERT_EQ(store.NbPart(k), whole.NbPart(k)) << k;
+      for (uint32_t i = 0; i < 2 * store.NbPt(k); ++i) {
+        if (!std::isnan(whole.Pts(k)[i])) {
+          EXPECT_EQ(store.Pts(k)[i], whole.Pts(k)[i]) << k;
+        }
+      }
+      for (uint32_t i = 0; i < store.NbPart(k); ++i)
+        EXPECT_EQ(store.Parts(k)[i], whole.Parts(k)[i]) << k;
+      EXPECT_EQ(store.Frame(k), whole.Frame(k)) << k;
+      EXPECT_EQ(store.Closed(k), whole.Closed(k)) << k;
+      EXPECT_EQ(store.Readable(k), k < 4) << k;
+    }
+    EXPECT_TRUE(store.PairLoaded(1));
+    EXPECT_FALSE(store.PairLoaded(2));
+  }
 }
 
 }  // namespace
