@@ -308,8 +308,12 @@ bool MoverDriver::CheckInputs() {
   // Before the pairs are judged: a pair member that cannot be read would be
   // taken for a pair that does not fit.
   if (profile_.unreadable_pairs_refused && !CheckPairFilesReadable()) return false;
-  if (!CheckParcelPairs(PolygonPairList(parcel_class_, profile_.pair_rule),
-                        parcel_class_->Features().size(), settings_.parcel_file, err_))
+  const std::vector<XGeoVector*> parcel_pairs = PolygonPairList(parcel_class_, profile_.pair_rule);
+  if (!CheckParcelPairs(parcel_pairs, parcel_class_->Features().size(), settings_.parcel_file,
+                        err_))
+    return false;
+  if (profile_.pair_files_judged &&
+      !CheckParcelPairsOverlap(parcel_pairs, settings_.parcel_file, err_))
     return false;
   // A pairing of an empty before layer writes an empty file and exits 0:
   // the sheets alone then move the layer, which is said.
@@ -319,9 +323,13 @@ bool MoverDriver::CheckInputs() {
          << " deplacent la couche\n";
   if (sheet_class_ == nullptr) {
     if (!TakeParcelHull()) return false;
-  } else if (!CheckSheetPairs(PolygonPairList(sheet_class_, profile_.pair_rule),
-                              settings_.sheet_file, err_)) {
-    return false;
+  } else {
+    const std::vector<XGeoVector*> sheet_pairs = PolygonPairList(sheet_class_, profile_.pair_rule);
+    if (!CheckSheetPairs(sheet_pairs, settings_.sheet_file, err_)) return false;
+    if (profile_.pair_files_judged &&
+        !CheckParcelsSmallerThanSheets(parcel_pairs, sheet_pairs, settings_.parcel_file,
+                                       settings_.sheet_file, err_))
+      return false;
   }
   WarnIfNoTable(settings_.input_file, err_);
   std::string message;

@@ -24,6 +24,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.margin_filled = false;
   profile.hull_ring_fitted = false;
   profile.chain_compared = false;
+  profile.pair_files_judged = false;
   profile.moved_layer_refused = false;
   profile.dropped_coordinates_said = false;
   profile.move.after_corners_counted = false;

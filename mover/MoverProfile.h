@@ -57,6 +57,10 @@ struct MoverProfile {
   // metres, each moved by that smooth fit; otherwise its vertices are those
   // of the hull, each moved as the hull vertex it comes from.
   bool hull_ring_fitted = true;
+  // A parcel file whose pairs mostly join polygons apart (a layer given for
+  // --p), or whose parcels are larger than the sheets (--p and --f the other
+  // way round), is refused; otherwise the layer is moved by them.
+  bool pair_files_judged = true;
   // The sheet pairs' deformation is compared with the parcel pairs'; a
   // disagreement far beyond the vectors' spread stops the run.
   bool chain_compared = true;

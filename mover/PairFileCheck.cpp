@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "mover/PairFileCheck.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "mover/ParcelSelection.h"
+#include "xgeo/core/XText.h"
 #include "xgeo/model/XGeoVector.h"
 
 namespace {
@@ -41,6 +45,59 @@ bool CheckParcelPairs(const std::vector<XGeoVector*>& parcels, std::size_t featu
                 "paires de polygones de nombres de sommets differents : " + std::to_string(uneven) +
                     " sur " + std::to_string(pairs),
                 err);
+  return false;
+}
+
+bool CheckParcelPairsOverlap(const std::vector<XGeoVector*>& parcels, const std::string& path,
+                             std::ostream& err) {
+  std::size_t compared = 0;
+  std::size_t apart = 0;
+  for (std::size_t k = 0; k < PairCount(parcels); ++k) {
+    const XGeoVector* before = parcels[2 * k];
+    const XGeoVector* after = parcels[2 * k + 1];
+    // Pairs of different vertex counts are left out of the move anyway.
+    if (before->NbPt() != after->NbPt()) continue;
+    ++compared;
+    apart += FramesOverlap(before->Frame(), after->Frame()) ? 0 : 1;
+  }
+  if (2 * apart <= compared) return true;
+  RefuseParcels(path,
+                std::to_string(apart) + " paires sur " + std::to_string(compared) +
+                    " joignent des polygones qui ne se recouvrent pas : une couche a deplacer "
+                    "donnee pour --p ?",
+                err);
+  return false;
+}
+
+namespace {
+
+double MedianFrameArea(const std::vector<XGeoVector*>& list) {
+  std::vector<double> areas;
+  for (std::size_t k = 0; k < PairCount(list); ++k) {
+    const XFrame f = list[2 * k]->Frame();
+    areas.push_back((f.xmax - f.xmin) * (f.ymax - f.ymin));
+  }
+  if (areas.empty()) return 0.0;
+  const auto middle = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
+  std::nth_element(areas.begin(), middle, areas.end());
+  return *middle;
+}
+
+}  // namespace
+
+bool CheckParcelsSmallerThanSheets(const std::vector<XGeoVector*>& parcels,
+                                   const std::vector<XGeoVector*>& sheets,
+                                   const std::string& parcel_path, const std::string& sheet_path,
+                                   std::ostream& err) {
+  if (PairCount(parcels) == 0 || PairCount(sheets) == 0) return true;
+  const double parcel_area = MedianFrameArea(parcels);
+  const double sheet_area = MedianFrameArea(sheets);
+  if (parcel_area <= sheet_area) return true;
+  err << "Les parcelles de " << parcel_path << " sont plus grandes que les feuilles de "
+      << sheet_path << " (emprise mediane de " << TextFormat("%.0f", parcel_area) << " m2 contre "
+      << TextFormat("%.0f", sheet_area)
+      << " m2) : fichiers de parcelles (--p) et de feuilles (--f) inverses ? Rien n'a ete "
+         "deplace.\n";
   return false;
 }
 

@@ -21,6 +21,22 @@ class XGeoVector;
 [[nodiscard]] bool CheckParcelPairs(const std::vector<XGeoVector*>& parcels, std::size_t features,
                                     const std::string& path, std::ostream& err);
 
+// False, saying on err what the file must hold, when most pairs of the
+// parcel list (as PolygonPairList gives it) join polygons whose frames do
+// not even overlap: a layer given in place of the pair file, its
+// neighbouring features taken two by two (a re-survey moves a parcel by
+// far less than its size; 13 of 4,241 pairs of a real commune are apart).
+[[nodiscard]] bool CheckParcelPairsOverlap(const std::vector<XGeoVector*>& parcels,
+                                           const std::string& path, std::ostream& err);
+
+// False, saying so on err, when the parcel pairs are for the most part
+// larger than the sheet pairs (median frame areas): the two files given
+// the other way round, which moves the layer by the sheets alone.
+[[nodiscard]] bool CheckParcelsSmallerThanSheets(const std::vector<XGeoVector*>& parcels,
+                                                 const std::vector<XGeoVector*>& sheets,
+                                                 const std::string& parcel_path,
+                                                 const std::string& sheet_path, std::ostream& err);
+
 // False, saying on err what the file must hold, when the list (as
 // PolygonPairList gives it) is not made of pairs: an odd count, a pair whose
 // polygons differ in vertex count, or an after frame clear of its before

@@ -14,6 +14,9 @@
 
 #include "MoverSample.h"
 #include "common/OutputFile.h"
+#include "mover/MoverDriver.h"
+#include "mover/MoverProfile.h"
+#include "mover/MoverSettings.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
 #include "testsupport/ShapefileBytes.h"
@@ -748,6 +751,9 @@ struct MoverMistake {
   // Copies or writes the inputs into the folder, returns the arguments.
   std::function<std::vector<std::string>(const TempDir& in, const TempDir& out)> prepare;
   std::string message;  // start of err
+  // Refused under the profile's pair_files_judged, moved when it alone is
+  // off.
+  bool judged = false;
 };
 
 void CopySample(const TempDir& in) {
@@ -800,6 +806,20 @@ TEST_P(MoverMistakeTest, StopsWithTheReasonAndLeavesInputsAlone) {
   EXPECT_EQ(FolderBytes(in_.Path()), inputs);
   EXPECT_TRUE(std::filesystem::is_empty(out_.Path()));
   EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
+  if (!GetParam().judged) return;
+  MoverSettings settings;
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    std::string* value = args[i] == "--p"   ? &settings.parcel_file
+                         : args[i] == "--f" ? &settings.sheet_file
+                         : args[i] == "--i" ? &settings.input_file
+                                            : &settings.output_directory;
+    *value = args[i + 1];
+  }
+  MoverProfile flipped;
+  flipped.pair_files_judged = false;
+  std::ostringstream out, err;
+  MoverDriver driver(settings, flipped, out, err);
+  EXPECT_EQ(driver.Run(), 0) << err.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -842,6 +862,27 @@ INSTANTIATE_TEST_SUITE_P(
                        return SampleIn(in, out.Path().string());
                      },
                      "Le fichier de parcelles "},
+        // The layer to move given for --p: its neighbours two by two, apart.
+        MoverMistake{"LayerAsParcelPairs",
+                     [](const TempDir& in, const TempDir& out) {
+                       WritePairFile(
+                           in, "parcelles_poly",
+                           {Box(0, 0, 10, 10), Box(30, 0, 40, 10), Box(0, 30, 10, 40),
+                            Box(30, 30, 40, 40), Box(0, 50, 10, 60), Box(0, 50.5, 10, 60.5)});
+                       return SampleIn(in, out.Path().string());
+                     },
+                     "Le fichier de parcelles ", true},
+        MoverMistake{"ParcelsAndSheetsSwapped",
+                     [](const TempDir& in, const TempDir& out) {
+                       WritePairFile(in, "parcelles_poly",
+                                     {Box(0, 0, 10, 10), Box(0.5, 0, 10.5, 10), Box(10, 0, 20, 10),
+                                      Box(10.5, 0, 20.5, 10)});
+                       return std::vector<std::string>{"--p", in.File("feuilles_poly.mif"),
+                                                       "--f", in.File("parcelles_poly.mif"),
+                                                       "--i", in.File("objets.mif"),
+                                                       "--o", out.Path().string()};
+                     },
+                     "Les parcelles de ", true},
         MoverMistake{"PlainSheetsApart",
                      [](const TempDir& in, const TempDir& out) {
                        WriteSheets(in, {Box(-50, -50, 80, 60), Box(500, -50, 630, 60)});

@@ -59,6 +59,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.empty_pairs_refused);
     EXPECT_FALSE(p.sheets_from_parcels);
     EXPECT_FALSE(p.chain_compared);
+    EXPECT_FALSE(p.pair_files_judged);
     EXPECT_FALSE(p.moved_layer_refused);
     EXPECT_FALSE(p.dropped_coordinates_said);
     EXPECT_FALSE(p.move.after_corners_counted);
@@ -88,6 +89,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.empty_pairs_refused);
     EXPECT_TRUE(p.sheets_from_parcels);
     EXPECT_TRUE(p.chain_compared);
+    EXPECT_TRUE(p.pair_files_judged);
     EXPECT_TRUE(p.moved_layer_refused);
     EXPECT_TRUE(p.dropped_coordinates_said);
     EXPECT_TRUE(p.move.after_corners_counted);
