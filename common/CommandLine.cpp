@@ -423,7 +423,12 @@ void WriteBanner(std::ostream& out, const std::string& program, const std::strin
 }
 
 void WriteVersion(std::ostream& out, const std::string& program, const std::string& version) {
-  out << program << " " << version << ", bibliotheque xgeo " << XGeoVersion() << "\n" << std::flush;
+  // The program's own version is the one its banner and log have always
+  // carried (the mover's stays 1.3); the release it belongs to is the
+  // library's, which the project gives both.
+  out << program << " " << version << " (Tarvo " << XGeoVersion() << "), bibliotheque xgeo "
+      << XGeoVersion() << "\n"
+      << std::flush;
 }
 
 void WriteUsage(std::ostream& out, const std::vector<std::string>& items,

@@ -175,7 +175,9 @@ PromptCheck ProjectionPromptCheck();
 // "<program> version <version>" and an end of line.
 void WriteBanner(std::ostream& out, const std::string& program, const std::string& version);
 
-// "--version": "<program> <version>, bibliotheque xgeo <library version>".
+// "--version": "<program> <version> (Tarvo <release>), bibliotheque xgeo
+// <library version>"; the release and the library share the project's
+// version, which a package or a bug report names.
 void WriteVersion(std::ostream& out, const std::string& program, const std::string& version);
 
 // The usage items, one per line, then "Projections disponibles :" and the

@@ -477,10 +477,13 @@ TEST(ReadSettingsTest, ArgumentsNeverAskThePrompts) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST(WriteVersionTest, ProgramAndLibraryVersions) {
+// The mover's own version (1.3, as its banner and log) is not the release's:
+// the release is said beside it, so that a user of a 1.6 package sees 1.6.
+TEST(WriteVersionTest, ProgramReleaseAndLibraryVersions) {
   std::ostringstream out;
   WriteVersion(out, "TarvoMover", "1.3");
-  EXPECT_EQ(out.str(), "TarvoMover 1.3, bibliotheque xgeo " TARVO_PROJECT_VERSION "\n");
+  EXPECT_EQ(out.str(), "TarvoMover 1.3 (Tarvo " TARVO_PROJECT_VERSION
+                       "), bibliotheque xgeo " TARVO_PROJECT_VERSION "\n");
 }
 
 // What StartProgram prints for each way a command line ends.

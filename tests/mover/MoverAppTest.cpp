@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MoverVersionTest, VersionAloneAndSuccess) {
   const RunResult r = RunProgram({"--p", "a.mif", "--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("TarvoMover 1.3, bibliotheque xgeo ") + XGeoVersion() + "\n");
+  EXPECT_EQ(r.out, std::string("TarvoMover 1.3 (Tarvo ") + XGeoVersion() + "), bibliotheque xgeo " +
+                       XGeoVersion() + "\n");
   EXPECT_EQ(r.err, "");
 }
 

@@ -169,7 +169,8 @@ TEST_F(PairingCommandLineTest, VersionAloneAndSuccess) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunPairing(Command(Complete({"--version"})), in, out, err), 0);
-  EXPECT_EQ(out.str(), std::string("TarvoPairing 1.6, bibliotheque xgeo ") + XGeoVersion() + "\n");
+  EXPECT_EQ(out.str(), std::string("TarvoPairing 1.6 (Tarvo ") + XGeoVersion() +
+                           "), bibliotheque xgeo " + XGeoVersion() + "\n");
   EXPECT_EQ(err.str(), "");
 }
 

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MainCase{"Help", "--help", 0, "TarvoPairing version 1.6\nTarvoPairing \n", ""},
         MainCase{"ShortHelp", "-h", 0, "TarvoPairing version 1.6\nTarvoPairing \n", ""},
-        MainCase{"Version", "--version", 0, "TarvoPairing 1.6, bibliotheque xgeo ", ""},
+        MainCase{"Version", "--version", 0, "TarvoPairing 1.6 (Tarvo ", ""},
         MainCase{"Typo", "--szie 1.0", 255, "TarvoPairing version 1.6\n",
                  "Option inconnue : --szie (voulez-vous dire --size ?)\n"},
         MainCase{"QuietTypo", "-q --szie=1.0", 255, "",
