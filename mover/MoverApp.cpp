@@ -129,10 +129,7 @@ bool ReadMoverSettings(const std::vector<std::string>& args, std::istream& in, s
   settings->accept_moved = IsYesAnswer(settings->moved_answer);
   settings->reproject = IsYesAnswer(settings->reproject_answer);
   settings->reading.short_shapefiles = IsYesAnswer(settings->reading.short_answer);
-  if (!ReadRunShape(*settings, err)) {
-    WriteUsage(out, MoverUsageItems(), XProjectionProgram::Mover);
-    return false;
-  }
+  if (!ReadRunShape(*settings, err)) return false;
   return ApplyProjectionName(settings->projection, err);
 }
 

@@ -298,6 +298,31 @@ TEST(MoverPromptTest, NoArgumentAndNoInputAsksThenPrintsTheUsage) {
                        Expected("usage.txt"));
 }
 
+// A value that means nothing stops the run with the option named, the
+// banner alone on the console, as the pairing does: the usage that followed
+// it pushed the reason out of sight.
+TEST_F(MoverAppTest, AValueThatMeansNothingIsNamedWithoutTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--threads", "deux"}, "Nombre de fils incorrect pour --threads : deux\n"},
+      {{"--threads", "-2"}, "Nombre de fils incorrect pour --threads : -2\n"},
+      {{"--part", "3/2"}, "Partie invalide : 3/2 (attendu k/N, 1 <= k <= N)\n"},
+      {{"--fusion", "x"}, "Nombre de parties invalide : x\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = SampleArgs();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunProgram(args);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+  }
+}
+
 TEST_F(MoverAppTest, ProjectionNamesAreTakenInAnyCaseOrAsCodes) {
   for (const char* name : {"l93", "EPSG:2154", "2154", "Lambert93"}) {
     std::vector<std::string> args = SampleArgs();
