@@ -167,6 +167,27 @@ PairList SurveyedBlock() {
   return parcels;
 }
 
+// Vectors over 300 m only, bending fast (a tenth of a millimetre per square
+// metre): 80 m beyond them the fit carries the bend on; 900 m off, where it
+// would give 144 m against their 9 m at most, it is dropped as a fit the
+// vectors do not hold.
+TEST(MarginFitTest, AFitBeyondWhatItsVectorsHoldIsDropped) {
+  PairList bend;
+  for (int i = 0; i <= 15; ++i) {
+    for (int j = 0; j <= 15; ++j) {
+      const XPt2D p(20.0 * i, 20.0 * j);
+      bend.Add({p}, {XPt2D(p.x + 1e-4 * p.x * p.x, p.y + 1e-4 * p.x * p.y)});
+    }
+  }
+  const XPt2D near(380.0, 150.0), far(1200.0, 150.0);
+  MarginFit fit({near, far}, kMarginClearance);
+  fit.Gather(bend.Flat());
+  const std::vector<MarginFit::Answer> answers = fit.Solve();
+  ASSERT_TRUE(answers[0].given);
+  EXPECT_NEAR(answers[0].move.x, 1e-4 * near.x * near.x, 0.05);
+  EXPECT_FALSE(answers[1].given);
+}
+
 // Without a sheet file, the parcels' hull pushed out by 100 m is the sheet:
 // its ring's vertices, every 100 m at most, follow the deformation's slope
 // beyond the parcels with the fit; moved as the hull's corners they come
