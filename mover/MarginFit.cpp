@@ -44,23 +44,22 @@ bool Finite(const XPt2D& p) {
 }  // namespace
 
 struct MarginFit::Cell {
-  double sx = 0.0;
+  double sx = 0.0;  // positions summed
   double sy = 0.0;
-  std::vector<double> dx;
+  std::size_t count = 0;
+  std::vector<double> dx;  // the first kCellSample displacements
   std::vector<double> dy;
 };
 
 struct MarginFit::Window {
   int64_t tx = 0;
   int64_t ty = 0;
-  std::unordered_map<uint64_t, Cell> cells;
   std::vector<uint32_t> points;
 };
 
 MarginFit::MarginFit(std::vector<XPt2D> points, double clearance)
     : points_(std::move(points)), clearance_(clearance) {
   std::unordered_map<uint64_t, uint32_t> tiles;
-  tile_of_.resize(points_.size());
   near_.assign(points_.size(), 0);
   for (uint32_t i = 0; i < points_.size(); ++i) {
     const XPt2D& p = points_[i];
@@ -76,7 +75,6 @@ MarginFit::MarginFit(std::vector<XPt2D> points, double clearance)
       windows_.back()->tx = tx;
       windows_.back()->ty = ty;
     }
-    tile_of_[i] = found.first->second;
     windows_[found.first->second]->points.push_back(i);
     if (clearance_ > 0.0) {
       by_clearance_cell_[CellKey(CellIndex(p.x, clearance_), CellIndex(p.y, clearance_))].push_back(
@@ -114,14 +112,24 @@ void MarginFit::AddVertex(const XPt2D& before, const XPt2D& after) {
   if (!Finite(before) || !Finite(after)) return;
   if (clearance_ > 0.0) MarkNear(before);
   window_grid_.Query(before, candidates_);
-  for (const uint32_t w : candidates_) {
+  const bool wanted = std::any_of(candidates_.begin(), candidates_.end(), [&](uint32_t w) {
     const XFrame& f = window_frames_[w];
-    if (before.x < f.xmin || before.y < f.ymin || before.x >= f.xmax || before.y >= f.ymax)
-      continue;
-    Cell& cell =
-        windows_[w]->cells[CellKey(CellIndex(before.x, kFitCell), CellIndex(before.y, kFitCell))];
-    cell.sx += before.x;
-    cell.sy += before.y;
+    return before.x >= f.xmin && before.y >= f.ymin && before.x < f.xmax && before.y < f.ymax;
+  });
+  if (!wanted) return;
+  const int64_t ci = CellIndex(before.x, kFitCell);
+  const int64_t cj = CellIndex(before.y, kFitCell);
+  const uint64_t key = CellKey(ci, cj);
+  const auto found = cells_.emplace(key, Cell());
+  if (found.second) {
+    cells_of_tile_[CellKey(CellIndex(before.x, kFitTile), CellIndex(before.y, kFitTile))].push_back(
+        key);
+  }
+  Cell& cell = found.first->second;
+  cell.sx += before.x;
+  cell.sy += before.y;
+  ++cell.count;
+  if (cell.dx.size() < kCellSample) {
     cell.dx.push_back(after.x - before.x);
     cell.dy.push_back(after.y - before.y);
   }
@@ -154,9 +162,23 @@ namespace {
 struct Merged {
   double sx = 0.0;
   double sy = 0.0;
+  std::size_t count = 0;
   std::vector<double> dx;
   std::vector<double> dy;
 };
+
+// The cell index of the merged cell of scale cells (floor division).
+int64_t MergedIndex(int64_t i, int64_t scale) {
+  return i >= 0 ? i / scale : -((-i - 1) / scale) - 1;
+}
+
+int64_t KeyI(uint64_t key) {
+  return static_cast<int64_t>(static_cast<int32_t>(key >> 32));
+}
+
+int64_t KeyJ(uint64_t key) {
+  return static_cast<int64_t>(static_cast<int32_t>(key & 0xffffffffull));
+}
 
 }  // namespace
 
@@ -164,10 +186,29 @@ std::vector<MarginFit::Answer> MarginFit::Solve() const {
   std::vector<Answer> answers(points_.size());
   std::vector<XPt2D> at;
   std::vector<XPt2D> moves;
-  for (const auto& w : windows_) {
+  for (std::size_t k = 0; k < windows_.size(); ++k) {
+    const Window* w = windows_[k].get();
     const bool wanted = std::any_of(w->points.begin(), w->points.end(),
                                     [this](uint32_t p) { return near_[p] == 0; });
     if (!wanted) continue;
+    // The window's cells, from the tiles it covers.
+    const XFrame& frame = window_frames_[k];
+    std::vector<const std::pair<const uint64_t, Cell>*> own;
+    for (int64_t tx = CellIndex(frame.xmin, kFitTile); tx <= CellIndex(frame.xmax, kFitTile);
+         ++tx) {
+      for (int64_t ty = CellIndex(frame.ymin, kFitTile); ty <= CellIndex(frame.ymax, kFitTile);
+           ++ty) {
+        const auto keys = cells_of_tile_.find(CellKey(tx, ty));
+        if (keys == cells_of_tile_.end()) continue;
+        for (const uint64_t key : keys->second) {
+          const auto& entry = *cells_.find(key);
+          const double mx = entry.second.sx / static_cast<double>(entry.second.count);
+          const double my = entry.second.sy / static_cast<double>(entry.second.count);
+          if (mx >= frame.xmin && my >= frame.ymin && mx < frame.xmax && my < frame.ymax)
+            own.push_back(&entry);
+        }
+      }
+    }
     // Cells of kFitCell, then of twice that..., merged while too many; in
     // key order, so that the fit is the same whatever the order of the
     // pairs and of the table.
@@ -175,18 +216,16 @@ std::vector<MarginFit::Answer> MarginFit::Solve() const {
     for (int64_t scale = 1;; scale *= 2) {
       std::unordered_map<uint64_t, std::size_t> index;
       cells.clear();
-      for (const auto& entry : w->cells) {
-        const Cell& c = entry.second;
-        const auto i = static_cast<int64_t>(static_cast<int32_t>(entry.first >> 32));
-        const auto j = static_cast<int64_t>(static_cast<int32_t>(entry.first & 0xffffffffull));
-        const int64_t mi = i >= 0 ? i / scale : -((-i - 1) / scale) - 1;
-        const int64_t mj = j >= 0 ? j / scale : -((-j - 1) / scale) - 1;
-        const uint64_t key = CellKey(mi, mj);
+      for (const auto* entry : own) {
+        const Cell& c = entry->second;
+        const uint64_t key =
+            CellKey(MergedIndex(KeyI(entry->first), scale), MergedIndex(KeyJ(entry->first), scale));
         const auto found = index.emplace(key, cells.size());
         if (found.second) cells.emplace_back(key, Merged());
         Merged& m = cells[found.first->second].second;
         m.sx += c.sx;
         m.sy += c.sy;
+        m.count += c.count;
         m.dx.insert(m.dx.end(), c.dx.begin(), c.dx.end());
         m.dy.insert(m.dy.end(), c.dy.begin(), c.dy.end());
       }
@@ -200,7 +239,7 @@ std::vector<MarginFit::Answer> MarginFit::Solve() const {
     XPt2D high(-HUGE_VAL, -HUGE_VAL);
     for (auto& entry : cells) {
       Merged& cell = entry.second;
-      const double n = static_cast<double>(cell.dx.size());
+      const double n = static_cast<double>(cell.count);
       at.emplace_back(cell.sx / n, cell.sy / n);
       const XPt2D move(Median(cell.dx), Median(cell.dy));
       moves.push_back(move);

@@ -26,6 +26,10 @@ inline constexpr double kFitReach = 1000.0;
 // kMostFitCells: a system solved in a few hundredths of a second.
 inline constexpr double kFitCell = 50.0;
 inline constexpr std::size_t kMostFitCells = 400;
+// Displacements a cell keeps for its median, the first ones read: a cell of
+// a dense town holds hundreds of vertices, each read once whatever the
+// number of fits that take it.
+inline constexpr std::size_t kCellSample = 64;
 
 // Displacements where the known vectors leave a gap, from a smooth fit
 // (SmoothFit) of the vectors around. The points are grouped by tile; each
@@ -62,10 +66,13 @@ class MarginFit {
 
   std::vector<XPt2D> points_;
   double clearance_;
-  std::vector<uint32_t> tile_of_;  // per point
-  std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::unique_ptr<Window>> windows_;  // one per tile with points
   FrameGrid window_grid_;
-  std::vector<XFrame> window_frames_;
+  std::vector<XFrame> window_frames_;  // per window: its tile widened by kFitReach
+  // The known vertices within a window, by cell of kFitCell; the keys of
+  // the cells, by tile.
+  std::unordered_map<uint64_t, Cell> cells_;
+  std::unordered_map<uint64_t, std::vector<uint64_t>> cells_of_tile_;
   std::vector<uint8_t> near_;  // per point: within clearance of a known vertex
   // Points by cell of the clearance, for MarkNear.
   std::unordered_map<uint64_t, std::vector<uint32_t>> by_clearance_cell_;
