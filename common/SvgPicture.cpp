@@ -14,6 +14,8 @@ constexpr const char* kEol = "\r\n";
 constexpr double kMargin = 20.0;        // pixels around the extent
 constexpr double kLegendHeight = 90.0;  // pixels below the map
 constexpr double kMinPixels = 1.0;      // vertices closer than this are not drawn
+// A thinned sample's grid of cells, at most this many times the limit.
+constexpr std::size_t kGridCellsPerLimit = 4;
 constexpr double kVectorPixels = 40.0;  // a median vector drawn about this long
 constexpr double kScaleBarShare = 0.2;  // of the width
 constexpr std::size_t kSegmentsPerPath = 1000;
@@ -77,7 +79,13 @@ std::string XmlText(const std::string& text) {
 }  // namespace
 
 VectorSample::VectorSample(const XFrame& extent, std::size_t limit)
-    : extent_(extent), limit_(std::max<std::size_t>(limit, 1)) {}
+    : extent_(extent), limit_(std::max<std::size_t>(limit, 1)) {
+  // The cells of a thinned sample, known from the start so that threads
+  // reduce shapes to them while vectors are added.
+  const double area =
+      std::max(extent_.xmax - extent_.xmin, 1.0) * std::max(extent_.ymax - extent_.ymin, 1.0);
+  cell_ = std::sqrt(area / static_cast<double>(limit_));
+}
 
 void VectorSample::Add(const XPt2D& from, const XPt2D& to) {
   const Vector v{from, to, std::hypot(to.x - from.x, to.y - from.y)};
@@ -93,20 +101,41 @@ void VectorSample::Add(const XPt2D& from, const XPt2D& to) {
 
 void VectorSample::Thin() {
   thinned_ = true;
-  const double area =
-      std::max(extent_.xmax - extent_.xmin, 1.0) * std::max(extent_.ymax - extent_.ymin, 1.0);
-  cell_ = std::sqrt(area / static_cast<double>(limit_));
+  // About limit_ cells; a narrow extent, whose grid may be longer, keeps
+  // its cells by key alone.
+  const double columns = std::floor(std::max(extent_.xmax - extent_.xmin, 0.0) / cell_) + 1;
+  const double rows = std::floor(std::max(extent_.ymax - extent_.ymin, 0.0) / cell_) + 1;
+  if (columns * rows <= static_cast<double>(kGridCellsPerLimit * limit_)) {
+    columns_ = static_cast<std::size_t>(columns);
+    rows_ = static_cast<std::size_t>(rows);
+    grid_.assign(columns_ * rows_, Vector{XPt2D(), XPt2D(), -1.0});
+  }
   for (const Vector& v : all_)
     KeepInCell(v);
   all_.clear();
   all_.shrink_to_fit();
 }
 
-void VectorSample::KeepInCell(const Vector& v) {
+uint64_t VectorSample::CellOf(const XPt2D& from) const {
   // Vectors outside the extent share the border cells.
-  const double cx = std::clamp((v.from.x - extent_.xmin) / cell_, 0.0, 4.0e9);
-  const double cy = std::clamp((v.from.y - extent_.ymin) / cell_, 0.0, 4.0e9);
-  const uint64_t key = (static_cast<uint64_t>(cx) << 32) | static_cast<uint64_t>(cy);
+  const double cx = std::clamp((from.x - extent_.xmin) / cell_, 0.0, 4.0e9);
+  const double cy = std::clamp((from.y - extent_.ymin) / cell_, 0.0, 4.0e9);
+  return (static_cast<uint64_t>(cx) << 32) | static_cast<uint64_t>(cy);
+}
+
+VectorSample::Vector* VectorSample::GridCell(uint64_t key) {
+  const uint64_t column = key >> 32;
+  const uint64_t row = key & 0xffffffffu;
+  if (column >= columns_ || row >= rows_) return nullptr;
+  return &grid_[row * columns_ + column];
+}
+
+void VectorSample::KeepInCell(const Vector& v) {
+  const uint64_t key = CellOf(v.from);
+  if (Vector* cell = GridCell(key)) {
+    if (v.length > cell->length) *cell = v;  // every length beats an empty cell's
+    return;
+  }
   const auto found = cells_.find(key);
   if (found == cells_.end()) {
     cells_.emplace(key, v);
@@ -115,10 +144,56 @@ void VectorSample::KeepInCell(const Vector& v) {
   }
 }
 
+void VectorSample::Reduce(const std::vector<XPt2D>& from, const std::vector<XPt2D>& to,
+                          Reduced& out) const {
+  out.kept.clear();
+  out.order.clear();
+  out.total = 0;
+  const std::size_t n = std::min(from.size(), to.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (to[i].x == from[i].x && to[i].y == from[i].y) continue;
+    const Vector v{from[i], to[i], std::hypot(to[i].x - from[i].x, to[i].y - from[i].y)};
+    if (!std::isfinite(v.length)) continue;
+    out.order.emplace_back(CellOf(v.from), static_cast<uint32_t>(out.kept.size()));
+    out.kept.push_back(v);
+  }
+  out.total = out.kept.size();
+  // By cell, then by rank: the first of each cell's longest stays.
+  std::sort(out.order.begin(), out.order.end());
+  std::size_t kept = 0;
+  for (std::size_t a = 0; a < out.order.size();) {
+    std::size_t best = a;
+    std::size_t b = a + 1;
+    for (; b < out.order.size() && out.order[b].first == out.order[a].first; ++b) {
+      if (out.kept[out.order[b].second].length > out.kept[out.order[best].second].length) best = b;
+    }
+    out.order[kept++] = out.order[best];
+    a = b;
+  }
+  // One vector per cell, whatever their order; put back in rank order, each
+  // winner moves down in place.
+  std::sort(out.order.begin(), out.order.begin() + static_cast<std::ptrdiff_t>(kept),
+            [](const auto& p, const auto& q) { return p.second < q.second; });
+  for (std::size_t k = 0; k < kept; ++k)
+    out.kept[k] = out.kept[out.order[k].second];
+  out.kept.resize(kept);
+}
+
+bool VectorSample::AddReduced(const Reduced& reduced) {
+  if (!thinned_) return false;
+  total_ += reduced.total;
+  for (const Vector& v : reduced.kept)
+    KeepInCell(v);
+  return true;
+}
+
 std::vector<VectorSample::Vector> VectorSample::Kept() const {
   if (!thinned_) return all_;
   std::vector<Vector> kept;
   kept.reserve(cells_.size());
+  for (const Vector& cell : grid_) {
+    if (cell.length >= 0) kept.push_back(cell);
+  }
   for (const auto& cell : cells_)
     kept.push_back(cell.second);
   // Cells come in no set order; the file must not depend on the hash.
@@ -264,6 +339,17 @@ void SvgPicture::AddPoint(const XPt2D& p, SvgShape shape) {
 
 void SvgPicture::AddVector(const XPt2D& from, const XPt2D& to) {
   if (sample_) sample_->Add(from, to);
+}
+
+bool SvgPicture::ReduceVectors(const std::vector<XPt2D>& from, const std::vector<XPt2D>& to,
+                               VectorSample::Reduced& out) const {
+  if (!sample_) return false;
+  sample_->Reduce(from, to, out);
+  return true;
+}
+
+bool SvgPicture::AddReducedVectors(const VectorSample::Reduced& reduced) {
+  return sample_ && sample_->AddReduced(reduced);
 }
 
 void SvgPicture::WriteVectors(double factor) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/OutputFile.h"
@@ -34,8 +35,23 @@ class VectorSample {
     double length;
   };
 
+  // What a shape's vectors come to once the sample is thinned: the longest
+  // of each cell, the first of equals, and how many were finite.
+  struct Reduced {
+    std::vector<Vector> kept;
+    std::size_t total = 0;
+    std::vector<std::pair<uint64_t, uint32_t>> order;  // scratch: cell and rank of each
+  };
+
   VectorSample(const XFrame& extent, std::size_t limit);
   void Add(const XPt2D& from, const XPt2D& to);
+  // The vectors from[i] -> to[i] of the points that moved, reduced on any
+  // thread (the sample is only read) to what the sample keeps of them once
+  // thinned, so that adding them costs one step per cell, not per vector.
+  void Reduce(const std::vector<XPt2D>& from, const std::vector<XPt2D>& to, Reduced& out) const;
+  // Adds them as Add would add each, once thinned; false, nothing added,
+  // before: every vector is kept then, and the caller adds each.
+  bool AddReduced(const Reduced& reduced);
   // What is kept, in no particular order.
   std::vector<Vector> Kept() const;
   std::size_t Total() const { return total_; }
@@ -44,6 +60,9 @@ class VectorSample {
  private:
   void Thin();
   void KeepInCell(const Vector& v);
+  uint64_t CellOf(const XPt2D& from) const;
+  // The kept vector of a cell of the extent's grid, or null beyond it.
+  Vector* GridCell(uint64_t key);
 
   XFrame extent_;
   std::size_t limit_;
@@ -51,6 +70,12 @@ class VectorSample {
   bool thinned_ = false;
   double cell_ = 1.0;
   std::vector<Vector> all_;  // until thinned
+  // The cells of the extent in a flat grid once thinned (a length below 0
+  // where none is kept: no hashing, one place per cell), those beyond it
+  // by key.
+  std::size_t columns_ = 0;
+  std::size_t rows_ = 0;
+  std::vector<Vector> grid_;
   std::unordered_map<uint64_t, Vector> cells_;
 };
 
@@ -86,6 +111,13 @@ class SvgPicture {
   void AddPath(const std::string& path, SvgShape shape);
   void AddPoint(const XPt2D& p, SvgShape shape);
   void AddVector(const XPt2D& from, const XPt2D& to);
+  // The vectors of a shape's points that moved, reduced on any thread once
+  // the head is written (VectorSample::Reduce; false before), then added in
+  // the shapes' order; false, nothing added, when they must be added one by
+  // one.
+  bool ReduceVectors(const std::vector<XPt2D>& from, const std::vector<XPt2D>& to,
+                     VectorSample::Reduced& out) const;
+  [[nodiscard]] bool AddReducedVectors(const VectorSample::Reduced& reduced);
   // Draws the vectors, the scale bar and the legend (with the given lines
   // of the legend first), and ends the file. False when a write failed.
   [[nodiscard]] bool Finish(const std::vector<std::string>& legend);

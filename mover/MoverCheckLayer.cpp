@@ -77,7 +77,7 @@ void MoverCheckLayer::AddMade(Made& made, const std::vector<XPt2D>& original,
     picture_.AddPoint(moved.front(), made.shape);
   else
     picture_.AddPath(made.path, made.shape);
-  AddVectors(original, moved);
+  if (!made.reduced || !picture_.AddReducedVectors(made.vectors)) AddVectors(original, moved);
   layer_.Append(made.feature);
 }
 
@@ -111,6 +111,7 @@ void MoverCheckLayer::Make(uint32_t index, const std::vector<XPt2D>& original,
   made.path.clear();
   if (moved.size() != 1 && picture_.IsOpen())
     made.path = picture_.ShapePath(moved, part_sizes, closed, made.shape);
+  made.reduced = picture_.ReduceVectors(original, moved, made.vectors);
   if (!layer_.IsOpen()) return;
   if (!made.laid_out) made.feature = layer_.NewFeatures();
   made.laid_out = true;

@@ -49,6 +49,8 @@ class MoverCheckLayer : public CheckOutputs {
     bool laid_out = false;  // feature is laid out as the layer's
     std::string path;       // the shape's path; unused for a point
     SvgShape shape = SvgShape::kPlain;
+    VectorSample::Reduced vectors;  // the picture's vectors of the shape
+    bool reduced = false;           // vectors made
   };
   void Make(uint32_t index, const std::vector<XPt2D>& original, const std::vector<XPt2D>& moved,
             const std::vector<VertexMove>& how, const std::vector<std::size_t>& part_sizes,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,50 @@ TEST(VectorSampleTest, AboveTheLimitKeepsTheLongestOfEachCell) {
   for (const VectorSample::Vector& v : kept)
     long_ones += std::fabs(v.length - 5.0) < 1e-9 ? 1 : 0;
   EXPECT_EQ(long_ones, 1u);
+}
+
+// Shapes reduced apart (as the mover's threads do), then added in order,
+// leave what adding each vector leaves: the same cells, the same vector of
+// each (the first of equal lengths), the same count; points that did not
+// move, or moved to no number, give no vector.
+TEST(VectorSampleTest, ShapesReducedApartLeaveWhatEachVectorAddedLeaves) {
+  constexpr std::size_t kLimit = 40;
+  const XFrame extent(0, 0, 100, 100);
+  VectorSample each(extent, kLimit);
+  VectorSample reduced(extent, kLimit);
+  std::mt19937 random(36);
+  std::uniform_real_distribution<double> where(-5.0, 105.0);
+  std::uniform_int_distribution<int> shift(0, 3);  // few lengths: many equals
+  std::uniform_int_distribution<int> size(1, 12);
+  VectorSample::Reduced made;
+  for (int shape = 0; shape < 400; ++shape) {
+    std::vector<XPt2D> from, to;
+    const XPt2D start(where(random), where(random));
+    for (int i = size(random); i > 0; --i) {
+      from.emplace_back(start.x + i % 4 * 9.0, start.y + i / 4 * 9.0);
+      const int s = shift(random);
+      to.emplace_back(from.back().x + s * 0.5, from.back().y + (s == 3 ? 1.0 : 0.0));
+      if (shape % 50 == 7 && i == 1) to.back().x = std::nan("");
+    }
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (to[i].x != from[i].x || to[i].y != from[i].y) each.Add(from[i], to[i]);
+    }
+    reduced.Reduce(from, to, made);
+    if (!reduced.AddReduced(made)) {
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (to[i].x != from[i].x || to[i].y != from[i].y) reduced.Add(from[i], to[i]);
+      }
+    }
+  }
+  ASSERT_TRUE(each.Thinned());
+  EXPECT_EQ(reduced.Total(), each.Total());
+  const std::vector<VectorSample::Vector> a = each.Kept();
+  const std::vector<VectorSample::Vector> b = reduced.Kept();
+  ASSERT_EQ(b.size(), a.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(b[k].from, a[k].from) << k;
+    EXPECT_EQ(b[k].to, a[k].to) << k;
+  }
 }
 
 class SvgPictureTest : public ::testing::Test {
