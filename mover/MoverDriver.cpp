@@ -56,6 +56,30 @@ void WarnIfNoTable(const std::string& path, std::ostream& err) {
          "attribut\n";
 }
 
+// The records of the layer that make no feature, said with the first
+// positions (from 1): the moved layer has no row for them. Records after the
+// last feature are not seen.
+void WarnGeometryless(const XGeoClass& layer, const std::string& path, std::ostream& err) {
+  constexpr std::size_t kNamed = 3;
+  std::size_t missing = 0;
+  std::string named;
+  int32_t next = 0;
+  for (const XGeoVector* feature : layer.Features()) {
+    const int32_t index = feature->RecordIndex();
+    if (index < 0) return;  // a format that keeps no record positions
+    for (int32_t k = next; k < index; ++k, ++missing) {
+      if (missing < kNamed) named += (named.empty() ? "" : ", ") + std::to_string(k + 1);
+    }
+    next = index + 1;
+  }
+  if (missing == 0) return;
+  const bool one = missing == 1;
+  err << "Attention : " << path << " a " << missing << " enregistrement" << (one ? "" : "s")
+      << " sans geometrie (position" << (one ? " " : "s ") << named
+      << (missing > kNamed ? " ..." : "") << ") : " << (one ? "il n'est" : "ils ne sont")
+      << " pas dans la couche deplacee, ni " << (one ? "ses" : "leurs") << " attributs\n";
+}
+
 }  // namespace
 
 MoverDriver::MoverDriver(const MoverSettings& settings, std::ostream& out, std::ostream& err)
@@ -332,6 +356,7 @@ bool MoverDriver::CheckInputs() {
       return false;
   }
   WarnIfNoTable(settings_.input_file, err_);
+  if (profile_.geometryless_said) WarnGeometryless(*input_class_, settings_.input_file, err_);
   std::string message;
   if (!ChooseOutputFormat(settings_.format, !profile_.other_formats, settings_.input_file,
                           input_base_.get(), format_, message)) {

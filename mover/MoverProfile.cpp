@@ -27,6 +27,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.pair_files_judged = false;
   profile.moved_layer_refused = false;
   profile.dropped_coordinates_said = false;
+  profile.geometryless_said = false;
   profile.move.after_corners_counted = false;
   profile.log_columns_first = false;
   profile.move.edge_by_distance = false;

@@ -70,6 +70,10 @@ struct MoverProfile {
   // A layer with Z or M values is told that the MIF output keeps x and y
   // only.
   bool dropped_coordinates_said = true;
+  // Records of the layer to move that make no feature (a null shape, a MIF
+  // object NONE, a GDAL feature without geometry) are said, with their
+  // positions: they are not in the moved layer, their attributes with them.
+  bool geometryless_said = true;
   // A feature with vertices in paired parcels and others far from every
   // paired parcel (MovedVertex::far_from_pairs: in parcels the pairing
   // left without partner or set aside) is said, counted and shown in the

@@ -14,6 +14,7 @@
 
 #include "MoverSample.h"
 #include "formats/OgrOracle.h"
+#include "mover/MoverProfile.h"
 #include "support/RunTagSupport.h"
 #include "support/TestSupport.h"
 #include "testsupport/DbaseBytes.h"
@@ -396,6 +397,52 @@ TEST_F(MoverDriverTest, ElevationsAndMeasuresTheOutputCannotHoldAreSaid) {
                                        " ne sont pas ecrites : le fichier MIF de sortie ne garde "
                                        "que x et y, deplaces\n";
     EXPECT_EQ(err.str(), said) << c.type;
+  }
+}
+
+// Records without geometry make no feature, and so no row of the moved
+// layer: said with their first positions (they went without a word), not
+// when the profile's geometryless_said alone is off.
+TEST_F(MoverDriverTest, RecordsWithoutGeometryAreSaid) {
+  struct Case {
+    std::vector<bool> nulls;  // per record: a null shape
+    std::string said;         // after the path
+  };
+  const Case cases[] = {
+      {{false, true, false},
+       " a 1 enregistrement sans geometrie (position 2) : il n'est pas dans "
+       "la couche deplacee, ni ses attributs\n"},
+      {{false, true, false, true, true, true, false},
+       " a 4 enregistrements sans geometrie (positions 2, 4, 5 ...) : ils ne sont pas dans la "
+       "couche deplacee, ni leurs attributs\n"},
+      {{true, false},
+       " a 1 enregistrement sans geometrie (position 1) : il n'est pas dans la "
+       "couche deplacee, ni ses attributs\n"},
+      {{false, false}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    xgeo_test::ShpBuilder shp(1);
+    std::vector<std::string> rows;
+    for (const bool null : c.nulls) {
+      if (null) {
+        shp.AddNull();
+      } else {
+        shp.AddRecord(xgeo_test::PointContent(1, 5, 5));
+      }
+      rows.push_back("a   ");
+    }
+    WriteFileBytes(dir.File("puits.shp"), shp.Bytes());
+    WriteFileBytes(dir.File("puits.dbf"), xgeo_test::BuildDbf({{"NOM", 'C', 4, 0}}, rows));
+    settings.input_file = dir.File("puits.shp");
+    ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
+    EXPECT_EQ(err.str(), c.said.empty() ? "" : "Attention : " + dir.File("puits.shp") + c.said);
+    MoverProfile flipped;
+    flipped.geometryless_said = false;
+    std::ostringstream quiet_out, quiet_err;
+    MoverDriver driver(settings, flipped, quiet_out, quiet_err);
+    ASSERT_EQ(driver.Run(), MOVER_EXIT_OK) << quiet_err.str();
+    EXPECT_EQ(quiet_err.str(), "");
   }
 }
 
