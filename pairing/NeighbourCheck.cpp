@@ -58,6 +58,29 @@ constexpr int kScaleBinFirst = -8;  // the bin of distances from 2^-8 m
 // from carrying the median. Fewer vectors are judged on their own
 // residuals only.
 constexpr std::size_t kScaleNeighbourhoods = 4;
+// A run that judges fewer vectors than a bin needs (a commune of a few
+// sheets, whose corners see one another a kilometre apart) pools them all,
+// whatever their distances: they are judged from about as far, and its
+// corners miss a re-survey's waves as much as those of a larger run do.
+// Down to this many neighbourhoods' worth: fewer vectors tell nothing of
+// the run's misses.
+constexpr std::size_t kFewNeighbourhoods = 1;
+// Among so few, one wrong vector lies among the neighbours of most others
+// and spoils their misses (three fields, one corner 1.5 m off: half the
+// run misses by 0.7 m), but only ever makes them larger: such a pool is
+// read at its lower quartile, which three quarters of spoiled misses do
+// not move, turned into a spread by the quartile of the length of a
+// two-dimensional Gaussian error (sqrt(2 ln(4/3))), as the median is by
+// the Rayleigh median.
+constexpr double kFewQuantile = 0.25;
+constexpr double kRayleighQuartile = 0.7585276164409828;
+// A smooth field misses a linear model by no more than NeighbourRule::drift
+// per metre of the distance it is known from (the slope going on changing
+// between the vectors): a vector that misses by more is wrong, not the
+// field, and stays out of the pool of a few; nor does the limit that pool
+// sets pass drift times the distance. Sheets a kilometre apart miss a
+// re-survey's waves by two metres at most; four parcels ten metres apart
+// that miss one another by decimetres are damaged, not a field.
 
 double Norm(double x, double y) {
   return std::sqrt(x * x + y * y);
@@ -121,17 +144,33 @@ struct Judgement {
 class ScaleSpread {
  public:
   // From the verdicts and what they rest on (support 0: not judged); bins
-  // of fewer than minimum vectors tell nothing.
+  // of fewer than minimum vectors tell nothing, unless the whole run judges
+  // fewer than minimum: then every bin holds all its vectors that miss by
+  // at most slope metres per metre of their support, when there are at
+  // least few of them, the spread being at most cap metres per metre.
   void Build(const std::vector<NeighbourVerdict>& verdicts,
-             const std::vector<Judgement>& judgements, std::size_t minimum) {
+             const std::vector<Judgement>& judgements, std::size_t minimum, std::size_t few,
+             double slope, double cap) {
+    cap_ = -1.0;
     std::vector<std::vector<float>> bins(kScaleBins);
+    std::vector<float> pooled;
+    std::size_t judged = 0;
     for (std::size_t k = 0; k < verdicts.size(); ++k) {
       const int b = Bin(judgements[k].support);
-      if (b >= 0 && std::isfinite(verdicts[k].off))
-        bins[static_cast<std::size_t>(b)].push_back(static_cast<float>(verdicts[k].off));
+      if (b < 0 || !std::isfinite(verdicts[k].off)) continue;
+      bins[static_cast<std::size_t>(b)].push_back(static_cast<float>(verdicts[k].off));
+      ++judged;
+      if (verdicts[k].off <= slope * static_cast<double>(judgements[k].support))
+        pooled.push_back(static_cast<float>(verdicts[k].off));
+    }
+    if (judged < minimum) {
+      spreads_.assign(kScaleBins, 0.0);
+      if (pooled.size() < few || pooled.empty()) return;
+      spreads_.assign(kScaleBins, Quantile(pooled, kFewQuantile) / kRayleighQuartile);
+      cap_ = cap;
+      return;
     }
     spreads_.assign(kScaleBins, 0.0);
-    std::vector<float> pooled;
     for (int b = 0; b < kScaleBins; ++b) {
       pooled.clear();
       for (int n = std::max(0, b - 1); n <= std::min(kScaleBins - 1, b + 1); ++n) {
@@ -139,26 +178,43 @@ class ScaleSpread {
         pooled.insert(pooled.end(), bin.begin(), bin.end());
       }
       if (pooled.empty() || pooled.size() < minimum) continue;
-      std::nth_element(pooled.begin(),
-                       pooled.begin() + static_cast<std::ptrdiff_t>(pooled.size() / 2),
-                       pooled.end());
-      spreads_[static_cast<std::size_t>(b)] = pooled[pooled.size() / 2] / kRayleighMedian;
+      spreads_[static_cast<std::size_t>(b)] = Quantile(pooled, 0.5) / kRayleighMedian;
     }
   }
   // Metres per coordinate; 0 before Build or without enough vectors.
   double At(float support) const {
     const int b = Bin(support);
-    return b < 0 || spreads_.empty() ? 0.0 : spreads_[static_cast<std::size_t>(b)];
+    if (b < 0 || spreads_.empty()) return 0.0;
+    const double spread = spreads_[static_cast<std::size_t>(b)];
+    return cap_ >= 0.0 ? std::min(spread, cap_ * static_cast<double>(support)) : spread;
   }
 
  private:
+  // The value of rank share * size (the upper median for one half); values
+  // is reordered.
+  static double Quantile(std::vector<float>& values, double share) {
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size()));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank),
+                     values.end());
+    return values[rank];
+  }
   static int Bin(float support) {
     if (!(support > 0.0f) || !std::isfinite(support)) return -1;
     const int b = static_cast<int>(std::floor(std::log2(support))) - kScaleBinFirst;
     return std::min(std::max(b, 0), kScaleBins - 1);
   }
   std::vector<double> spreads_;
+  // Metres per coordinate per metre of support, for the pool of a few;
+  // negative: not capped.
+  double cap_ = -1.0;
 };
+
+// The spread the pool of a few may give, in metres per metre of support:
+// its limit at most drift times the support; 0 where the rule gives none.
+double FewCap(const NeighbourRule& rule) {
+  const double cap = rule.drift / rule.spread;
+  return std::isfinite(cap) && cap > 0.0 ? cap : 0.0;
+}
 
 void SetLimits(const NeighbourRule& rule, const Judgement& j, const ScaleSpread& scales,
                NeighbourVerdict& verdict) {
@@ -471,7 +527,8 @@ std::vector<NeighbourVerdict> NeighbourDisagreement(const std::vector<ParcelVect
   // The misses at each distance, from every judged vector: the first
   // limits widen where the deformation is seen to bend over the distances
   // the models span.
-  scales.Build(result, judgements, kScaleNeighbourhoods * rule.count);
+  scales.Build(result, judgements, kScaleNeighbourhoods * rule.count,
+               kFewNeighbourhoods * rule.count, rule.drift, FewCap(rule));
   for (std::size_t k = 0; k < vectors.size(); ++k) {
     if (judgements[k].support > 0.0f) SetLimits(rule, judgements[k], scales, result[k]);
   }

@@ -141,8 +141,13 @@ TEST(NeighbourDisagreementTest, KilometreSheetsUnderWavesPairClean) {
     double offset;  // metres: where the grid falls on the waves
     bool clean;
   };
-  for (const Case& c : {Case{5, 0.0, true}, Case{5, 600.0, true}, Case{4, 1300.0, true},
-                        Case{5, 0.0, false}, Case{4, 1300.0, false}}) {
+  // Two or three sheets across judge fewer vectors than the misses at one
+  // distance are pooled from (a commune of four or nine sheets): the run's
+  // misses are pooled whatever their distance.
+  for (const Case& c :
+       {Case{5, 0.0, true}, Case{5, 600.0, true}, Case{4, 1300.0, true}, Case{5, 0.0, false},
+        Case{4, 1300.0, false}, Case{3, 0.0, true}, Case{3, 1400.0, true}, Case{3, 900.0, false},
+        Case{2, 0.0, true}, Case{2, 200.0, true}, Case{2, 1300.0, true}, Case{2, 200.0, false}}) {
     std::vector<ParcelVector> vectors;
     for (int i = 0; i < c.n; ++i) {
       for (int j = 0; j < c.n; ++j) {
@@ -155,7 +160,9 @@ TEST(NeighbourDisagreementTest, KilometreSheetsUnderWavesPairClean) {
         }
       }
     }
-    const std::size_t damaged = static_cast<std::size_t>(c.n + 1);  // inside the grid
+    // Inside the grid; of two sheets across, the last.
+    const std::size_t damaged =
+        static_cast<std::size_t>(c.n + 1) % static_cast<std::size_t>(c.n * c.n);
     if (!c.clean) vectors[4 * damaged + 2].after.x += 8.0;
     const std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, NeighbourRule());
     const std::vector<bool> named = Named(vectors, verdicts);
@@ -166,6 +173,41 @@ TEST(NeighbourDisagreementTest, KilometreSheetsUnderWavesPairClean) {
     EXPECT_TRUE(GroupDisagreements(vectors, verdicts, NeighbourRule()).zones.empty())
         << c.n << " sheets across, offset " << c.offset;
   }
+}
+
+// The four sheets of a commune of one EDIGEO sheet (Luxiol, section ZB)
+// cut by a kilometre grid, under the chain bench's re-survey (seed 7): the
+// corners of the sheets, the only homologous points of their straight
+// edges. Sixteen vectors are too few for the misses at one distance, and a
+// linear model from corners a kilometre away missed the left one of F0001
+// by 2.12 m (named damaged); pooled, the run's misses allow it, while a
+// corner 8 m off is still named, and so are three fields of 300 m, one
+// corner 1.5 m off (FarNeighboursStillJudgeWithinTheBound).
+TEST(NeighbourDisagreementTest, TheFourSheetsOfACommunePairClean) {
+  struct Corner {
+    std::size_t sheet;
+    double x, y, dx, dy;
+  };
+  const std::vector<Corner> corners = {
+      {0, 952300, 6703300, 2.145, -0.946}, {0, 952300, 6704300, 3.456, -0.836},
+      {0, 953300, 6704300, 2.938, -2.001}, {0, 953300, 6703300, 2.776, -2.096},
+      {1, 952300, 6704300, 3.456, -0.836}, {1, 952300, 6705300, 1.110, -0.747},
+      {1, 953300, 6705300, 1.166, -1.912}, {1, 953300, 6704300, 2.938, -2.001},
+      {2, 953300, 6703300, 2.776, -2.096}, {2, 953300, 6704300, 2.938, -2.001},
+      {2, 954300, 6704300, 3.028, -1.837}, {2, 954300, 6703300, 2.304, -1.925},
+      {3, 953300, 6704300, 2.938, -2.001}, {3, 953300, 6705300, 1.166, -1.912},
+      {3, 954300, 6705300, 1.916, -1.739}, {3, 954300, 6704300, 3.028, -1.837}};
+  std::vector<ParcelVector> vectors;
+  for (const Corner& c : corners)
+    vectors.push_back({c.sheet, XPt2D(c.x, c.y), XPt2D(c.x + c.dx, c.y + c.dy)});
+  std::vector<NeighbourVerdict> verdicts = NeighbourDisagreement(vectors, NeighbourRule());
+  for (std::size_t k = 0; k < vectors.size(); ++k)
+    EXPECT_FALSE(verdicts[k].Disagrees())
+        << k << ": " << verdicts[k].off << " / " << verdicts[k].limit;
+  vectors[7].after.x += 8.0;  // F0001 at the middle corner
+  verdicts = NeighbourDisagreement(vectors, NeighbourRule());
+  const std::vector<bool> named = Named(vectors, verdicts);
+  EXPECT_EQ(named, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST(NeighbourDisagreementTest, TheToleranceFollowsTheSpreadAndTheDistance) {
