@@ -83,7 +83,10 @@ void HeldResults::Reserve(std::size_t parcels) {
 std::vector<GroupReport> HeldResults::Finish() {
   const std::vector<std::size_t> first = FirstVectors();
   std::vector<GroupReport> groups;
-  const std::vector<NeighbourVerdict> verdicts = Judge(first, groups);
+  std::vector<double> zone_steps;
+  const std::vector<NeighbourVerdict> verdicts = Judge(first, groups, zone_steps);
+  for (std::size_t p = 0; p < zone_steps.size(); ++p)
+    held_[p].polygon_judge.step = zone_steps[p];
   if (threads_ > 1)
     WriteOnThreads(verdicts, first);
   else
@@ -103,13 +106,18 @@ std::vector<std::size_t> HeldResults::FirstVectors() const {
 }
 
 std::vector<NeighbourVerdict> HeldResults::Judge(const std::vector<std::size_t>& first,
-                                                 std::vector<GroupReport>& groups) const {
+                                                 std::vector<GroupReport>& groups,
+                                                 std::vector<double>& zone_steps) const {
   if (!checks_.vectors) return {};
   const std::vector<ParcelVector> vectors = HeldVectors(first);
   std::vector<NeighbourVerdict> verdicts =
       NeighbourDisagreement(vectors, checks_.neighbours, threads_);
-  if (checks_.groups)
-    groups = Groups(GroupDisagreements(vectors, verdicts, checks_.neighbours), first, verdicts);
+  zone_steps.assign(held_.size(), 0.0);
+  if (checks_.groups) {
+    const DisagreeingGroups found = GroupDisagreements(vectors, verdicts, checks_.neighbours);
+    zone_steps = ZoneSteps(vectors, found.zones, held_.size());
+    groups = Groups(found, first, verdicts);
+  }
   return verdicts;
 }
 
@@ -135,10 +143,15 @@ std::vector<GroupReport> HeldResults::Groups(const DisagreeingGroups& found,
   std::vector<std::pair<std::size_t, GroupReport>> made;
   for (const DisagreeingGroup& zone : found.zones) {
     // A re-surveyed zone: the after parcels are the better survey, and the
-    // move follows them; its parcels are not damaged.
+    // move follows them; its parcels are not damaged by their vectors
+    // within the zone's step (nor, by ZoneSteps, by polygon stretches bent
+    // by it, theirs and those of the parcels beside).
+    const double reach = ZoneReach(zone, checks_.neighbours);
     for (const std::size_t p : zone.parcels) {
-      for (std::size_t k = first[p]; k < first[p + 1]; ++k)
-        verdicts[k].limit = std::max(verdicts[k].limit, verdicts[k].off);
+      for (std::size_t k = first[p]; k < first[p + 1]; ++k) {
+        if (verdicts[k].off <= reach)
+          verdicts[k].limit = std::max(verdicts[k].limit, verdicts[k].off);
+      }
     }
     made.emplace_back(zone.parcels.front(), ZoneReport(zone, held_[zone.parcels.front()].key));
   }

@@ -40,9 +40,11 @@ class HeldResults : public ParcelResults {
   // Parcel p's vectors are [first[p], first[p + 1]) of the run.
   std::vector<std::size_t> FirstVectors() const;
   // Per vector, in run order, its distance from its neighbours' model;
-  // empty without the vector check. Zones found make their vectors agree.
+  // empty without the vector check. Zones found make their vectors within
+  // their step agree; zone_steps receives ZoneSteps.
   std::vector<NeighbourVerdict> Judge(const std::vector<std::size_t>& first,
-                                      std::vector<GroupReport>& groups) const;
+                                      std::vector<GroupReport>& groups,
+                                      std::vector<double>& zone_steps) const;
   std::vector<ParcelVector> HeldVectors(const std::vector<std::size_t>& first) const;
   std::vector<GroupReport> Groups(const DisagreeingGroups& found,
                                   const std::vector<std::size_t>& first,

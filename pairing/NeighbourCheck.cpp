@@ -800,6 +800,41 @@ void JoinEdgePieces(const std::vector<const std::vector<std::size_t>*>& small,
 
 }  // namespace
 
+double ZoneReach(const DisagreeingGroup& zone, const NeighbourRule& rule) {
+  return (1.0 + rule.agree) * zone.shift + rule.tolerance;
+}
+
+std::vector<double> ZoneSteps(const std::vector<ParcelVector>& vectors,
+                              const std::vector<DisagreeingGroup>& zones, std::size_t parcels) {
+  std::vector<double> steps(parcels, 0.0);
+  for (const DisagreeingGroup& zone : zones) {
+    for (const std::size_t p : zone.parcels) {
+      if (p < parcels) steps[p] = std::max(steps[p], zone.shift);
+    }
+  }
+  // The zones' before corners, by x, with their zone's step.
+  std::vector<std::pair<XPt2D, double>> corners;
+  for (const ParcelVector& v : vectors) {
+    if (v.parcel < parcels && steps[v.parcel] > 0.0 && Indexed(v))
+      corners.emplace_back(v.before, steps[v.parcel]);
+  }
+  std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) {
+    return a.first.x < b.first.x || (a.first.x == b.first.x && a.first.y < b.first.y);
+  });
+  const std::vector<double> members = steps;
+  for (const ParcelVector& v : vectors) {
+    if (v.parcel >= parcels || members[v.parcel] > 0.0 || !Indexed(v)) continue;
+    auto at =
+        std::lower_bound(corners.begin(), corners.end(), v.before.x - kSameCorner,
+                         [](const std::pair<XPt2D, double>& c, double x) { return c.first.x < x; });
+    for (; at != corners.end() && at->first.x - v.before.x < kSameCorner; ++at) {
+      if (Norm(at->first.x - v.before.x, at->first.y - v.before.y) < kSameCorner)
+        steps[v.parcel] = std::max(steps[v.parcel], at->second);
+    }
+  }
+  return steps;
+}
+
 DisagreeingGroups GroupDisagreements(const std::vector<ParcelVector>& vectors,
                                      const std::vector<NeighbourVerdict>& verdicts,
                                      const NeighbourRule& rule) {

@@ -98,6 +98,19 @@ struct DisagreeingGroups {
   std::vector<DisagreeingGroup> boundaries;  // two parcels each
 };
 
+// Metres from its model that a vector of a zone's parcel may lie and still
+// be the zone's: the zone's step (its shift, and the agreement its
+// parcels' residuals have with it) and the tolerance. A vector farther off
+// (a corner paired with the wrong one) stays damaged, zone or not.
+double ZoneReach(const DisagreeingGroup& zone, const NeighbourRule& rule);
+
+// Per parcel (parcels of them), the shift of the zone it belongs to or
+// shares a before corner with (the largest, of several), 0 elsewhere: the
+// zone's edge runs through the parcels over it and beside it, and parts
+// the corners of either survey by about that much.
+std::vector<double> ZoneSteps(const std::vector<ParcelVector>& vectors,
+                              const std::vector<DisagreeingGroup>& zones, std::size_t parcels);
+
 // Groups the parcels with a vector that disagrees (verdicts of
 // NeighbourDisagreement) by shared before corners and agreeing residuals.
 // In the order of their first parcel; the same whatever the order of work.

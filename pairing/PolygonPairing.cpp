@@ -173,6 +173,7 @@ double StretchJudge::AllowedFor(double stretch_length) const {
 
 void StretchJudge::Judge(double stretch_miss, double stretch_length) {
   const double stretch_allowed = AllowedFor(stretch_length);
+  excess = std::isnan(stretch_miss) ? HUGE_VAL : std::max(excess, stretch_miss - stretch_allowed);
   // Compared as excess ratios; a first stretch always takes the place.
   const bool first = allowed == 0.0 && miss == 0.0;
   if (first || stretch_miss * allowed > miss * stretch_allowed || std::isnan(stretch_miss)) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -37,11 +38,16 @@ struct StretchJudge {
   double miss = 0.0;       // metres, of the worst stretch (HUGE_VAL: not a number)
   double allowed = 0.0;    // metres that stretch may miss by
   double length = 0.0;     // metres, that stretch's before length
+  // Metres by which the stretch most beyond its allowance passes it.
+  double excess = -HUGE_VAL;
+  // Metres more every stretch may miss by: the shift of a re-surveyed zone
+  // the parcel belongs to, whose edge parts its corners by that much.
+  double step = 0.0;
 
   double AllowedFor(double stretch_length) const;
   // Keeps the stretch when it exceeds its allowance more than the worst so far.
   void Judge(double stretch_miss, double stretch_length);
-  bool Damaged() const { return !(miss <= allowed); }
+  bool Damaged() const { return step > 0.0 ? !(excess <= step) : !(miss <= allowed); }
 };
 
 // Total length of the polyline; params receives the relative arc-length

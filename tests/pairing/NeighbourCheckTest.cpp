@@ -620,3 +620,17 @@ TEST(GroupDisagreementsTest, ReusedNumbersSideBySideStayApart) {
 }
 
 }  // namespace
+
+// A zone's step reaches its parcels and those that share a before corner
+// with them (the largest step of two zones), no other.
+TEST(NeighbourDisagreementTest, ZoneStepsReachTheParcelsBeside) {
+  const std::vector<ParcelVector> vectors = Grid(4, 1, 10.0);  // parcels 0 to 3 in a row
+  DisagreeingGroup zone, other;
+  zone.parcels = {0};
+  zone.shift = 1.2;
+  other.parcels = {3};
+  other.shift = 0.7;
+  EXPECT_EQ(ZoneSteps(vectors, {zone, other}, 5), (std::vector<double>{1.2, 1.2, 0.7, 0.7, 0.0}));
+  zone.parcels = {1};
+  EXPECT_EQ(ZoneSteps(vectors, {zone, other}, 4), (std::vector<double>{1.2, 1.2, 1.2, 0.7}));
+}

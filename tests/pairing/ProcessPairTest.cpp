@@ -461,6 +461,57 @@ TEST_F(DamageCheckTest, AReSurveyedPatchIsFollowedAsAZone) {
   EXPECT_EQ(log_.str().find("zone de "), std::string::npos);
 }
 
+// The patch's edge halfway along the cells' sides, each side with a vertex
+// at its middle, and the patch 1.2 m off: the cells over the edge have two
+// corners of each survey and middles of the old one, so their stretches
+// miss the similarity of their ends by 0.6 m, beyond --ecart. They are the
+// zone's, followed; a corner of one of them 4 m off besides (beyond the
+// zone's step) is still damage.
+TEST_F(DamageCheckTest, StretchesBentByAZonesEdgeAreTheZones) {
+  const auto middled = [](const Ring& corners) {
+    Ring ring;
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+      ring.push_back(corners[i]);
+      ring.push_back(
+          XPt2D(0.5 * (corners[i].x + corners[i + 1].x), 0.5 * (corners[i].y + corners[i + 1].y)));
+    }
+    ring.push_back(ring.front());
+    return ring;
+  };
+  const auto shifted = [](Ring ring, const XPt2D& spike) {
+    for (XPt2D& p : ring) {
+      const bool inside = p.x > 700000 + 1.5 * kCell && p.x < 700000 + 4.5 * kCell &&
+                          p.y > 6600000 + 1.5 * kCell && p.y < 6600000 + 4.5 * kCell;
+      const bool spiked = p.x == spike.x && p.y == spike.y;
+      p = Deformed(p);
+      if (inside) p.x += 1.2;
+      if (spiked) p.y += 3.0;
+    }
+    return ring;
+  };
+  // The lower left corner of cell (1, 2), over the patch's edge, off in
+  // that cell's after ring only.
+  const std::size_t spiked = 1 * kSide + 2;
+  const auto run = [&](const XPt2D& spike) {
+    for (std::size_t k = 0; k < kSide * kSide; ++k) {
+      const int cell = static_cast<int>(k);
+      before_[k] = {middled(Cell(cell / kSide, cell % kSide))};
+      after_[k] = {shifted(before_[k][0], k == spiked ? spike : XPt2D())};
+    }
+    log_.str("");
+    return Run(AllPairs(), true, true, true);
+  };
+  std::vector<ParcelOutcome> outcomes = run(XPt2D());
+  for (std::size_t k = 0; k < outcomes.size(); ++k)
+    EXPECT_EQ(outcomes[k].status, ParcelStatus::kPaired) << k << ": " << outcomes[k].reason;
+  EXPECT_NE(log_.str().find("zone de "), std::string::npos) << log_.str();
+  outcomes = run(XPt2D(700000 + 1 * kCell, 6600000 + 2 * kCell));
+  EXPECT_EQ(outcomes[spiked].status, ParcelStatus::kDamaged) << log_.str();
+  // Its wrong vector is left out, though the zone holds the parcel.
+  EXPECT_NE(outcomes[spiked].reason.find("Vecteurs en desaccord de "), std::string::npos)
+      << outcomes[spiked].reason;
+}
+
 TEST_F(DamageCheckTest, ChecksOffWriteTheWrongPartnerAsBefore) {
   const int k = 3 * kSide + 3;
   after_[k] = {Shifted(Cell(3, 3), 600, 600)};
