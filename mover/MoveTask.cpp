@@ -10,6 +10,7 @@ void MoveTask::Reset() {
     moved = std::vector<MovedVertex>();
     mif_object = std::string();
     check.path = std::string();
+    log_text = std::string();
   }
   index = 0;
   feature = nullptr;
@@ -25,4 +26,6 @@ void MoveTask::Reset() {
   check_made = false;
   check.path.clear();
   check.feature.Clear();
+  log_made = false;
+  log_text.clear();
 }

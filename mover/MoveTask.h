@@ -49,4 +49,7 @@ struct MoveTask {
   std::string mif_object;
   bool check_made = false;
   MoverCheckLayer::Made check;
+  // What the log says of the feature moved (WriteFeatureMoved).
+  bool log_made = false;
+  std::string log_text;
 };

@@ -3,6 +3,7 @@
 
 #include "common/FeatureParts.h"
 #include "common/MifMidWriter.h"
+#include "mover/MoverLog.h"
 #include "mover/PairSearch.h"
 #include "xgeo/model/XGeoVector.h"
 
@@ -64,6 +65,7 @@ bool MoveWorker::SelectParcels(MoveTask& task) {
 void MoveWorker::MakeTextFor(const MoverWriter& writer, const MoverCheckLayer& check) {
   object_text_ = std::make_unique<MoverWriter::ObjectText>(writer);
   check_ = &check;
+  SetLogNumbers(log_);
 }
 
 void MoveWorker::MakeText(MoveTask& task) {
@@ -80,6 +82,10 @@ void MoveWorker::MakeText(MoveTask& task) {
   check_->Make(task.index, task.points, positions_, how_, parts_, task.feature->IsClosed(),
                task.check);
   task.check_made = true;
+  log_.str(std::string());
+  WriteFeatureMoved(log_, task.index, task.feature, positions_);
+  task.log_text = log_.str();
+  task.log_made = true;
 }
 
 void MoveWorker::Move(MoveTask& task) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "mover/MovePoint.h"
@@ -65,4 +66,5 @@ class MoveWorker : private XTrigField::PairSource {
   std::vector<XPt2D> positions_;    // reused between features
   std::vector<VertexMove> how_;     // reused between features
   std::vector<std::size_t> parts_;  // reused between features
+  std::ostringstream log_;          // the log's text of a feature, as the log writes it
 };

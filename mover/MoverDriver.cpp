@@ -39,8 +39,6 @@
 
 namespace {
 
-// Vertices closer than this to the previous one are logged as duplicates.
-constexpr double kDuplicateTolerance = 0.01;
 // The outputs are pushed to their files, between whole features, once they
 // hold this much: a process killed outright loses at most about this much
 // of finished features per file, and never leaves half of one.
@@ -648,8 +646,12 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
     if (settings_.after_feature) settings_.after_feature(index);
     return true;
   }
-  WriteFeatureEntering(log_.Stream(), index);
-  (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, nullptr);
+  if (task.log_made) {
+    log_.Stream() << task.log_text;
+  } else {
+    WriteFeatureEntering(log_.Stream(), index);
+    (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, nullptr);
+  }
   if (!task.parcels_loaded) {
     if (InputChanged()) return false;
     err_ << "Impossible de charger les objets parcelles pour l'objet " << index << "\n";
@@ -660,9 +662,11 @@ bool MoverDriver::FinishFeature(MoveTask& task) {
   moved_.clear();
   for (const MovedVertex& v : task.moved)
     moved_.push_back(v.position);
-  WriteFeatureLeaving(log_.Stream(), index);
-  if (feature->IsLoaded() && feature->NbPart() >= 1) {
-    (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, &moved_);
+  if (!task.log_made) {
+    WriteFeatureLeaving(log_.Stream(), index);
+    if (feature->IsLoaded() && feature->NbPart() >= 1) {
+      (void)ReportDuplicates(feature, log_.Stream(), kDuplicateTolerance, &moved_);
+    }
   }
   // A vertex moved to no place is never written: the feature keeps its own
   // vertices, or is written as the empty object when those are not finite

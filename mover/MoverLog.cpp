@@ -3,6 +3,7 @@
 
 #include <iomanip>
 #include <ios>
+#include <locale>
 #include <ostream>
 
 #include "xgeo/model/XGeoVector.h"
@@ -18,7 +19,7 @@ std::string MoverLockBase(const std::string& output_directory) {
 bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capacity,
                   bool columns_first) {
   if (!log.Open(path, capacity)) return false;
-  log.Stream() << std::fixed << std::setprecision(3);
+  SetLogNumbers(log.Stream());
   if (columns_first) {
     WriteLogLine(log.Stream(), "X,Y,Message");
     WriteLogLine(log.Stream(), std::string("0, 0, TarvoMover version ") + kMoverVersion);
@@ -34,6 +35,20 @@ bool OpenMoverLog(OutputFile& log, const std::string& path, OutputCapacity* capa
 
 void WriteLogLine(std::ostream& log, const std::string& text) {
   log << text << "\r\n";
+}
+
+void SetLogNumbers(std::ostream& log) {
+  log.imbue(std::locale::classic());
+  log << std::fixed << std::setprecision(3);
+}
+
+void WriteFeatureMoved(std::ostream& log, uint32_t index, XGeoVector* feature,
+                       const std::vector<XPt2D>& moved) {
+  WriteFeatureEntering(log, index);
+  (void)ReportDuplicates(feature, log, kDuplicateTolerance, nullptr);
+  WriteFeatureLeaving(log, index);
+  if (feature->IsLoaded() && feature->NbPart() >= 1)
+    (void)ReportDuplicates(feature, log, kDuplicateTolerance, &moved);
 }
 
 void WriteFeatureEntering(std::ostream& log, uint32_t index) {

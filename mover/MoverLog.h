@@ -42,6 +42,18 @@ std::string MoverLockBase(const std::string& output_directory);
 void WriteLogLine(std::ostream& log, const std::string& text);
 
 // "0, 0, Objet entrant <index>" and "0, 0, Objet sortant <index>".
+// Vertices closer than this to the previous one are logged as duplicates.
+constexpr double kDuplicateTolerance = 0.01;
+
+// How the log writes numbers (fixed, 3 decimals, whatever the locale): its
+// own stream, or a stream whose text goes into it.
+void SetLogNumbers(std::ostream& log);
+
+// What the log says of a feature moved: entering, the duplicates of its
+// vertices, leaving, those of its moved vertices (moved: one per vertex).
+void WriteFeatureMoved(std::ostream& log, uint32_t index, XGeoVector* feature,
+                       const std::vector<XPt2D>& moved);
+
 void WriteFeatureEntering(std::ostream& log, uint32_t index);
 void WriteFeatureLeaving(std::ostream& log, uint32_t index);
 
