@@ -170,8 +170,24 @@ std::string LayerOutput::Error() const {
   return writer_ != nullptr ? writer_->Error() : std::string();
 }
 
+struct LayerOutput::Made {
+  XOgrMade feature;
+};
+
+void LayerOutput::MadeDeleter::operator()(Made* made) const {
+  delete made;
+}
+
 bool LayerOutput::Write(const LayerFeature& feature) {
-  if (!Good()) return false;
+  return Good() && Insert(Make(feature));
+}
+
+bool LayerOutput::Insert(MadePtr made) {
+  return Good() && made != nullptr && writer_->Insert(std::move(made->feature));
+}
+
+LayerOutput::MadePtr LayerOutput::Make(const LayerFeature& feature) {
+  if (writer_ == nullptr) return MadePtr();
   auto* source = const_cast<XGeoVector*>(feature.source);
   const std::vector<XOgrField>& fields = layout_.fields;
   values_.assign(fields.size(), std::string());
@@ -220,7 +236,9 @@ bool LayerOutput::Write(const LayerFeature& feature) {
   data.ms = &ms_;
   data.values = &values_;
   data.nulls = &nulls_;
-  return writer_->Write(data);
+  MadePtr made(new Made);
+  made->feature = writer_->Make(data);
+  return made;
 }
 
 bool LayerOutput::Close() {
@@ -281,7 +299,19 @@ bool LayerOutput::Good() const {
 std::string LayerOutput::Error() const {
   return error_;
 }
+struct LayerOutput::Made {};
+
+void LayerOutput::MadeDeleter::operator()(Made* made) const {
+  delete made;
+}
+
 bool LayerOutput::Write(const LayerFeature& /*feature*/) {
+  return false;
+}
+LayerOutput::MadePtr LayerOutput::Make(const LayerFeature& /*feature*/) {
+  return MadePtr();
+}
+bool LayerOutput::Insert(MadePtr /*made*/) {
   return false;
 }
 bool LayerOutput::Close() {

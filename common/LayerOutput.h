@@ -100,7 +100,19 @@ class LayerOutput {
   };
   [[nodiscard]] bool Open(const OutputFormat& format, const std::string& path,
                           const std::string& layer, const Layout& layout);
+  // Make, then Insert.
   [[nodiscard]] bool Write(const LayerFeature& feature);
+  // A feature made (values converted, geometry built), not yet written.
+  struct Made;
+  struct MadeDeleter {
+    void operator()(Made* made) const;
+  };
+  using MadePtr = std::unique_ptr<Made, MadeDeleter>;
+  // Make may run on one thread while Insert runs on another (one thread
+  // each), so that a layer's features are made while the previous ones
+  // are written; null before Open.
+  MadePtr Make(const LayerFeature& feature);
+  [[nodiscard]] bool Insert(MadePtr made);
   // Finishes the layer's data source (its spatial index, the last
   // transaction) without renaming it, so that layers can be finished side
   // by side; false when that failed. Commit does it when it is not done.

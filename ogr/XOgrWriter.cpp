@@ -167,6 +167,9 @@ struct XOgrWriter::Handles {
   bool rings_as_given = false;
   // Every line or polygon written as a multi one (the layer's type).
   bool multi = false;
+  // The layer's definition, which features are made from (possibly on
+  // another thread than the one writing them: it no longer changes).
+  OGRFeatureDefn* defn = nullptr;  // not owned: belongs to the layer
 };
 
 bool XOgrIsSingle(const std::vector<XPt2D>& points, const std::vector<std::size_t>& part_sizes,
@@ -264,6 +267,7 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
       return false;
     }
   }
+  handles_->defn = handles_->layer->GetLayerDefn();
   if (handles_->bulk_index &&
       !PrepareGpkgRtree(*handles_->dataset, handles_->layer->GetName(),
                         handles_->layer->GetGeometryColumn(), handles_->saved_trigger, error_))
@@ -286,10 +290,26 @@ bool XOgrWriter::CommitBatch() {
   return true;
 }
 
+struct XOgrMadeFeature {
+  OGRFeatureUniquePtr feature;
+  OGREnvelope envelope;
+  bool indexed = false;  // its box goes into the packed spatial index
+};
+
+void XOgrMadeDeleter::operator()(XOgrMadeFeature* made) const {
+  delete made;
+}
+
 bool XOgrWriter::Write(const XOgrFeatureData& data) {
-  if (handles_ == nullptr || handles_->layer == nullptr || !error_.empty()) return false;
+  return Insert(Make(data));
+}
+
+XOgrMade XOgrWriter::Make(const XOgrFeatureData& data) const {
+  if (handles_ == nullptr || handles_->layer == nullptr) return XOgrMade();
   XOgrErrorCapture capture;
-  OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(handles_->layer->GetLayerDefn()));
+  XOgrMade made(new XOgrMadeFeature);
+  made->feature.reset(OGRFeature::CreateFeature(handles_->defn));
+  OGRFeatureUniquePtr& feature = made->feature;
   const std::vector<XOgrField>& fields = handles_->fields;
   for (std::size_t i = 0; data.values != nullptr && i < fields.size() && i < data.values->size();
        ++i) {
@@ -381,17 +401,25 @@ bool XOgrWriter::Write(const XOgrFeatureData& data) {
       geometry->setMeasured(handles_->m);
     }
   }
-  OGREnvelope envelope;
-  const bool indexed = handles_->bulk_index && geometry != nullptr && !geometry->IsEmpty();
-  if (indexed) geometry->getEnvelope(&envelope);
+  made->indexed = handles_->bulk_index && geometry != nullptr && !geometry->IsEmpty();
+  if (made->indexed) geometry->getEnvelope(&made->envelope);
   if (geometry != nullptr) feature->SetGeometryDirectly(geometry.release());
-  if (handles_->layer->CreateFeature(feature.get()) != OGRERR_NONE) {
+  return made;
+}
+
+bool XOgrWriter::Insert(XOgrMade made) {
+  if (handles_ == nullptr || handles_->layer == nullptr || !error_.empty() || made == nullptr)
+    return false;
+  XOgrErrorCapture capture;
+  OGRFeature& feature = *made->feature;
+  if (handles_->layer->CreateFeature(&feature) != OGRERR_NONE) {
     error_ = "ecriture impossible" + capture.Suffix();
     return false;
   }
-  if (indexed)
-    handles_->boxes.push_back(
-        RtreeBoxOf(feature->GetFID(), envelope.MinX, envelope.MaxX, envelope.MinY, envelope.MaxY));
+  if (made->indexed) {
+    const OGREnvelope& box = made->envelope;
+    handles_->boxes.push_back(RtreeBoxOf(feature.GetFID(), box.MinX, box.MaxX, box.MinY, box.MaxY));
+  }
   if (++in_batch_ >= kBatch) return CommitBatch();
   return true;
 }

@@ -49,6 +49,13 @@ struct XOgrFeatureData {
   const std::vector<bool>* nulls = nullptr;              // not owned; null: none null
 };
 
+// A feature made for a layer by XOgrWriter::Make, written by Insert.
+struct XOgrMadeFeature;
+struct XOgrMadeDeleter {
+  void operator()(XOgrMadeFeature* made) const;
+};
+using XOgrMade = std::unique_ptr<XOgrMadeFeature, XOgrMadeDeleter>;
+
 // Writes one layer through GDAL. Features go in transactions of a few
 // thousand where the driver has them (a GeoPackage written feature by
 // feature commits each one). Values are texts read as the field's kind
@@ -64,7 +71,15 @@ class XOgrWriter {
 
   // Creates the data source (or opens it, in_existing) and the layer.
   [[nodiscard]] bool Create(const XOgrLayerRequest& request);
+  // Make, then Insert.
   [[nodiscard]] bool Write(const XOgrFeatureData& feature);
+  // The feature with its values and geometry, not yet written; null
+  // before Create. Make reads only what Create set up: it may run on
+  // another thread than Insert, at the same time, so that a layer's
+  // features are made while the previous ones are written.
+  [[nodiscard]] XOgrMade Make(const XOgrFeatureData& feature) const;
+  // Writes a feature Make made; false when it cannot be (or is null).
+  [[nodiscard]] bool Insert(XOgrMade feature);
   // Commits and closes; false when the data source could not be written.
   [[nodiscard]] bool Close();
   bool Good() const { return error_.empty(); }

@@ -19,16 +19,24 @@ std::vector<XOgrField> PairingFields() {
           {"NUM", XOgrFieldKind::Integer, 0, 0}};
 }
 
-// Batches of records sent by the engine and written by a layer's thread,
-// in order. The engine never waits: it writes its own files meanwhile, and
-// the deformation that follows them is on the run's way, the layer not.
-class ObjectQueue {
+// Batches passed from one thread to another, in order. Unbounded for the
+// engine's records: the engine never waits, it writes its own files
+// meanwhile, and the deformation that follows them is on the run's way,
+// the layer not. Bounded for the features made for a layer, which the
+// writing thread takes more slowly than they are made.
+template <typename T>
+class BatchQueue {
  public:
-  void Push(std::vector<LayerObject> batch) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopped_) return;
+  explicit BatchQueue(std::size_t capacity = 0) : capacity_(capacity) {}
+
+  // Waits for room (bounded); false when the taker gave up (dropped).
+  bool Push(std::vector<T> batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return capacity_ == 0 || batches_.size() < capacity_ || stopped_; });
+    if (stopped_) return false;
     batches_.push_back(std::move(batch));
     ready_.notify_one();
+    return true;
   }
   // Every batch is pushed.
   void Close() {
@@ -36,29 +44,36 @@ class ObjectQueue {
     closed_ = true;
     ready_.notify_one();
   }
-  // The writer gives up: what comes is dropped.
+  // The taker gives up: what is pushed is dropped.
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
     batches_.clear();
+    room_.notify_all();
   }
   // The next batch; false once the queue is closed and every batch taken.
-  bool Pop(std::vector<LayerObject>& batch) {
+  bool Pop(std::vector<T>& batch) {
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [this] { return !batches_.empty() || closed_; });
     if (batches_.empty()) return false;
     batch = std::move(batches_.front());
     batches_.pop_front();
+    room_.notify_one();
     return true;
   }
 
  private:
+  std::size_t capacity_;
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::vector<LayerObject>> batches_;
+  std::condition_variable room_;
+  std::deque<std::vector<T>> batches_;
   bool closed_ = false;
   bool stopped_ = false;
 };
+
+// Batches of made features waiting for the writing thread.
+constexpr std::size_t kMadeBatches = 4;
 
 // Records kept before they are sent: a batch is a lock taken.
 constexpr std::size_t kSentBatch = 4096;
@@ -70,26 +85,62 @@ struct PairingLayerWriter::Layer {
   std::string name;  // its layer name
   bool polygons = false;
   LayerOutput output;
-  ObjectQueue queue;
-  std::string message;  // why it failed; empty when written
+  BatchQueue<LayerObject> queue;                        // the engine's records
+  BatchQueue<LayerOutput::MadePtr> made{kMadeBatches};  // features made of them
+  std::string message;                                  // why it failed; empty when written
   bool ok = false;
 };
 
-bool PairingLayerWriter::WriteQueued(Layer& layer) {
+namespace {
+
+// The feature of a record, for LayerOutput.
+LayerFeature FeatureOf(const LayerObject& object, bool polygons) {
+  LayerFeature out;
+  out.points = &object.points;
+  out.part_sizes = &object.sizes;
+  out.closed = polygons;
+  out.values = &object.values;
+  return out;
+}
+
+}  // namespace
+
+void PairingLayerWriter::MakeQueued(Layer& layer) {
   std::vector<LayerObject> batch;
   while (layer.queue.Pop(batch)) {
-    for (const LayerObject& object : batch) {
-      LayerFeature out;
-      out.points = &object.points;
-      out.part_sizes = &object.sizes;
-      out.closed = layer.polygons;
-      out.values = &object.values;
-      if (!layer.output.Write(out)) {
-        layer.message = layer.output.Error();
-        layer.queue.Stop();
-        return false;
+    std::vector<LayerOutput::MadePtr> made;
+    made.reserve(batch.size());
+    for (const LayerObject& object : batch)
+      made.push_back(layer.output.Make(FeatureOf(object, layer.polygons)));
+    if (!layer.made.Push(std::move(made))) return;
+  }
+  layer.made.Close();
+}
+
+bool PairingLayerWriter::WriteQueued(Layer& layer, bool made_beside) {
+  bool ok = true;
+  if (made_beside) {
+    std::vector<LayerOutput::MadePtr> batch;
+    while (ok && layer.made.Pop(batch)) {
+      for (LayerOutput::MadePtr& feature : batch) {
+        ok = layer.output.Insert(std::move(feature));
+        if (!ok) break;
       }
     }
+  } else {
+    std::vector<LayerObject> batch;
+    while (ok && layer.queue.Pop(batch)) {
+      for (const LayerObject& object : batch) {
+        ok = layer.output.Write(FeatureOf(object, layer.polygons));
+        if (!ok) break;
+      }
+    }
+  }
+  if (!ok) {
+    layer.message = layer.output.Error();
+    layer.queue.Stop();
+    layer.made.Stop();
+    return false;
   }
   if (!layer.output.Close()) {
     layer.message = layer.output.Error();
@@ -163,41 +214,42 @@ bool PairingLayerWriter::Open(const std::vector<Target>& targets, const OutputFo
     layer->path = format.IsDatabase() ? database : LayerOutput::PathFor(format, base);
     layers_.push_back(std::move(layer));
   }
-  auto write = [format, layout, single_polygons](Layer& layer, bool opened) {
+  auto layout_of = [layout, single_polygons](const Layer& layer) {
     LayerOutput::Layout own = layout;
     own.shape = layer.polygons ? 2 : 1;
     own.single = !layer.polygons || single_polygons;
-    if (!opened && !layer.output.Open(format, layer.path, layer.name, own)) {
-      layer.message = layer.output.Error();
-      layer.queue.Stop();
-      return;
-    }
-    layer.ok = WriteQueued(layer);
+    return own;
   };
   // The tables of a database are made and written one after the other, on
   // one connection at a time: their records wait meanwhile.
   if (format.IsDatabase()) {
-    threads_.emplace_back([this, write] {
-      for (const std::unique_ptr<Layer>& layer : layers_)
-        write(*layer, false);
+    threads_.emplace_back([this, format, layout_of] {
+      for (const std::unique_ptr<Layer>& layer : layers_) {
+        if (!layer->output.Open(format, layer->path, layer->name, layout_of(*layer))) {
+          layer->message = layer->output.Error();
+          layer->queue.Stop();
+          continue;
+        }
+        layer->ok = WriteQueued(*layer, false);
+      }
     });
     return true;
   }
   // Each layer is a file of its own, made now and written on its thread
-  // (GDAL keeps data sources apart).
+  // (GDAL keeps data sources apart), its features made on another.
   for (const std::unique_ptr<Layer>& layer : layers_) {
-    LayerOutput::Layout own = layout;
-    own.shape = layer->polygons ? 2 : 1;
-    own.single = !layer->polygons || single_polygons;
-    if (!layer->output.Open(format, layer->path, layer->name, own)) {
+    if (!layer->output.Open(format, layer->path, layer->name, layout_of(*layer))) {
       failed_path_ = layer->path;
       message = layer->output.Error();
       End();
       return false;
     }
   }
-  for (const std::unique_ptr<Layer>& layer : layers_)
-    threads_.emplace_back(write, std::ref(*layer), true);
+  for (const std::unique_ptr<Layer>& layer : layers_) {
+    Layer& one = *layer;
+    threads_.emplace_back([&one] { MakeQueued(one); });
+    threads_.emplace_back([&one] { one.ok = WriteQueued(one, true); });
+  }
   return true;
 }
 

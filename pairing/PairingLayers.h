@@ -95,9 +95,12 @@ class PairingLayerWriter {
 
  private:
   struct Layer;
-  // Writes every record of layer's queue, then closes it; false with its
-  // message on failure.
-  static bool WriteQueued(Layer& layer);
+  // Makes the features of layer's records, for WriteQueued.
+  static void MakeQueued(Layer& layer);
+  // Writes every feature made of layer's records (made_beside: by
+  // MakeQueued on another thread; otherwise made here), then closes the
+  // layer; false with its message on failure.
+  static bool WriteQueued(Layer& layer, bool made_beside);
   void Join();
 
   std::vector<std::unique_ptr<Layer>> layers_;
