@@ -389,7 +389,7 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
   return true;
 }
 
-std::string CommitOutputs(const std::vector<OutputFile*>& files, std::size_t threads) {
+std::string CloseOutputs(const std::vector<OutputFile*>& files, std::size_t threads) {
   std::vector<char> closed(files.size(), 0);
   RunInRanges(std::min(threads, kCommitThreads), files.size(),
               [&](std::size_t begin, std::size_t end, std::size_t) {
@@ -399,6 +399,12 @@ std::string CommitOutputs(const std::vector<OutputFile*>& files, std::size_t thr
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!closed[i]) return files[i]->FinalPath();
   }
+  return std::string();
+}
+
+std::string CommitOutputs(const std::vector<OutputFile*>& files, std::size_t threads) {
+  const std::string failed = CloseOutputs(files, threads);
+  if (!failed.empty()) return failed;
   std::set<std::string> folders;
   for (OutputFile* file : files) {
     if (!ReplaceFile(file->TemporaryPath(), file->FinalPath())) return file->FinalPath();

@@ -107,6 +107,13 @@ class OutputFile {
 [[nodiscard]] std::string CommitOutputs(const std::vector<OutputFile*>& files,
                                         std::size_t threads = 1);
 
+// Closes every file as CommitOutputs does, renaming none, for files whose
+// writing is over before the others'; a file closed stays closed and answers
+// the same at the commit. The final path of the first file that could not
+// be written, empty when all could.
+[[nodiscard]] std::string CloseOutputs(const std::vector<OutputFile*>& files,
+                                       std::size_t threads = 1);
+
 // Where a stopped run left its work: "Fichiers incomplets conserves : "
 // and the temporary names that exist, separated by ", "; empty when there
 // is none.

@@ -2,8 +2,11 @@
 #include "pairing/HeldResults.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/LargePages.h"
@@ -179,22 +182,44 @@ void HeldResults::WriteInOrder(const std::vector<NeighbourVerdict>& verdicts,
 
 void HeldResults::WriteOnThreads(const std::vector<NeighbourVerdict>& verdicts,
                                  const std::vector<std::size_t>& first) {
-  std::vector<std::unique_ptr<RecordText>> texts;
-  for (std::size_t w = 0; w < threads_; ++w)
-    texts.push_back(outputs_.MakeText());
-  std::vector<WrittenParcel> written(std::min(held_.size(), kWriteRound));
-  for (std::size_t begin = 0; begin < held_.size(); begin += kWriteRound) {
+  // Two rounds in flight: the next one is formatted on the threads while
+  // this one's outcomes go to the observers, one after the other.
+  struct Round {
+    std::vector<std::unique_ptr<RecordText>> texts;
+    std::vector<WrittenParcel> written;
+  };
+  std::array<Round, 2> rounds;
+  for (Round& round : rounds) {
+    for (std::size_t w = 0; w < threads_; ++w)
+      round.texts.push_back(outputs_.MakeText());
+    round.written.resize(std::min(held_.size(), kWriteRound));
+  }
+  const auto format = [&](Round& round, std::size_t begin) {
     const std::size_t end = std::min(held_.size(), begin + kWriteRound);
     RunInRanges(threads_, end - begin, [&](std::size_t from, std::size_t to, std::size_t w) {
       for (std::size_t k = from; k < to; ++k) {
         const std::size_t p = begin + k;
-        texts[w]->Records().Write(held_[p], VerdictsAt(verdicts, first[p]), written[k]);
+        round.texts[w]->Records().Write(held_[p], VerdictsAt(verdicts, first[p]), round.written[k]);
       }
     });
+  };
+  if (!held_.empty()) format(rounds[0], 0);
+  for (std::size_t begin = 0, r = 0; begin < held_.size(); begin += kWriteRound, r ^= 1) {
+    Round& round = rounds[r];
     // Ranges follow the run order: so do the texts, one after the other.
-    for (const std::unique_ptr<RecordText>& text : texts)
+    for (const std::unique_ptr<RecordText>& text : round.texts)
       outputs_.Append(*text);
-    for (std::size_t k = 0; k < end - begin; ++k)
-      done_(written[k]);
+    const std::size_t next = begin + kWriteRound;
+    std::thread formatting;
+    if (next < held_.size()) {
+      try {
+        formatting = std::thread(format, std::ref(rounds[r ^ 1]), next);
+      } catch (const std::system_error&) {
+        format(rounds[r ^ 1], next);
+      }
+    }
+    for (std::size_t k = 0; k < std::min(held_.size(), next) - begin; ++k)
+      done_(round.written[k]);
+    if (formatting.joinable()) formatting.join();
   }
 }

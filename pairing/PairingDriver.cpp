@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "common/InputReading.h"
@@ -207,17 +210,61 @@ std::string FlushedPolygonFile(PairingEngine& engine, const std::string& result_
   return written;
 }
 
-// The deformation in the forms other tools apply, from the polygon pairs.
-// Returns the file that failed, empty on success.
-std::string WriteDeformation(PairingEngine& engine, const std::string& result_name,
-                             std::size_t threads, DeformationOutputs& deformation) {
-  if (!deformation.IsOpen()) return std::string();
-  const std::string polygons = FlushedPolygonFile(engine, result_name);
-  if (polygons.empty()) return result_name + "_poly.mif";
-  if (!deformation.Write(polygons, XGeoPref::Projection, PAIRING_VERSION, threads))
-    return deformation.FailedPath();
-  return std::string();
-}
+// The deformation in the forms other tools apply, from the polygon pairs,
+// made on a thread of its own while the picture is drawn and the vectors
+// and polygons go to the disk.
+class DeformationTask {
+ public:
+  DeformationTask() = default;
+  DeformationTask(const DeformationTask&) = delete;
+  DeformationTask& operator=(const DeformationTask&) = delete;
+  ~DeformationTask() { Join(); }
+
+  // Pushes the polygon pairs to their file and starts reading them back.
+  // On one thread, when the files share a capacity (charged in the files'
+  // order) or when the system gives no thread, Wait makes it.
+  void Start(PairingEngine& engine, const std::string& result_name, std::size_t threads,
+             bool shared_capacity, DeformationOutputs& deformation) {
+    if (!deformation.IsOpen()) return;
+    const std::string polygons = FlushedPolygonFile(engine, result_name);
+    if (polygons.empty()) {
+      failed_ = result_name + "_poly.mif";
+      return;
+    }
+    make_ = [this, polygons, threads, &deformation] {
+      if (!deformation.Write(polygons, XGeoPref::Projection, PAIRING_VERSION, threads))
+        failed_ = deformation.FailedPath();
+    };
+    if (threads < 2 || shared_capacity) return;
+    try {
+      thread_ = std::thread(make_);
+      make_ = nullptr;
+    } catch (const std::system_error&) {
+      // Made by Wait on this thread.
+    }
+  }
+  // Waits for a deformation started on its thread, never making one: a
+  // stopped run writes no more.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // The deformation made: the file that failed, empty on success or when
+  // the run writes none.
+  std::string Wait() {
+    Join();
+    if (make_) {
+      const std::function<void()> make = std::move(make_);
+      make_ = nullptr;
+      make();
+    }
+    return failed_;
+  }
+
+ private:
+  std::function<void()> make_;
+  std::thread thread_;
+  std::string failed_;
+};
 
 // Writes the warnings to the log, then puts every output under its final
 // name. Returns the file that failed, empty on success.
@@ -502,6 +549,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
   // The headers and the log's first lines may already have filled the disk.
   std::string failed = FailedWrite(engine, log, check);
   std::size_t stopped_after = 0;
+  DeformationTask making;
   if (failed.empty()) {
     PairBatch batch(engine, sink, static_cast<std::size_t>(settings.threads));
     failed = PairFeatures(*before, before_keys, profile.blank_keys_pair, *after, table, engine,
@@ -519,20 +567,28 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
       (report.zone ? summary.zones : summary.boundaries).push_back(report.message);
       check.AddGroup(report);
     }
+    making.Start(engine, settings.result_name, static_cast<std::size_t>(settings.threads),
+                 settings.output_capacity != nullptr, deformation);
     check.DrawParcels(*after);
     failed = FailedWrite(engine, log, check);
     if (settings.after_checks) settings.after_checks();
   }
   // The held parcels' checks may take most of a large run: a stop asked
   // meanwhile ends it before anything replaces the previous results.
-  if (failed.empty() && StopSignals::Received() != 0)
+  if (failed.empty() && StopSignals::Received() != 0) {
+    making.Join();
     return StopRun(StopSignals::Received(), "pendant les controles des parcelles", engine, check,
                    deformation, log, err);
-  // The layers of another format have their last records.
+  }
+  // The layers of another format have their last records; the vectors and
+  // polygons are whole and go to the disk while the deformation is made.
   engine.Outputs().EndLayers();
   if (failed.empty())
-    failed = WriteDeformation(engine, settings.result_name,
-                              static_cast<std::size_t>(settings.threads), deformation);
+    (void)CloseOutputs(engine.Outputs().Files(), static_cast<std::size_t>(settings.threads));
+  if (failed.empty())
+    failed = making.Wait();
+  else
+    making.Join();
   const std::vector<std::string> warnings = engine.Outputs().Warnings();
   // A read that failed for that reason passed for a parcel that cannot be
   // loaded: nothing of this run replaces the previous results.

@@ -204,6 +204,7 @@ struct CommitCase {
   std::string name;
   std::vector<std::size_t> failing;  // files whose disk fills
   std::size_t threads;
+  std::size_t closed_first = 0;  // files closed (CloseOutputs) before the commit
 };
 
 class CommitOnThreadsTest : public ::testing::TestWithParam<CommitCase> {};
@@ -211,7 +212,8 @@ class CommitOnThreadsTest : public ::testing::TestWithParam<CommitCase> {};
 // Files closed side by side: the first that failed in the list's order is
 // named, whichever thread saw it first, and nothing is renamed; without a
 // failure every file takes its final name with all its bytes, also past
-// the size at which the disk is asked to take them.
+// the size at which the disk is asked to take them. Files closed before the
+// commit answer there as they did.
 TEST_P(CommitOnThreadsTest, FirstFailureInListOrderAndNothingRenamed) {
   const CommitCase& c = GetParam();
   constexpr std::size_t kFiles = 9;
@@ -233,6 +235,17 @@ TEST_P(CommitOnThreadsTest, FirstFailureInListOrderAndNothingRenamed) {
       files[i].Stream() << texts[i].substr(at, 3 << 20);
     list.push_back(&files[i]);
   }
+  if (c.closed_first > 0) {
+    std::string first_failed;
+    for (std::size_t i = 0; i < c.closed_first && first_failed.empty(); ++i) {
+      if (std::find(c.failing.begin(), c.failing.end(), i) != c.failing.end())
+        first_failed = files[i].FinalPath();
+    }
+    const std::vector<OutputFile*> early(list.begin(), list.begin() + c.closed_first);
+    EXPECT_EQ(CloseOutputs(early, c.threads), first_failed);
+    for (std::size_t i = 0; i < kFiles; ++i)
+      EXPECT_EQ(ReadFileBytes(files[i].FinalPath()), "old") << i;
+  }
   const std::string failed = CommitOutputs(list, c.threads);
   if (c.failing.empty()) {
     EXPECT_EQ(failed, "");
@@ -251,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Threads, CommitOnThreadsTest,
                                            CommitCase{"LastFailsThreads", {8}, 4},
                                            CommitCase{"TwoFailThreads", {6, 2}, 8},
                                            CommitCase{"TwoFailOneThread", {6, 2}, 1},
-                                           CommitCase{"FirstFailsMoreThreadsThanFiles", {0}, 32}),
+                                           CommitCase{"FirstFailsMoreThreadsThanFiles", {0}, 32},
+                                           CommitCase{"SomeClosedFirst", {}, 4, 5},
+                                           CommitCase{"FailedAmongTheClosedFirst", {3, 7}, 4, 5},
+                                           CommitCase{"FailedAfterTheClosedFirst", {7}, 4, 5}),
                          [](const ::testing::TestParamInfo<CommitCase>& param_info) {
                            return param_info.param.name;
                          });

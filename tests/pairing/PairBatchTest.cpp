@@ -106,7 +106,8 @@ class PairBatchRunTest : public ::testing::TestWithParam<LayerCase> {
     console_ = out.str();
     std::vector<std::string> files;
     for (const char* name : {"res_vec.mif", "res_vec.mid", "res_poly.mif", "res_poly.mid",
-                             "res.log", "res_controle.geojson", "res_deformation.svg"})
+                             "res.log", "res_controle.geojson", "res_deformation.svg",
+                             "res_tinshift.json", "res.points", "res_gcp.txt"})
       files.push_back(ReadFileBytes(name));
     return files;
   }
@@ -142,8 +143,11 @@ TEST_P(PairBatchRunTest, AnyThreadCountWritesTheBytesOfOneThread) {
   if (GetParam().compat) {
     EXPECT_EQ(CountOf(log, "Vecteurs en desaccord de "), 0u);
     EXPECT_TRUE(one[5].empty() && one[6].empty()) << "no check layer, no picture";
+    EXPECT_TRUE(one[7].empty() && one[8].empty() && one[9].empty()) << "no deformation files";
   } else {
     ExpectCheckedRun(log);
+    // Made on a thread of their own beside the picture.
+    EXPECT_GT(CountOf(one[9], "-gcp "), 1000u);
   }
 
   for (const char* threads : {"2", "3", "0"}) {
