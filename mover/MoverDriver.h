@@ -76,6 +76,7 @@ class MoverDriver {
   std::string SheetName() const;
   // One input opened, on any thread: its class (null when it could not be
   // opened), what it declares, and what the opening says on out and on err.
+  // The layer to move, read once in its own order, is never held in memory.
   struct OpenedLayer {
     XGeoClass* cls = nullptr;  // not owned: the base's
     XDeclaredSystem system;

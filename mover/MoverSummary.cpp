@@ -26,8 +26,9 @@ constexpr std::array<const char*, kVertexMoveKinds> kMoveNames = {
     "interpoles_dans_une_parcelle",  "interpoles_par_triangles", "hors_des_feuilles",
     "dans_une_feuille_sans_triangle"};
 
-// The median by the console's rule: the lower middle.
-double MedianOf(std::vector<double> d) {
+// The median by the console's rule: the lower middle. Selected again, it
+// stays where the first selection put it.
+double MedianOf(std::deque<double>& d) {
   const auto middle = d.begin() + static_cast<std::ptrdiff_t>((d.size() - 1) / 2);
   std::nth_element(d.begin(), middle, d.end());
   return *middle;
@@ -54,7 +55,7 @@ void MoverSummary::AddVertex(uint32_t feature, const XPt2D& from, const XPt2D& t
   }
 }
 
-void WriteMoverSummary(const MoverSummary& s, std::ostream& out) {
+void WriteMoverSummary(MoverSummary& s, std::ostream& out) {
   out << "Bilan :\n";
   out << "  objets lus : " << s.read << ", objets ecrits : " << s.written << "\n";
   if (s.displacements.empty()) return;
@@ -70,7 +71,7 @@ void WriteMoverSummary(const MoverSummary& s, std::ostream& out) {
   out << "\n";
 }
 
-void ReportMoverSummary(const MoverSummary& s, RunReport& report) {
+void ReportMoverSummary(MoverSummary& s, RunReport& report) {
   const bool any = !s.displacements.empty();
   report.AddFigure("objets_lus", JsonCount(s.read));
   report.AddFigure("objets_ecrits", JsonCount(s.written));

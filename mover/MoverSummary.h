@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -19,7 +20,10 @@ class RunReport;
 struct MoverSummary {
   std::size_t read = 0;
   std::size_t written = 0;
-  std::vector<double> displacements;  // one per vertex moved, metres
+  // One per vertex moved, metres. In blocks, never copied whole: a run of
+  // millions of vertices grows it without moving what it holds, and the
+  // median is selected in place (their order is then lost).
+  std::deque<double> displacements;
   double largest = 0.0;
   uint32_t largest_feature = 0;  // index of the feature with the largest
   // Vertices inside the frame of the parcel pairs, and those of them left
@@ -33,8 +37,9 @@ struct MoverSummary {
   void AddVertex(uint32_t feature, const XPt2D& from, const XPt2D& to, VertexMove how);
 };
 
-// The summary lines ("Bilan :" and its items), "\n"-terminated.
-void WriteMoverSummary(const MoverSummary& summary, std::ostream& out);
+// The summary lines ("Bilan :" and its items), "\n"-terminated. Both
+// select the median among the displacements in place.
+void WriteMoverSummary(MoverSummary& summary, std::ostream& out);
 
 // The same figures in the summary file.
-void ReportMoverSummary(const MoverSummary& summary, RunReport& report);
+void ReportMoverSummary(MoverSummary& summary, RunReport& report);

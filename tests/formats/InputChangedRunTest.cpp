@@ -3,7 +3,8 @@
 // the bounded buffer (the hold limit lowered, as for a file over 256 MiB),
 // the run stops with -1 naming the file and leaves no result; held whole
 // (the default limit for a small file), the change no longer reaches it.
-// A .mid is read on demand, never held: its change is said either way.
+// A .mid is read on demand, never held, and so is the mover's layer to move,
+// read once in file order: their change is said either way.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct ChangeCase {
   bool pairing;         // the after file of a pairing, else the mover's layer to move
   const char* layer;    // file name of the input
   const char* changed;  // the file of it shortened during the run
-  bool read_on_demand;  // never held (a .mid): said whatever the hold limit
+  bool never_held;      // a .mid, the layer to move: said whatever the hold limit
 };
 
 class InputChangedRunTest : public ::testing::TestWithParam<ChangeCase> {
@@ -136,7 +137,7 @@ TEST_P(InputChangedRunTest, ReadThroughTheBufferTheRunStopsNamingTheFile) {
 }
 
 TEST_P(InputChangedRunTest, HeldWholeTheChangeDoesNotReachTheRun) {
-  if (GetParam().read_on_demand) {
+  if (GetParam().never_held) {
     EXPECT_EQ(Run(XFileMapping::kCopyLimit), -1);
     EXPECT_NE(err_.str().find(in_.File(GetParam().changed) + " a change pendant la lecture"),
               std::string::npos)
@@ -151,9 +152,9 @@ TEST_P(InputChangedRunTest, HeldWholeTheChangeDoesNotReachTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputChangedRunTest,
-    ::testing::Values(ChangeCase{"MoverShp", false, "objets.shp", "objets.shp", false},
-                      ChangeCase{"MoverDbf", false, "objets.shp", "objets.dbf", false},
-                      ChangeCase{"MoverMif", false, "objets.mif", "objets.mif", false},
+    ::testing::Values(ChangeCase{"MoverShp", false, "objets.shp", "objets.shp", true},
+                      ChangeCase{"MoverDbf", false, "objets.shp", "objets.dbf", true},
+                      ChangeCase{"MoverMif", false, "objets.mif", "objets.mif", true},
                       ChangeCase{"MoverMid", false, "objets.mif", "objets.mid", true},
                       ChangeCase{"PairingShp", true, "apres.shp", "apres.shp", false},
                       ChangeCase{"PairingMif", true, "apres.mif", "apres.mif", false},

@@ -294,6 +294,24 @@ TEST_F(XMifMidTest, ImportNamesAndSchema) {
   EXPECT_EQ(base.Maps()[0]->Name(), "maisons.mif");
 }
 
+// A layer of millions of features: its map's list and its class's hold no
+// room beyond them (grown by doubling, up to half as much again).
+TEST_F(XMifMidTest, FeatureListsHoldNoRoomBeyondTheFeatures) {
+  constexpr int kPoints = 1000;  // not a power of two
+  std::string mif = "Version 300\nColumns 1\n  N Integer\nData\n", mid;
+  for (int i = 0; i < kPoints; ++i) {
+    mif += "Point " + std::to_string(i) + " 1\n";
+    mid += std::to_string(i) + "\n";
+  }
+  XGeoBase base;
+  XGeoClass* cls = base.OpenMifMid(Write(mif, mid).c_str());
+  ASSERT_NE(cls, nullptr);
+  ASSERT_EQ(base.Maps().size(), 1u);
+  ASSERT_EQ(cls->Features().size(), static_cast<std::size_t>(kPoints));
+  EXPECT_EQ(base.Maps()[0]->Features().capacity(), base.Maps()[0]->Features().size());
+  EXPECT_EQ(cls->Features().capacity(), cls->Features().size());
+}
+
 struct SplitCase {
   const char* name;
   const char* delimiter_clause;

@@ -26,6 +26,8 @@ XGeoClass* RegisterMap(XGeoBase& base, const std::string& path, std::unique_ptr<
   const std::string class_name = PathBaseName(path);
   const std::string layer_name = PathFileName(PathDirectory(path));
   XGeoClass* cls = base.AddClass(layer_name.c_str(), class_name.c_str());
+  map->FitFeatures();
+  cls->ReserveFeatures(map->Features().size());
   for (XGeoVector* feature : map->Features())
     cls->AddFeature(feature);
   if (attributes != nullptr) cls->Schema().Set(cls->Schema().Name(), *attributes);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -33,6 +34,9 @@ class XGeoClass : public XGeoObject {
 
   // Attaches a feature: sets its owner class, lists it and grows the frame.
   void AddFeature(XGeoVector* feature);
+  // Room for count more features, so that adding a whole map's takes no
+  // more than they need.
+  void ReserveFeatures(std::size_t count) { features_.reserve(features_.size() + count); }
 
   const std::vector<XGeoVector*>& Features() const { return features_; }
   XGeoLayer* Layer() const { return layer_; }

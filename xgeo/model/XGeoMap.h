@@ -32,6 +32,10 @@ class XGeoMap : public XGeoObject {
 
   // Takes ownership of the feature and appends it in file order.
   void AppendFeature(XGeoVector* feature);
+  // Gives back the room the list grew beyond its features (a reader calls
+  // it once every feature is appended: millions of them leave up to half
+  // as much again unused).
+  void FitFeatures() { features_.shrink_to_fit(); }
   const std::vector<XGeoVector*>& Features() const { return features_; }
 
   void SetFrame(const XFrame& f) { frame = f; }
