@@ -194,7 +194,7 @@ std::string Header() {
 // parcel, the parcel inside a plain square sheet. Points along a line across
 // the polygon's frame: inside the parcel interpolated from its boundary,
 // outside it moved by the triangulation of every known vertex around them.
-int MoverRun(bool big_sheet, int n) {
+int MoverRun(bool big_sheet, int n, int threads) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tarvo-trig-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir / "out");
@@ -248,7 +248,9 @@ int MoverRun(bool big_sheet, int n) {
                                          "--i",
                                          (dir / "points.mif").string(),
                                          "--o",
-                                         (dir / "out").string()};
+                                         (dir / "out").string(),
+                                         "--threads",
+                                         std::to_string(threads)};
   std::istringstream in;
   std::ostringstream out, err;
   const auto start = std::chrono::steady_clock::now();
@@ -262,9 +264,9 @@ int MoverRun(bool big_sheet, int n) {
       digest = (digest ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
   }
   std::printf(
-      "mover %s=%d sommets points=%d secondes=%.3f pic_memoire_kio=%ld statut=%d "
+      "mover %s=%d sommets points=%d fils=%d secondes=%.3f pic_memoire_kio=%ld statut=%d "
       "empreinte=%016llx\n",
-      big_sheet ? "feuille" : "parcelle", n, kPoints, seconds, PeakKib(), status,
+      big_sheet ? "feuille" : "parcelle", n, kPoints, threads, seconds, PeakKib(), status,
       static_cast<unsigned long long>(digest));
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
@@ -274,7 +276,8 @@ int MoverRun(bool big_sheet, int n) {
 }  // namespace
 
 // With an argument, only the mover on a sheet ("feuille") or a parcel
-// ("parcelle") of the given vertex count (default 100,000 and 1,000,000), or
+// ("parcelle") of the given vertex count (default 100,000 and 1,000,000) on
+// the given number of threads (default 1, 0: every core), or
 // only the triangulation of one shape ("nuage", "contour_feuille",
 // "contour_parcelle", "contour_parcelle_cm"; default 64,000 points).
 int main(int argc, char** argv) {
@@ -282,7 +285,7 @@ int main(int argc, char** argv) {
   if (only == "feuille" || only == "parcelle") {
     const bool sheet = only == "feuille";
     const int n = argc > 2 ? std::atoi(argv[2]) : (sheet ? 100000 : 1000000);
-    return MoverRun(sheet, n);
+    return MoverRun(sheet, n, argc > 3 ? std::atoi(argv[3]) : 1);
   }
   for (const Shape shape :
        {Shape::Cloud, Shape::SheetOutline, Shape::ParcelOutline, Shape::ParcelOutlineCm}) {
@@ -298,7 +301,13 @@ int main(int argc, char** argv) {
     failures += tarvo_bench::RunEachSizeInChild(
         {16000, 64000, 256000}, [shape](int n) { return TriangulateRun(shape, n); });
   }
-  failures += tarvo_bench::RunEachSizeInChild({100000}, [](int n) { return MoverRun(true, n); });
-  failures += tarvo_bench::RunEachSizeInChild({1000000}, [](int n) { return MoverRun(false, n); });
+  // The sheet on one thread and on every core: what each moving thread
+  // keeps of it shows in the second.
+  for (const int threads : {1, 0}) {
+    failures += tarvo_bench::RunEachSizeInChild(
+        {100000}, [threads](int n) { return MoverRun(true, n, threads); });
+  }
+  failures +=
+      tarvo_bench::RunEachSizeInChild({1000000}, [](int n) { return MoverRun(false, n, 1); });
   return failures == 0 ? 0 : 1;
 }
