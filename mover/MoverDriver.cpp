@@ -134,6 +134,10 @@ int MoverDriver::MoveFeatures() {
   if (store_ == nullptr || store_->PolygonCount() > pairs.size())
     store_ = std::make_unique<PairStore>();
   store_->Add(pairs.begin() + static_cast<std::ptrdiff_t>(store_->PolygonCount()), pairs.end());
+  // Every pair is in the store and every sheet loaded: their files are not
+  // read again but for the direct algorithm, through the buffer then.
+  parcel_base_->LetGoOfHeldFiles();
+  sheet_base_->LetGoOfHeldFiles();
   if (profile_.chain_compared && !CheckChain()) return MOVER_EXIT_FAILURE;
   FinishReadingLeftOut();
 

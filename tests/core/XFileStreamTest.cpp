@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,63 @@ INSTANTIATE_TEST_SUITE_P(Changes, XFileStreamChangeTest,
                          [](const ::testing::TestParamInfo<ChangeCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// A held file given back reads on from where it stood, then anywhere,
+// as the same file read through the buffer from the start would.
+TEST(XFileStreamLetGoTest, ReadsOnFromWhereItStood) {
+  TempDir dir;
+  const std::string path = dir.File("data.bin");
+  const long long size = 5 * kBuf + 123;
+  const std::string bytes = PatternBytes(static_cast<std::size_t>(size));
+  WriteFileBytes(path, bytes);
+  for (const long long at : {0LL, 100LL, 3 * kBuf + 5, size, size + 10}) {
+    SCOPED_TRACE("let go at " + std::to_string(at));
+    XFileStream in;
+    in.open(path);
+    ASSERT_TRUE(in.is_mapped());
+    in.seekg(at);
+    in.let_go_of_copy();
+    EXPECT_FALSE(in.is_mapped());
+    EXPECT_TRUE(in.is_open());
+    EXPECT_EQ(static_cast<long long>(in.tellg()), at);
+    const long long length = std::min<long long>(2 * kBuf, size - std::min(at, size));
+    std::string on(static_cast<std::size_t>(length), '\0');
+    if (length > 0) {
+      ASSERT_TRUE(in.read(&on[0], length));
+      EXPECT_EQ(on, bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
+    }
+    // Back, then forward across buffers.
+    for (const long long pos : {7LL, 4 * kBuf + 1, kBuf - 3}) {
+      std::string got(100, '\0');
+      in.clear();
+      in.seekg(pos);
+      ASSERT_TRUE(in.read(&got[0], 100));
+      EXPECT_EQ(got, bytes.substr(static_cast<std::size_t>(pos), 100));
+    }
+    EXPECT_FALSE(in.changed());
+    in.let_go_of_copy();  // nothing held: nothing to do
+    EXPECT_FALSE(in.changed());
+  }
+}
+
+// Changed by another program while it was held: given back, it is said
+// changed and gives no more bytes, rather than others than those copied.
+TEST_P(XFileStreamChangeTest, ChangedWhileHeldIsSaidWhenLetGo) {
+  TempDir dir;
+  const std::string path = dir.File("data.bin");
+  const std::string bytes = PatternBytes(5 * kBuf + 123);
+  WriteFileBytes(path, bytes);
+  MakeOlder(path);
+  XFileStream in;
+  in.open(path);
+  ASSERT_TRUE(in.is_mapped());
+  in.seekg(10);
+  GetParam().change(path);
+  in.let_go_of_copy();
+  EXPECT_TRUE(in.changed());
+  std::string got(50, '\0');
+  EXPECT_FALSE(in.read(&got[0], 50));
+}
 
 // Nothing changed: a file read through the buffer to its end is not said
 // changed.

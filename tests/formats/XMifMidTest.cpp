@@ -312,6 +312,40 @@ TEST_F(XMifMidTest, FeatureListsHoldNoRoomBeyondTheFeatures) {
   EXPECT_EQ(cls->Features().capacity(), cls->Features().size());
 }
 
+// A map whose features were all read elsewhere gives back the copy of its
+// .mif: its features then load the same vertices through the buffer.
+TEST_F(XMifMidTest, HeldFileLetGoFeaturesLoadTheSame) {
+  const std::string path = Write(
+      "Version 300\nColumns 1\n  N Integer\nData\n"
+      "Region 1\n  4\n0 0\n10 0\n10 10\n0 0\nPline 3\n1 1\n2 2\n3 1\n"
+      "Line 5 5 6 7\n",
+      "1\n2\n3\n");
+  XGeoBase base;
+  XGeoClass* cls = base.OpenMifMid(path.c_str());
+  ASSERT_NE(cls, nullptr);
+  auto* map = static_cast<XMifMid*>(base.Maps()[0]);
+  ASSERT_TRUE(map->MifStream().is_mapped());
+  const auto vertices = [&] {
+    std::vector<std::vector<XPt2D>> all;
+    for (XGeoVector* f : cls->Features()) {
+      EXPECT_TRUE(f->LoadGeom());
+      std::vector<XPt2D> pts;
+      for (uint32_t i = 0; i < f->NbPt(); ++i)
+        pts.push_back(f->Pt(i));
+      f->Unload();
+      all.push_back(pts);
+    }
+    return all;
+  };
+  const std::vector<std::vector<XPt2D>> held = vertices();
+  base.LetGoOfHeldFiles();
+  EXPECT_FALSE(map->MifStream().is_mapped());
+  EXPECT_EQ(vertices(), held);
+  EXPECT_EQ(base.ChangedFile(), "");
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[1].size(), 3u);
+}
+
 struct SplitCase {
   const char* name;
   const char* delimiter_clause;

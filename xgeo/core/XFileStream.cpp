@@ -15,14 +15,15 @@ bool XFileBuf::Open(const std::string& path, std::ios::openmode mode) {
   changed_ = false;
   // A stream opened for writing too must see its own writes: never held.
   const bool writes = (mode & std::ios::out) != 0;
+  path_ = path;
+  mode_ = mode | std::ios::in;
   if (!writes && mapping_.Map(path, hold_limit_)) {
     identity_ = mapping_.Identity();
     watched_ = false;
     SeekMapped(0);
     return true;
   }
-  if (file_.open(path, mode | std::ios::in) == nullptr) return false;
-  path_ = path;
+  if (file_.open(path, mode_) == nullptr) return false;
   identity_ = XFileIdentity();
   watched_ = !writes && XFileIdentity::Of(path, identity_) && identity_.regular;
   Discard(0);
@@ -48,6 +49,23 @@ bool XFileBuf::Close() {
     return true;
   }
   return file_.close() != nullptr;
+}
+
+void XFileBuf::LetGoOfCopy() {
+  if (!mapping_.IsMapped()) return;
+  const uint64_t at = start_ + static_cast<uint64_t>(gptr() - eback());
+  const XFileIdentity held = mapping_.Identity();
+  Discard(at);
+  mapping_.Unmap();
+  identity_ = held;
+  watched_ = true;
+  // The file as it is now must be the one copied, or nothing more is read.
+  XFileIdentity now;
+  const bool opened = file_.open(path_, mode_) != nullptr;
+  if (!opened || !XFileIdentity::Of(path_, now) || now != held ||
+      file_.pubseekpos(pos_type(static_cast<off_type>(at)), std::ios::in) == kFailed)
+    changed_ = true;
+  jumped_ = true;
 }
 
 void XFileBuf::Discard(uint64_t start) {

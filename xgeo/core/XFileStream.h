@@ -44,6 +44,12 @@ class XFileBuf : public std::streambuf {
   // The open file's identity when opened (regular false: not a regular file).
   const XFileIdentity& Identity() const { return identity_; }
   bool Close();
+  // Gives back the copy of a held file and reads on, from where the reading
+  // stands, through the bounded buffer: a file whose records were all read
+  // into something else need not stay in memory for the rest of a run.
+  // A file no longer the one copied is taken as changed (Changed). Nothing
+  // to do for a file read through the buffer.
+  void LetGoOfCopy();
 
   // The characters held from the read position on (for a mapped file, the
   // rest of the file), for readers that parse them in place; Skip(n) takes
@@ -70,7 +76,8 @@ class XFileBuf : public std::streambuf {
   std::vector<char> buffer_;  // allocated at the first read
   uint64_t start_ = 0;        // file offset of eback()
   std::size_t hold_limit_ = XFileMapping::kCopyLimit;
-  std::string path_;  // of the file read through the buffer
+  std::string path_;  // of the open file
+  std::ios::openmode mode_ = std::ios::in;
   XFileIdentity identity_;
   bool watched_ = false;  // file_ reads a regular file that must not change
   bool jumped_ = false;   // the last seek left the buffer
@@ -91,6 +98,8 @@ class XFileStream : public std::istream {
   // See XFileBuf.
   void set_hold_limit(std::size_t limit) { buf_.SetHoldLimit(limit); }
   bool changed() const { return buf_.Changed(); }
+  // See XFileBuf::LetGoOfCopy.
+  void let_go_of_copy() { buf_.LetGoOfCopy(); }
   const XFileIdentity& identity() const { return buf_.Identity(); }
   // Sets failbit when closing fails.
   void close();

@@ -117,7 +117,7 @@ void SkipCollection(std::istream& in, uint32_t parts) {
 
 template <class F>
 F* NewFeature(XMifMid* map, int32_t row) {
-  auto* f = new F();
+  auto* f = map->PlaceFeature<F>();
   f->map = map;
   f->row_index = row;
   return f;

@@ -34,6 +34,8 @@ class XMifMid : public XGeoMap {
   // The .mif seen changed while read through its buffer, or the .mid (read
   // on demand, never held) no longer the file found at open.
   std::string ChangedFile() const override;
+  // The .mif (the .mid is never held).
+  void LetGoOfHeldFiles() override { mif_.let_go_of_copy(); }
   // Whether Open compares the .mid rows with the objects (by default).
   void SetRowCheck(bool check) { row_check_ = check; }
   // Replaces the list by column name, value, ... of row index.

@@ -16,9 +16,10 @@ template <class Geom>
 class XMifMidFeature : public Geom {
  public:
   int32_t row_index = 0;
-  XMifMid* map = nullptr;  // not owned
   // Its object held a number that could not be read: every load fails.
+  // Beside the row, in the room the pointer's alignment leaves there.
   bool unreadable = false;
+  XMifMid* map = nullptr;  // not owned
 
   XGeoMap* Map() const override { return map; }
   int32_t RecordIndex() const override { return row_index; }

@@ -103,7 +103,7 @@ bool IsFinite(const XFrame& f) {
 
 template <class F>
 F* MakeLazy(XShapefile* map, int32_t index, uint64_t offset, uint32_t nb_part, uint32_t nb_pt) {
-  auto* f = new F();
+  auto* f = map->PlaceFeature<F>();
   f->map = map;
   f->record_index = index;
   f->geom_offset = static_cast<uint32_t>(offset);
@@ -114,7 +114,7 @@ F* MakeLazy(XShapefile* map, int32_t index, uint64_t offset, uint32_t nb_part, u
 
 template <class F>
 F* MakePoint(XShapefile* map, int32_t index) {
-  auto* f = new F();
+  auto* f = map->PlaceFeature<F>();
   f->map = map;
   f->record_index = index;
   return f;

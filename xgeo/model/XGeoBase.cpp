@@ -34,6 +34,11 @@ std::string XGeoBase::ChangedFile() const {
   return std::string();
 }
 
+void XGeoBase::LetGoOfHeldFiles() {
+  for (XGeoMap* map : maps_)
+    map->LetGoOfHeldFiles();
+}
+
 bool XGeoBase::AddMap(XGeoMap* map) {
   if (map == nullptr) return true;
   if (std::find(maps_.begin(), maps_.end(), map) != maps_.end()) return true;

@@ -57,6 +57,8 @@ class XGeoBase : public XGeoObject {
   // The first file of the base's maps that another program changed while it
   // was read; empty when none did.
   std::string ChangedFile() const;
+  // XGeoMap::LetGoOfHeldFiles on every map of the base.
+  void LetGoOfHeldFiles();
 
   const std::vector<XGeoMap*>& Maps() const { return maps_; }
   const std::vector<XGeoLayer*>& Layers() const { return layers_; }

@@ -6,8 +6,12 @@
 #include "xgeo/model/XGeoVector.h"
 
 XGeoMap::~XGeoMap() {
-  for (XGeoVector* f : features_)
-    delete f;
+  for (XGeoVector* f : features_) {
+    if (slabs_.Holds(f))
+      f->~XGeoVector();
+    else
+      delete f;
+  }
 }
 
 int XGeoMap::ObjectKind() const {

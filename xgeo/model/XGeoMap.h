@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "xgeo/model/XGeoFeatureSlabs.h"
 #include "xgeo/model/XGeoObject.h"
 
 class XGeoVector;
@@ -30,8 +32,16 @@ class XGeoMap : public XGeoObject {
   void SetName(std::string map_name) override;
   bool XmlWrite(std::ostream* out) override;
 
-  // Takes ownership of the feature and appends it in file order.
+  // Takes ownership of the feature (made with new, or by PlaceFeature of
+  // this map) and appends it in file order.
   void AppendFeature(XGeoVector* feature);
+  // A feature of class F made in the map's own storage (XGeoFeatureSlabs),
+  // for the readers that make one per record: the map ends its life, never
+  // delete.
+  template <class F>
+  F* PlaceFeature() {
+    return new (slabs_.Allocate(sizeof(F), alignof(F))) F();
+  }
   // Gives back the room the list grew beyond its features (a reader calls
   // it once every feature is appended: millions of them leave up to half
   // as much again unused).
@@ -54,9 +64,15 @@ class XGeoMap : public XGeoObject {
   // read (shortened, rewritten, replaced); empty when none did. A changed
   // file is not read again: its features no longer load.
   virtual std::string ChangedFile() const { return std::string(); }
+  // Gives back the copies of its files held in memory (XFileMapping): for a
+  // map whose features were all read into something else, so that the
+  // copies do not stay for the rest of a run. Later reads go through the
+  // bounded buffer. Maps that hold no copy of their own do nothing.
+  virtual void LetGoOfHeldFiles() {}
 
  private:
   std::vector<XGeoVector*> features_;  // owned
+  XGeoFeatureSlabs slabs_;             // of the features PlaceFeature made
   std::string name_;
   double zmin_ = NULL_VALUE;
   double zmax_ = NULL_VALUE;
