@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 
 #include "common/XDelaunay.h"
 #include "common/XTrigVector.h"
@@ -29,6 +33,13 @@ constexpr std::size_t kPatchVertices = 100000;
 // serves few points.
 constexpr std::size_t kGrownPatchCache = 4;
 constexpr std::size_t kGrownPatchVertices = 20000;
+// Pairs of this many vertices together or more make a patch shared by the
+// fields of one grid (as many as there are moving threads): one copy of a
+// sheet of 100,000 vertices instead of one per thread. Those of the shared
+// patches kept hold this many vertices together at most, the last one made
+// aside.
+constexpr std::size_t kSharedPatchFrom = 10000;
+constexpr std::size_t kSharedPatchVertices = 200000;
 // Pairs whose vertices are kept at most; the store is emptied when full.
 constexpr std::size_t kPairCache = 4096;
 // Points of one patch located by a walk each (see DelaunayLocator) before
@@ -45,6 +56,14 @@ constexpr double kGrownMarginLimit = 1600.0;
 // ... or until the vertices gathered reach this count: the triangles of a
 // set that large are as near as the vertices allow.
 constexpr std::size_t kGrowthVertices = 10000;
+
+// The key of a patch: its list of pairs, hashed.
+uint64_t HashOf(const std::vector<uint32_t>& pairs) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const uint32_t c : pairs)
+    hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
 
 double Distance(const XPt2D& a, const XPt2D& b) {
   const double dx = a.x - b.x;
@@ -246,6 +265,69 @@ struct XTrigField::Patch {
   }
 };
 
+// The large patches of the fields of one grid. The first field to ask for
+// a patch makes it while the others asking for it wait; each then reads it,
+// triangulated and with its grid, and never changes it.
+class XTrigField::SharedPatches {
+ public:
+  using Make = std::function<std::unique_ptr<Patch>()>;
+
+  // The patch of the pairs (hash their HashOf), made by make when no field
+  // made it yet; null when make gave a patch too small to share.
+  std::shared_ptr<const Patch> Get(const std::vector<uint32_t>& pairs, uint64_t hash,
+                                   const Make& make) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->hash != hash || it->pairs != pairs) continue;
+      made_.wait(lock, [&] { return it->ready; });
+      entries_.splice(entries_.begin(), entries_, it);
+      return it->patch;
+    }
+    entries_.emplace_front();
+    const auto mine = entries_.begin();
+    mine->pairs = pairs;
+    mine->hash = hash;
+    lock.unlock();
+    std::unique_ptr<Patch> patch = make();
+    lock.lock();
+    if (patch->positions.size() >= kRoundsFrom) mine->patch = std::move(patch);
+    mine->ready = true;
+    Trim();
+    made_.notify_all();
+    return mine->patch;
+  }
+
+ private:
+  struct Entry {
+    std::vector<uint32_t> pairs;
+    uint64_t hash = 0;
+    bool ready = false;
+    std::shared_ptr<const Patch> patch;  // null: too small to share
+  };
+
+  // The least recently used patches go while the others hold too many
+  // vertices (a field reading one keeps it until it is done); entries of
+  // patches not shared cost their key only.
+  void Trim() {
+    std::size_t kept = 0;
+    auto it = entries_.begin();
+    for (++it; it != entries_.end();) {
+      if (it->ready && it->patch != nullptr) {
+        kept += it->patch->positions.size();
+        if (kept > kSharedPatchVertices) {
+          it = entries_.erase(it);
+          continue;
+        }
+      }
+      ++it;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable made_;
+  std::list<Entry> entries_;  // most recently used first
+};
+
 XTrigField::XTrigField() : known_positions_(std::make_unique<PositionSet>()) {}
 XTrigField::~XTrigField() = default;
 
@@ -352,6 +434,7 @@ XTrigField::Attempt XTrigField::MoveDirectWithin(const XPt2D& q, double margin, 
 
 void XTrigField::Invalidate() {
   grid_.reset();
+  shared_patches_.reset();
   shared_ = false;
   direct_hull_.clear();
   direct_hull_made_ = false;
@@ -365,10 +448,12 @@ void XTrigField::BuildGrid(double margin) {
   auto grid = std::make_shared<PairGrid>();
   grid->widened.resize(count);
   grid->usable.resize(count);
+  grid->vertices.resize(count);
   for (std::size_t c = 0; c < count; ++c) {
     const XGeoVector* before = features_[2 * c];
     grid->widened[c] = Widened(before->Frame(), margin);
     grid->usable[c] = before->NbPt() == features_[2 * c + 1]->NbPt() ? 1 : 0;
+    grid->vertices[c] = before->NbPt();
   }
   grid->grid.Build(grid->widened);
   grid->margin = margin;
@@ -378,6 +463,7 @@ void XTrigField::BuildGrid(double margin) {
   grid->hull = HullOfFrames(parcel_frames);
   grid->beyond_hull = added_pairs_ > 0;
   grid_ = std::move(grid);
+  shared_patches_ = std::make_shared<SharedPatches>();
 }
 
 void XTrigField::Prepare(double margin) {
@@ -391,6 +477,7 @@ void XTrigField::ShareGrid(const XTrigField& prepared, PairSource* source) {
   Invalidate();
   features_.clear();
   grid_ = prepared.grid_;
+  shared_patches_ = prepared.shared_patches_;
   shared_ = grid_ != nullptr;
   source_ = source;
 }
@@ -440,15 +527,60 @@ const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
   return pair;
 }
 
+void XTrigField::Gather(Patch& patch, const std::vector<uint32_t>& pairs, uint64_t hash) {
+  patch.Reset(pairs, hash);
+  for (const uint32_t c : pairs) {
+    const PairVertices& pair = VerticesOf(c);
+    if (!pair.loaded) continue;
+    patch.before.insert(patch.before.end(), pair.before.begin(), pair.before.end());
+    patch.after.insert(patch.after.end(), pair.after.begin(), pair.after.end());
+  }
+  const std::size_t count = patch.before.size();
+  if (count > patch.vector_room) {
+    patch.vectors = std::make_unique<XTrigVector[]>(count);
+    patch.vector_room = count;
+  }
+  known_positions_->Reset(count);
+  for (std::size_t v = 0; v < count; ++v) {
+    const XPt2D& b = patch.before[v];
+    XTrigVector& vector = patch.vectors[v];
+    vector.Set(b, patch.after[v]);
+    // The first vertex at a position stays; a NaN position equals none.
+    const bool nan = std::isnan(b.x) || std::isnan(b.y);
+    if (nan || known_positions_->Insert(KeyOf(b))) {
+      patch.delaunay.Items().push_back(&vector);
+      patch.positions.push_back(b);
+    }
+  }
+}
+
+std::shared_ptr<const XTrigField::Patch> XTrigField::SharedPatchOf(
+    const std::vector<uint32_t>& pairs) {
+  if (shared_patches_ == nullptr) return nullptr;
+  std::size_t vertices = 0;
+  for (const uint32_t c : pairs)
+    vertices += grid_->vertices[c];
+  if (vertices < kSharedPatchFrom) return nullptr;
+  const uint64_t hash = HashOf(pairs);
+  return shared_patches_->Get(pairs, hash, [&] {
+    auto patch = std::make_unique<Patch>();
+    Gather(*patch, pairs, hash);
+    if (patch->positions.size() >= kRoundsFrom) {
+      // What every point asks of it, made now: it is only read from here.
+      patch->Triangulate();
+      patch->BuildTriangleGrid();
+    }
+    return patch;
+  });
+}
+
 XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs, bool grown) {
   // The patches of grown margins are kept apart: a point far from the
   // parcels tries several, which would push the others out.
   std::vector<std::unique_ptr<Patch>>& patches = grown ? grown_patches_ : near_patches_;
   const std::size_t room = grown ? kGrownPatchCache : kPatchCache;
   const std::size_t vertex_room = grown ? kGrownPatchVertices : kPatchVertices;
-  uint64_t hash = 1469598103934665603ull;
-  for (const uint32_t c : pairs)
-    hash = (hash ^ c) * 1099511628211ull;
+  const uint64_t hash = HashOf(pairs);
   for (std::size_t i = 0; i < patches.size(); ++i) {
     if (patches[i]->hash != hash || patches[i]->pairs != pairs) continue;
     std::rotate(patches.begin(), patches.begin() + static_cast<std::ptrdiff_t>(i),
@@ -464,30 +596,7 @@ XTrigField::Patch& XTrigField::FindPatch(const std::vector<uint32_t>& pairs, boo
   } else {
     patch = std::make_unique<Patch>();
   }
-  patch->Reset(pairs, hash);
-  for (const uint32_t c : pairs) {
-    const PairVertices& pair = VerticesOf(c);
-    if (!pair.loaded) continue;
-    patch->before.insert(patch->before.end(), pair.before.begin(), pair.before.end());
-    patch->after.insert(patch->after.end(), pair.after.begin(), pair.after.end());
-  }
-  const std::size_t count = patch->before.size();
-  if (count > patch->vector_room) {
-    patch->vectors = std::make_unique<XTrigVector[]>(count);
-    patch->vector_room = count;
-  }
-  known_positions_->Reset(count);
-  for (std::size_t v = 0; v < count; ++v) {
-    const XPt2D& b = patch->before[v];
-    XTrigVector& vector = patch->vectors[v];
-    vector.Set(b, patch->after[v]);
-    // The first vertex at a position stays; a NaN position equals none.
-    const bool nan = std::isnan(b.x) || std::isnan(b.y);
-    if (nan || known_positions_->Insert(KeyOf(b))) {
-      patch->delaunay.Items().push_back(&vector);
-      patch->positions.push_back(b);
-    }
-  }
+  Gather(*patch, pairs, hash);
   patches.insert(patches.begin(), std::move(patch));
   // The least recently used patches go, storage and all, while the others
   // hold too many vertices.
@@ -532,7 +641,11 @@ XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool ed
   }
 
   Attempt attempt{q, FieldMove::kNone};
-  Patch& patch = FindPatch(pairs_, extra != 0.0);
+  // A shared patch is only read: it was triangulated, with its grid, when
+  // made.
+  const std::shared_ptr<const Patch> shared = SharedPatchOf(pairs_);
+  Patch* own = shared == nullptr ? &FindPatch(pairs_, extra != 0.0) : nullptr;
+  const Patch& patch = shared != nullptr ? *shared : *own;
   attempt.vertices = patch.before.size();
   for (std::size_t v = 0; v < patch.before.size(); ++v) {
     if (WithinSnap(q, patch.before[v]))
@@ -551,9 +664,9 @@ XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool ed
   };
   // Most patches serve one or two points: a walk to each is cheaper than
   // the triangulation. Large ones serve many, and their walks are long.
-  if (!patch.triangulated && patch.walks < kWalksBeforeTriangulating &&
-      patch.positions.size() < kRoundsFrom) {
-    ++patch.walks;
+  if (own != nullptr && !own->triangulated && own->walks < kWalksBeforeTriangulating &&
+      own->positions.size() < kRoundsFrom) {
+    ++own->walks;
     XDelaunay::Triangle found;
     switch (locator_.Locate(patch.positions, q, found)) {
       case DelaunayLocator::Outcome::kInside:
@@ -564,15 +677,17 @@ XTrigField::Attempt XTrigField::MoveWithin(const XPt2D& q, double extra, bool ed
         break;
     }
   }
-  patch.Triangulate();
-  if (++patch.queries == 1) {
-    // A scan is cheaper than a grid for one point.
-    for (int32_t t = 0; t < patch.delaunay.TriangleCount(); ++t) {
-      if (holds(tris[t])) return moved_in(tris[t]);
+  if (own != nullptr) {
+    own->Triangulate();
+    if (++own->queries == 1) {
+      // A scan is cheaper than a grid for one point.
+      for (int32_t t = 0; t < own->delaunay.TriangleCount(); ++t) {
+        if (holds(tris[t])) return moved_in(tris[t]);
+      }
+      return attempt;
     }
-    return attempt;
+    if (own->queries == 2) own->BuildTriangleGrid();
   }
-  if (patch.queries == 2) patch.BuildTriangleGrid();
   // Candidates come in increasing slot order: the first that holds q is the
   // scan's.
   patch.triangles.Query(q, candidates_);

@@ -34,6 +34,10 @@ enum class FieldMove {
 // by a walk (DelaunayLocator) where it is clear-cut; the patch is
 // triangulated once a walk cannot tell or the patch serves more points,
 // and the vertices sharing its pairs then share that triangulation.
+// A patch of many vertices (a sheet of a hundred thousand) is made once,
+// by the first field to need it, and shared read-only by every field of
+// the same grid (ShareGrid): the moving threads then keep no copy of their
+// own.
 // MoveDirect scans every pair and triangulates afresh for every point. Both
 // give the same position, bit for bit.
 class XTrigField {
@@ -127,6 +131,7 @@ class XTrigField {
  private:
   struct Patch;
   class PositionSet;
+  class SharedPatches;
   struct PairVertices {
     bool loaded = false;  // false: a polygon of the pair could not be loaded
     std::vector<XPt2D> before;
@@ -136,9 +141,10 @@ class XTrigField {
   // The grid over the pairs' widened before frames, and what it was built
   // from: never changed once built.
   struct PairGrid {
-    FrameGrid grid;               // widened before frames of the pairs
-    std::vector<XFrame> widened;  // per pair: its before frame widened
-    std::vector<uint8_t> usable;  // per pair: before and after have as many vertices
+    FrameGrid grid;                  // widened before frames of the pairs
+    std::vector<XFrame> widened;     // per pair: its before frame widened
+    std::vector<uint8_t> usable;     // per pair: before and after have as many vertices
+    std::vector<uint32_t> vertices;  // per pair: its before's vertex count
     double margin = 0.0;
     std::vector<XPt2D> hull;   // of the parcel pairs' before frames (SetGrowing)
     bool beyond_hull = false;  // growth beyond it too (AddPairs)
@@ -170,6 +176,11 @@ class XTrigField {
   void BuildGrid(double margin);
   std::size_t PairCount() const;
   Patch& FindPatch(const std::vector<uint32_t>& pairs, bool grown);
+  // Gathers the vertices of the pairs into patch, emptied first.
+  void Gather(Patch& patch, const std::vector<uint32_t>& pairs, uint64_t hash);
+  // The shared patch of the pairs when they hold enough vertices for one;
+  // null otherwise (FindPatch's then).
+  std::shared_ptr<const Patch> SharedPatchOf(const std::vector<uint32_t>& pairs);
   const PairVertices& VerticesOf(uint32_t pair);
 
   std::vector<XGeoVector*> features_;  // pointers not owned
@@ -184,7 +195,9 @@ class XTrigField {
   bool direct_hull_made_ = false;
   PairSource* source_ = nullptr;          // not owned
   std::shared_ptr<const PairGrid> grid_;  // null until built
-  bool shared_ = false;                   // grid_ is another field's
+  // The large patches of the fields that share grid_, made with it.
+  std::shared_ptr<SharedPatches> shared_patches_;
+  bool shared_ = false;  // grid_ is another field's
   std::vector<uint32_t> candidates_;
   std::vector<uint32_t> pairs_;
   std::vector<std::unique_ptr<Patch>> near_patches_;   // most recently used first

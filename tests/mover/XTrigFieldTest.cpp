@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "MoverTestFeatures.h"
@@ -23,15 +24,14 @@ XPt2D MoveWith(PairList& pairs, const XPt2D& q, double margin = 25.0) {
   return field.Move(q, margin);
 }
 
-// A parcel with more vertices than are triangulated in increasing x: the
-// field triangulates it by rounds, and moves points around it as the direct
-// scan does, bit for bit.
-TEST(XTrigFieldTest, LargeParcelMovesAsTheDirectScan) {
-  constexpr int kVertices = 10500;
+// A wavy ring of kVertices around (652000, 6862000), 500 m across, and its
+// ring after a shift, vertices to the millimetre.
+constexpr int kVertices = 10500;
+void AddWavyRing(PairList& pairs, std::vector<XPt2D>& before) {
   std::mt19937 rng(20);
   std::uniform_real_distribution<double> noise(-0.01, 0.01);
   const auto mm = [](double v) { return std::round(v * 1000.0) / 1000.0; };
-  std::vector<XPt2D> before, after;
+  std::vector<XPt2D> after;
   for (int k = 0; k < kVertices; ++k) {
     const double a = 2 * XGEO_PI * k / kVertices;
     const double r = 500.0 * (1.0 + 0.1 * std::sin(7 * a));
@@ -40,8 +40,16 @@ TEST(XTrigFieldTest, LargeParcelMovesAsTheDirectScan) {
     after.emplace_back(mm(before.back().x + 0.3 + noise(rng)),
                        mm(before.back().y - 0.2 + noise(rng)));
   }
-  PairList pairs;
   pairs.Add(before, after);
+}
+
+// A parcel with more vertices than are triangulated in increasing x: the
+// field triangulates it by rounds, and moves points around it as the direct
+// scan does, bit for bit.
+TEST(XTrigFieldTest, LargeParcelMovesAsTheDirectScan) {
+  PairList pairs;
+  std::vector<XPt2D> before;
+  AddWavyRing(pairs, before);
   XTrigField field;
   XTrigField direct;
   field.Features() = pairs.Flat();
@@ -59,6 +67,76 @@ TEST(XTrigFieldTest, LargeParcelMovesAsTheDirectScan) {
     EXPECT_EQ(a.y, b.y);
     EXPECT_NE(a, q);
   }
+}
+
+// The pairs of a list, read as the moving threads read the store.
+class ListSource : public XTrigField::PairSource {
+ public:
+  explicit ListSource(const std::vector<XGeoVector*>& list) : list_(list) {}
+  bool Read(uint32_t pair, std::vector<XPt2D>& before, std::vector<XPt2D>& after) override {
+    for (uint32_t i = 0; i < list_[2 * pair]->NbPt(); ++i) {
+      before.push_back(list_[2 * pair]->Pt(i));
+      after.push_back(list_[2 * pair + 1]->Pt(i));
+    }
+    return true;
+  }
+
+ private:
+  const std::vector<XGeoVector*>& list_;
+};
+
+// The large ring's patch is made once and read by the fields of every
+// thread sharing the grid (the first to need it makes it while the others
+// wait): each point moves as the direct scan moves it, whichever thread
+// asks first.
+TEST(XTrigFieldTest, LargePatchSharedByTheThreadsMovesAsOneFieldAlone) {
+  PairList pairs;
+  std::vector<XPt2D> before;
+  AddWavyRing(pairs, before);
+  XTrigField prepared;
+  prepared.Features() = pairs.Flat();
+  prepared.Prepare(25.0);
+  // 47 points (a prime: every stride below walks them all), a few against
+  // the direct scan, all against one field alone.
+  XTrigField alone;
+  alone.Features() = pairs.Flat();
+  XTrigField direct;
+  direct.Features() = pairs.Flat();
+  std::vector<XPt2D> points, expected;
+  for (int k = 0; k < 47; ++k) {
+    const double a = 0.37 * k, r = 10.0 * k;
+    points.emplace_back(652000.0 + r * std::cos(a), 6862000.0 + r * std::sin(a));
+    expected.push_back(alone.Move(points.back(), 25.0));
+  }
+  for (const std::size_t k : {3u, 30u}) {
+    const XPt2D d = direct.MoveDirect(points[k], 25.0);
+    EXPECT_EQ(expected[k].x, d.x);
+    EXPECT_EQ(expected[k].y, d.y);
+  }
+  constexpr int kThreads = 4;
+  std::vector<std::vector<XPt2D>> moved(kThreads, std::vector<XPt2D>(points.size()));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ListSource source(pairs.Flat());
+      XTrigField field;
+      field.ShareGrid(prepared, &source);
+      // Each thread in its own order, so that any of them may come first.
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t k = (i * (2 * t + 1) + 5 * t) % points.size();
+        moved[t][k] = field.Move(points[k], 25.0);
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      EXPECT_EQ(moved[t][k].x, expected[k].x) << "thread " << t << ", point " << k;
+      EXPECT_EQ(moved[t][k].y, expected[k].y) << "thread " << t << ", point " << k;
+    }
+  }
+  EXPECT_NE(expected[3], points[3]);
 }
 
 TEST(XTrigFieldTest, FewerThanTwoFeaturesLeavesThePoint) {
