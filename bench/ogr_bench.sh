@@ -4,7 +4,9 @@
 # (bench/make_scale_data.py): the pairing and the mover on shapefiles and
 # MIF/MID written as MIF/MID, then on the same layers as GeoPackages written
 # as GeoPackages. Prints wall time and peak memory of each run and the ratio
-# of the GDAL path to the native one.
+# of the GDAL path to the native one; then what ogr2ogr takes to write the
+# pairing's vectors and polygons as GeoPackages, against what the GDAL path
+# adds to the native run.
 #
 # Usage: bench/ogr_bench.sh BUILD_DIR [PARCELS]   (default 100000)
 set -euo pipefail
@@ -43,5 +45,12 @@ row mover "shapefile/MIF in, MIF out" && mn=$wall
 timed "$mover" --p "$work/g/res_poly.gpkg" --f "$d/feuilles.gpkg" --i "$d/objets.gpkg" \
   --o "$work/g/out" -q
 row mover "GeoPackage in and out" && mg=$wall
-awk -v a="$pg" -v b="$pn" -v c="$mg" -v e="$mn" \
-  'BEGIN { printf "GDAL path / native: pairing %.2fx, mover %.2fx\n", a / b, c / e }'
+# GDAL's own writing of the same layers: ogr2ogr of the native run's
+# vectors and polygons into GeoPackages, one after the other.
+timed bash -c "ogr2ogr -f GPKG '$work/peer_vec.gpkg' '$work/n/res_vec.mif' &&
+  ogr2ogr -f GPKG '$work/peer_poly.gpkg' '$work/n/res_poly.mif'"
+row ogr2ogr "pairing's MIF to GeoPackage" && po=$wall
+awk -v a="$pg" -v b="$pn" -v c="$mg" -v e="$mn" -v o="$po" \
+  'BEGIN { printf "GDAL path / native: pairing %.2fx, mover %.2fx\n", a / b, c / e;
+           printf "pairing: GDAL path - native %.2f s, ogr2ogr writing the same layers %.2f s\n",
+                  a - b, o }'
