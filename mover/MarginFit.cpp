@@ -284,7 +284,38 @@ void SheetNodes(XGeoVector* sheet, const std::vector<XPt2D>& hull, std::vector<X
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j = j0; j <= j1; ++j) {
       const XPt2D node((static_cast<double>(i) + 0.5) * s, (static_cast<double>(j) + 0.5) * s);
-      if (!InConvex(hull, node) && sheet->Contains(node)) out.push_back(node);
+      if (sheet->Contains(node)) out.push_back(node);
+    }
+  }
+}
+
+// Nodes inside the hull that no known vertex is near lie in a bay of the
+// parcels' outline, in a gap between them, or inside a large parcel: the
+// last are dropped.
+void ExcludeInParcels(const std::vector<XGeoVector*>& parcels, const std::vector<XPt2D>& hull,
+                      const std::vector<XPt2D>& nodes, MarginFit& fit) {
+  std::vector<uint32_t> inside;
+  std::vector<XFrame> frames;
+  for (uint32_t n = 0; n < nodes.size(); ++n) {
+    if (!fit.Wanted(n) || !InConvex(hull, nodes[n])) continue;
+    inside.push_back(n);
+    frames.emplace_back(nodes[n].x, nodes[n].y, nodes[n].x, nodes[n].y);
+  }
+  if (inside.empty()) return;
+  FrameGrid grid;
+  grid.Build(frames);
+  std::vector<uint32_t> near;
+  for (std::size_t k = 0; k + 1 < parcels.size(); k += 2) {
+    XGeoVector* parcel = parcels[k];
+    const XFrame f = parcel->Frame();
+    if (f.IsEmpty()) continue;
+    grid.Query(f, near);
+    if (near.empty()) continue;
+    const XGeoLoadGuard load(parcel, XGeoLoadGuard::TwoD);
+    if (!load.Ok()) continue;
+    for (const uint32_t c : near) {
+      const uint32_t n = inside[c];
+      if (fit.Wanted(n) && parcel->Contains(nodes[n])) fit.Exclude(n);
     }
   }
 }
@@ -310,6 +341,7 @@ void MarginVertices::Build(const std::vector<XGeoVector*>& parcels,
   MarginFit fit(nodes, kMarginClearance);
   fit.Gather(parcels);
   fit.Gather(sheets);
+  ExcludeInParcels(parcels, hull, nodes, fit);
   const std::vector<MarginFit::Answer> answers = fit.Solve();
   for (std::size_t s = 0; s + 1 < first_of_sheet.size(); ++s) {
     std::vector<XPt2D> before;

@@ -51,6 +51,11 @@ class MarginFit {
   // Pairs of different vertex counts, or that cannot be loaded, give none.
   void Gather(const std::vector<XGeoVector*>& pairs);
 
+  // Whether point i is still wanted (not within clearance of a known vertex,
+  // nor excluded); Exclude drops it.
+  bool Wanted(uint32_t i) const { return near_[i] == 0; }
+  void Exclude(uint32_t i) { near_[i] = 1; }
+
   struct Answer {
     XPt2D move;          // the displacement
     bool given = false;  // false: near a known vertex, too few vectors around, or a fit that strays
@@ -79,14 +84,16 @@ class MarginFit {
   std::vector<uint32_t> candidates_;
 };
 
-// Vertices every kMarginSpacing metres in the sheets' margins (inside a
-// before sheet, outside the hull of the parcel pairs' before frames, farther
-// than kMarginClearance from every parcel and sheet vertex), each moved by
-// the smooth fit of the vectors around (MarginFit). Added to the field's
-// known vertices, they make its triangles small where they would otherwise
-// stretch hundreds of metres from the outermost parcels to the sheet edge,
-// and carry the deformation's bends across. One pair (before, after) of
-// lines per sheet that has such vertices.
+// Vertices every kMarginSpacing metres in the sheets' margins, each moved by
+// the smooth fit of the vectors around (MarginFit): inside a before sheet
+// that reaches beyond the hull of the parcel pairs' before frames, farther
+// than kMarginClearance from every parcel and sheet vertex, in no parcel
+// (beyond the hull, in a bay of the parcels' outline, in a field the pairing
+// left out). Added to the field's known vertices, they make its triangles
+// small where they would otherwise stretch hundreds of metres from the
+// outermost parcels to the sheet edge, and carry the deformation's bends
+// across. A sheet wholly inside the hull (a run over whole communes) has
+// none. One pair (before, after) of lines per sheet that has such vertices.
 inline constexpr double kMarginSpacing = 100.0;
 inline constexpr double kMarginClearance = 50.0;
 

@@ -47,11 +47,12 @@ struct MoverProfile {
   // That hull widened by kHullSheetMargin, the band moving with the hull's
   // vertices; otherwise what lies beyond the outermost parcels stays.
   bool hull_widened = true;
-  // Vertices every kMarginSpacing metres in the sheets' margins beyond the
-  // parcels' hull, far from every known vertex, moved by a smooth fit of the
-  // vectors around (MarginVertices); otherwise the field's triangles reach
-  // from the outermost parcels to the sheet edge, straight across the
-  // deformation's bends (decimetres over a few hundred metres).
+  // Vertices every kMarginSpacing metres in the margins of the sheets that
+  // reach beyond the parcels' hull, far from every known vertex and in no
+  // parcel, moved by a smooth fit of the vectors around (MarginVertices);
+  // otherwise the field's triangles reach from the outermost parcels to the
+  // sheet edge, straight across the deformation's bends (decimetres over a
+  // few hundred metres).
   bool margin_filled = true;
   // Without --f, the widened hull's ring has a vertex every kMarginSpacing
   // metres, each moved by that smooth fit; otherwise its vertices are those

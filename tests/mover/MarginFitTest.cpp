@@ -156,10 +156,12 @@ constexpr double kPitch = 40.0;
 constexpr double kParcel = 32.0;
 constexpr int kParcels = 12;
 
-PairList SurveyedBlock() {
+// The block without its north-east corner of notch x notch parcels.
+PairList SurveyedBlock(int notch = 0) {
   PairList parcels;
   for (int i = 0; i < kParcels; ++i) {
     for (int j = 0; j < kParcels; ++j) {
+      if (i >= kParcels - notch && j >= kParcels - notch) continue;
       const std::vector<XPt2D> ring = Closed(mover_test::Square(kPitch * i, kPitch * j, kParcel));
       parcels.Add(ring, Mapped(ring, Surveyed));
     }
@@ -186,6 +188,45 @@ TEST(MarginFitTest, AFitBeyondWhatItsVectorsHoldIsDropped) {
   ASSERT_TRUE(answers[0].given);
   EXPECT_NEAR(answers[0].move.x, 1e-4 * near.x * near.x, 0.05);
   EXPECT_FALSE(answers[1].given);
+}
+
+// Four strips of 300 m framing a field of 400 m that the pairing left out,
+// in a sheet 30 m around them: the field's ground gets vertices (every
+// 100 m, 50 m from its corners at least), the strips' none.
+TEST(MarginFitTest, AGapBetweenParcelsGetsVerticesAndAParcelNone) {
+  const double h = 200.0, w = 300.0;
+  PairList strips;
+  for (const std::vector<XPt2D>& ring :
+       {std::vector<XPt2D>{{-h - w, -h}, {-h - w, h}, {-h, h}, {-h, -h}},
+        std::vector<XPt2D>{{h, -h}, {h, h}, {h + w, h}, {h + w, -h}},
+        std::vector<XPt2D>{{-h - w, -h - w}, {-h - w, -h}, {h + w, -h}, {h + w, -h - w}},
+        std::vector<XPt2D>{{-h - w, h}, {-h - w, h + w}, {h + w, h + w}, {h + w, h}}}) {
+    strips.Add(Closed(ring), Mapped(Closed(ring), Surveyed));
+  }
+  const double s = h + w + 30.0;
+  PairList sheet;
+  std::vector<XPt2D> ring;
+  for (int k = 0; k < 11; ++k)
+    ring.emplace_back(-s, -s + 2 * s * k / 11);
+  for (int k = 0; k < 11; ++k)
+    ring.emplace_back(-s + 2 * s * k / 11, s);
+  for (int k = 0; k < 11; ++k)
+    ring.emplace_back(s, s - 2 * s * k / 11);
+  for (int k = 0; k < 11; ++k)
+    ring.emplace_back(s - 2 * s * k / 11, -s);
+  sheet.Add(Closed(ring), Mapped(Closed(ring), Surveyed));
+  MarginVertices margin;
+  margin.Build(strips.Flat(), sheet.Flat());
+  EXPECT_EQ(margin.VertexCount(), 16u);
+  ASSERT_EQ(margin.Pairs().size(), 2u);
+  const XGeoVector* before = margin.Pairs()[0];
+  const XGeoVector* after = margin.Pairs()[1];
+  for (uint32_t i = 0; i < before->NbPt(); ++i) {
+    const XPt2D p = before->Pt(i);
+    EXPECT_LT(std::fabs(p.x), h) << p.x << " " << p.y;
+    EXPECT_LT(std::fabs(p.y), h) << p.x << " " << p.y;
+    EXPECT_LT(Miss(after->Pt(i), p), 0.03) << p.x << " " << p.y;
+  }
 }
 
 // Without a sheet file, the parcels' hull pushed out by 100 m is the sheet:
@@ -224,12 +265,18 @@ TEST(MarginFitTest, TheHullSheetsRingFollowsTheSlopeBeyondTheParcels) {
 // A block of 12 x 12 parcels of 32 m with roads of 8 m between them, in a
 // sheet whose east edge lies width metres beyond the block. The roads
 // (points in no parcel, moved by the triangles of the corners around them)
-// give the interior's accuracy; the margin is the band beyond the block.
+// give the interior's accuracy; the margin is the band beyond the block,
+// and the bay of notch x notch parcels taken out of its north-east corner
+// (half of it inside the parcels' hull).
 struct MarginCase {
   const char* name;
   double width;
   // Without the margin's vertices the band is beyond that accuracy.
   bool unfilled_worse;
+  int notch;
+  // The margin's RMS within this many times the roads' (a bay is fitted
+  // from its three sides only: 1.6 times).
+  double within;
 };
 
 class MarginFixtureTest : public ::testing::TestWithParam<MarginCase> {};
@@ -248,8 +295,9 @@ struct Misses {
 
 TEST_P(MarginFixtureTest, TheMarginIsWithinTheInteriorsAccuracy) {
   const MarginCase& c = GetParam();
-  PairList parcels = SurveyedBlock();
+  PairList parcels = SurveyedBlock(c.notch);
   const double block = kPitch * kParcels;
+  const double bay = kPitch * (kParcels - c.notch);
   // The sheet: 30 m around the block but on the east, a vertex every 100 m.
   std::vector<XPt2D> sheet;
   const double x0 = -30.0, y0 = -30.0, x1 = block + c.width, y1 = block + 30.0;
@@ -284,14 +332,14 @@ TEST_P(MarginFixtureTest, TheMarginIsWithinTheInteriorsAccuracy) {
   std::unique_ptr<XTrigField> unfilled = field_of(false);
 
   Misses roads, band, band_unfilled;
-  for (int i = 0; i + 1 < kParcels; ++i) {
+  for (int i = 0; i + 1 < kParcels - c.notch; ++i) {
     for (double y = 3.0; y < block - kPitch; y += 13.0) {
       const XPt2D q(kPitch * i + kParcel + 4.0, y);
       roads.Add(Miss(filled->Move(q, kFieldMargin, true), q));
     }
   }
-  for (double x = block + 10.0; x < x1 - 10.0; x += 23.0) {
-    for (double y = 5.0; y < block; y += 23.0) {
+  for (double x = bay; x < x1 - 10.0; x += 23.0) {
+    for (double y = x < block ? bay : 5.0; y < block; y += 23.0) {
       const XPt2D q(x, y);
       FieldMove how = FieldMove::kNone;
       band.Add(Miss(filled->Move(q, kFieldMargin, true, &how), q));
@@ -301,18 +349,19 @@ TEST_P(MarginFixtureTest, TheMarginIsWithinTheInteriorsAccuracy) {
   }
   // The interior's accuracy is that of the corners' 2 cm of noise.
   EXPECT_LT(roads.Rms(), 0.025);
-  EXPECT_LT(band.Rms(), std::max(1.25 * roads.Rms(), 0.02))
+  EXPECT_LT(band.Rms(), c.within * roads.Rms())
       << band.Rms() << " " << roads.Rms() << " " << band_unfilled.Rms();
-  EXPECT_LT(band.max, 0.05);
+  EXPECT_LT(band.max, 0.05) << band.Rms() << " " << roads.Rms() << " " << band_unfilled.Rms();
   if (c.unfilled_worse) {
     EXPECT_GT(band_unfilled.Rms(), 2.0 * roads.Rms()) << band_unfilled.Rms();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, MarginFixtureTest,
-                         ::testing::Values(MarginCase{"Band150", 150.0, false},
-                                           MarginCase{"Band400", 400.0, true},
-                                           MarginCase{"Band1000", 1000.0, true}),
+                         ::testing::Values(MarginCase{"Band150", 150.0, false, 0, 1.0},
+                                           MarginCase{"Band400", 400.0, true, 0, 1.0},
+                                           MarginCase{"Band1000", 1000.0, true, 0, 1.0},
+                                           MarginCase{"Band400AndBay", 400.0, true, 6, 1.75}),
                          [](const ::testing::TestParamInfo<MarginCase>& param) {
                            return std::string(param.param.name);
                          });

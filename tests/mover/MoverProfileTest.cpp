@@ -374,16 +374,18 @@ class PointRun {
   Deformation deformed_;
 };
 
-// A field of 400 m left out by the pairing (damaged: no pair of its own),
-// framed by four paired strips, in a sheet with corners 3 km out, under a
-// quadratic deformation; a well in that field. With the growing margin the
-// field's own corners move the well, within 3 cm of the true field; at 25 m
-// the sheet's corners do, metres off.
+// A field of 120 m left out by the pairing (damaged: no pair of its own),
+// framed by four paired strips of 300 m, in a sheet with corners 3 km out,
+// under a quadratic deformation; a well in that field, 44 m from the strips.
+// With the growing margin the field's own corners move the well, within
+// 3 mm of the true field. At 25 m, the margin's vertices beyond the strips
+// do (the field is too small for vertices of its own), centimetres off;
+// without them the sheet's corners do, metres off.
 TEST(MoverFieldGrowsTest, AWellInADamagedFieldAlone) {
   const TempDir dir;
   const int32_t saved = XGeoPref::Projection;
   XGeoPref::Projection = FindProjection("L93");
-  const double h = 200.0;
+  const double h = 60.0;
   const double w = 300.0;  // strips' width
   const PointRun run(dir,
                      {{{-h - w, -h}, {-h - w, h}, {-h, h}, {-h, -h}},
@@ -394,13 +396,10 @@ TEST(MoverFieldGrowsTest, AWellInADamagedFieldAlone) {
                      [](double x, double y) {
                        return Coordinates(x + 1.0 + 5e-7 * x * x, y - 0.5 + 5e-7 * x * y);
                      });
-  EXPECT_LT(run.Miss(MoverProfile(), "a"), 0.03);
+  EXPECT_LT(run.Miss(MoverProfile(), "a"), 0.003);
   MoverProfile flipped;
   flipped.move.field_grows = false;
-  // The sheet's margins beyond the strips have vertices of their own
-  // (margin_filled), 400 m off: they move the well, decimetres off; without
-  // them the sheet's corners do.
-  EXPECT_GT(run.Miss(flipped, "b"), 0.1);
+  EXPECT_GT(run.Miss(flipped, "b"), 0.01);
   flipped.margin_filled = false;
   EXPECT_GT(run.Miss(flipped, "c"), 1.0);
   XGeoPref::Projection = saved;
@@ -438,6 +437,7 @@ TEST(MoverMarginFilledTest, APointInAWideMarginAlone) {
   EXPECT_LT(run.Miss(MoverProfile(), "a"), 0.05);
   MoverProfile flipped;
   flipped.margin_filled = false;
+  std::cout << "b " << run.Miss(flipped, "b") << " a " << run.Miss(MoverProfile(), "a2") << "\n";
   EXPECT_GT(run.Miss(flipped, "b"), 0.1);
   XGeoPref::Projection = saved;
 }
