@@ -40,8 +40,11 @@ constexpr std::size_t kGrownPatchVertices = 20000;
 // aside.
 constexpr std::size_t kSharedPatchFrom = 10000;
 constexpr std::size_t kSharedPatchVertices = 200000;
-// Pairs whose vertices are kept at most; the store is emptied when full.
-constexpr std::size_t kPairCache = 4096;
+// Bytes the vertices of the pairs read lately may take (about 3,000 parcel
+// pairs, or one sheet of 30,000 vertices); the store is emptied when full.
+// A pair costs its vertices and about kPairEntryBytes of bookkeeping.
+constexpr std::size_t kPairCacheBytes = std::size_t{1} << 20;
+constexpr std::size_t kPairEntryBytes = 128;
 // Points of one patch located by a walk each (see DelaunayLocator) before
 // it is triangulated: a walk costs a few passes over the patch, the
 // triangulation about a hundred.
@@ -441,6 +444,7 @@ void XTrigField::Invalidate() {
   near_patches_.clear();
   grown_patches_.clear();
   pair_vertices_.clear();
+  pair_bytes_ = 0;
 }
 
 void XTrigField::BuildGrid(double margin) {
@@ -502,20 +506,29 @@ void XTrigField::PairsNear(const XFrame& extent, double margin, std::vector<uint
 const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
   const auto found = pair_vertices_.find(c);
   if (found != pair_vertices_.end()) return found->second;
-  if (pair_vertices_.size() >= kPairCache) pair_vertices_.clear();
+  if (pair_bytes_ >= kPairCacheBytes) {
+    pair_vertices_.clear();
+    pair_bytes_ = 0;
+  }
 
   PairVertices& pair = pair_vertices_[c];
+  ReadPair(c, pair);
+  pair_bytes_ += kPairEntryBytes + (pair.before.size() + pair.after.size()) * sizeof(XPt2D);
+  return pair;
+}
+
+void XTrigField::ReadPair(uint32_t c, PairVertices& pair) {
   if (source_ != nullptr) {
     pair.loaded = source_->Read(c, pair.before, pair.after);
-    return pair;
+    return;
   }
   XGeoVector* before = features_[2 * c];
   XGeoVector* after = features_[2 * c + 1];
   // Whatever is loaded here is unloaded again when the pair is read.
   const XGeoLoadGuard before_load(before, XGeoLoadGuard::TwoD);
-  if (!before_load.Ok()) return pair;
+  if (!before_load.Ok()) return;
   const XGeoLoadGuard after_load(after, XGeoLoadGuard::TwoD);
-  if (!after_load.Ok()) return pair;
+  if (!after_load.Ok()) return;
   const unsigned nb = before->NbPt();
   pair.before.reserve(nb);
   pair.after.reserve(nb);
@@ -524,7 +537,6 @@ const XTrigField::PairVertices& XTrigField::VerticesOf(uint32_t c) {
     pair.after.push_back(after->Pt(j));
   }
   pair.loaded = true;
-  return pair;
 }
 
 void XTrigField::Gather(Patch& patch, const std::vector<uint32_t>& pairs, uint64_t hash) {

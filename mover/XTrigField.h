@@ -182,6 +182,8 @@ class XTrigField {
   // null otherwise (FindPatch's then).
   std::shared_ptr<const Patch> SharedPatchOf(const std::vector<uint32_t>& pairs);
   const PairVertices& VerticesOf(uint32_t pair);
+  // The vertices of the pair from the source or the features.
+  void ReadPair(uint32_t c, PairVertices& pair);
 
   std::vector<XGeoVector*> features_;  // pointers not owned
   bool direct_ = false;
@@ -205,6 +207,7 @@ class XTrigField {
   // Vertices of the pairs read lately, so that a pair shared by many
   // triangulations is read from its file once.
   std::unordered_map<uint32_t, PairVertices> pair_vertices_;
+  std::size_t pair_bytes_ = 0;  // what pair_vertices_ holds, as kPairCacheBytes counts
   DelaunayLocator locator_;
   // Positions already among the vertices of the patch being gathered.
   std::unique_ptr<PositionSet> known_positions_;

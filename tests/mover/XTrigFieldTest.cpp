@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -137,6 +138,53 @@ TEST(XTrigFieldTest, LargePatchSharedByTheThreadsMovesAsOneFieldAlone) {
     }
   }
   EXPECT_NE(expected[3], points[3]);
+}
+
+// The pairs of a list, counting how often each is read.
+class CountingSource : public ListSource {
+ public:
+  explicit CountingSource(const std::vector<XGeoVector*>& list) : ListSource(list) {}
+  bool Read(uint32_t pair, std::vector<XPt2D>& before, std::vector<XPt2D>& after) override {
+    ++reads[pair];
+    return ListSource::Read(pair, before, after);
+  }
+  std::map<uint32_t, int> reads;
+};
+
+// The pairs read lately are kept by the bytes their vertices take, not by
+// their number: after a few rings of 3,000 vertices, the first pair, a
+// square, is read again, where a store of thousands of pairs would keep
+// them all (and a sheet of 100,000 vertices as many times).
+TEST(XTrigFieldTest, PairsReadLatelyKeptByTheirBytes) {
+  PairList pairs;
+  pairs.Add(Square(652000.0, 6862000.0, 10.0),
+            Shifted(Square(652000.0, 6862000.0, 10.0), 0.2, -0.1));
+  constexpr int kRings = 18;  // more than the patches kept, 1.7 MB of vertices
+  constexpr int kRingVertices = 3000;
+  for (int r = 1; r <= kRings; ++r) {
+    std::vector<XPt2D> ring;
+    for (int k = 0; k < kRingVertices; ++k) {
+      const double a = 2 * XGEO_PI * k / kRingVertices;
+      ring.emplace_back(652000.0 + 500.0 * r + 50.0 * std::cos(a), 6862000.0 + 50.0 * std::sin(a));
+    }
+    pairs.Add(ring, Shifted(ring, 0.3, 0.1));
+  }
+  XTrigField prepared;
+  prepared.Features() = pairs.Flat();
+  prepared.Prepare(25.0);
+  CountingSource source(pairs.Flat());
+  XTrigField field;
+  field.ShareGrid(prepared, &source);
+  const XPt2D in_square(652004.0, 6862003.0);
+  (void)field.Move(in_square, 25.0);
+  (void)field.Move(in_square, 25.0);
+  EXPECT_EQ(source.reads[0], 1);
+  for (int r = 1; r <= kRings; ++r)
+    (void)field.Move(XPt2D(652000.0 + 500.0 * r + 3.0, 6862000.0 + 2.0), 25.0);
+  (void)field.Move(in_square, 25.0);
+  EXPECT_EQ(source.reads[0], 2);
+  for (int r = 1; r <= kRings; ++r)
+    EXPECT_EQ(source.reads[static_cast<uint32_t>(r)], 1) << "ring " << r;
 }
 
 TEST(XTrigFieldTest, FewerThanTwoFeaturesLeavesThePoint) {
