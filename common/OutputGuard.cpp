@@ -96,6 +96,19 @@ std::string LeftoverFilesMessage(const std::vector<OutputFile*>& files,
              : "Attention : fichiers incomplets d'une execution precedente, a supprimer : " + names;
 }
 
+void WarnBackslashPath(const std::string& option, const std::string& path, std::ostream& err) {
+#ifdef _WIN32
+  (void)option;
+  (void)path;
+  (void)err;
+#else
+  if (path.find('\\') == std::string::npos) return;
+  err << "Attention : " << option << " " << path
+      << " : les dossiers se separent par / et non par \\ ; ce nom est pris tel quel, \\ "
+         "compris, dans le dossier courant\n";
+#endif
+}
+
 bool EnsureOutputFolder(const std::string& folder, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return true;

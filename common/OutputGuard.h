@@ -32,6 +32,12 @@ std::vector<std::string> InputFiles(const std::string& path);
 std::string LeftoverFilesMessage(const std::vector<OutputFile*>& files,
                                  const std::vector<std::string>& inputs);
 
+// An output path of option (--r, --o) with backslashes where folders are
+// separated by '/': a Windows path typed on Linux names files or a folder
+// with backslashes in the current folder ("bs\\res.log"). Said on err, not
+// refused (such a name is allowed); nothing on Windows.
+void WarnBackslashPath(const std::string& option, const std::string& path, std::ostream& err);
+
 // Creates the output folder when it is missing (said on out). False, with
 // the reason on err, when it cannot be created or is not a folder.
 [[nodiscard]] bool EnsureOutputFolder(const std::string& folder, std::ostream& out,

@@ -406,6 +406,7 @@ bool MoverDriver::CheckInputs() {
       CheckLayer::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_)),
       SvgPicture::PathFor(MoverCheckLayer::BaseFor(input_class_, output_folder_))};
   if (!OutputsSpareInputs(outputs, inputs, err_)) return false;
+  WarnBackslashPath("--o", settings_.output_directory, err_);
   // "--o bati_deplace.shp", as ogr2ogr is given its output: a folder of
   // that name holds the moved layer under the input's name.
   std::error_code ec;

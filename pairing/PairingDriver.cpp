@@ -452,6 +452,7 @@ int RunPairingDriver(const PairingSettings& settings, const PairingProfile& prof
     outputs.push_back(path);
   outputs.push_back(RunLock::PathFor(r));
   if (!OutputsSpareInputs(outputs, inputs, err)) return kFailure;
+  WarnBackslashPath("--r", r, err);
 
   // A result name in a folder that does not exist yet: the folder is made,
   // as the mover makes its output folder.

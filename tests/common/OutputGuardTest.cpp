@@ -71,4 +71,19 @@ TEST(OutputGuardFolderTest, MissingFolderIsCreatedAndAFileIsRefused) {
                            " : un element du chemin n'est pas un repertoire\n");
 }
 
+// A Windows path typed on Linux: said, with what the name becomes.
+TEST(OutputGuardTest, BackslashesInAnOutputPathAreSaid) {
+  std::ostringstream err;
+  WarnBackslashPath("--r", "res/parcelles", err);
+  EXPECT_EQ(err.str(), "");
+  WarnBackslashPath("--o", "C:\\travail\\sortie", err);
+#ifdef _WIN32
+  EXPECT_EQ(err.str(), "");
+#else
+  EXPECT_EQ(err.str(),
+            "Attention : --o C:\\travail\\sortie : les dossiers se separent par / et non par \\ ; "
+            "ce nom est pris tel quel, \\ compris, dans le dossier courant\n");
+#endif
+}
+
 }  // namespace
