@@ -19,8 +19,10 @@ sample=$root/examples
 # pugixml are needed.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DXGEO_BUILD_TESTS=OFF \
   -DXGEO_BENCH=OFF > /dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target TarvoPairing TarvoMover \
-  > /dev/null
+# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise (a machine
+# shared with others).
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+cmake --build "$build" -j "$jobs" --target TarvoPairing TarvoMover > /dev/null
 
 mkdir -p "$out"
 echo "== TarvoPairing"

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// scripts/test.sh run with stand-ins for cmake, ctest,
+// scripts/test.sh and scripts/demo.sh run with stand-ins for cmake, ctest,
 // nproc and dpkg-query that record their calls: how many jobs they give
 // the build and the tests (every core, or what CMAKE_BUILD_PARALLEL_LEVEL
-// and CTEST_PARALLEL_LEVEL say on a machine shared with others).
+// and CTEST_PARALLEL_LEVEL say on a machine shared with others). The demo
+// runs from a copy of itself, so that its build folder and the programs the
+// stand-in cmake "builds" stay in the test's folder.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -32,6 +34,8 @@ const JobsCase kCases[] = {
     {"TestsAtTheBuildLevel", "test.sh", "CMAKE_BUILD_PARALLEL_LEVEL=3", "-j 3", "-j 3"},
     {"TestsAtTheirOwnLevel", "test.sh", "CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=2",
      "-j 3", "-j 2"},
+    {"DemoOnEveryCore", "demo.sh", "", "-j 6", ""},
+    {"DemoAtTheBuildLevel", "demo.sh", "CMAKE_BUILD_PARALLEL_LEVEL=3", "-j 3", ""},
 };
 
 void PrintTo(const JobsCase& c, std::ostream* os) {
@@ -58,15 +62,33 @@ std::string CallOf(const std::string& calls, const std::string& start) {
 
 TEST_P(ScriptJobsTest, GivesTheJobsAsked) {
   const JobsCase& c = GetParam();
-  const std::string script = xgeo_test::FixturePath(std::string("../scripts/") + c.script);
+  std::string script = xgeo_test::FixturePath(std::string("../scripts/") + c.script);
   ASSERT_TRUE(xgeo_test::DataFilePresent(script));
   std::filesystem::create_directory(dir_.Path() / "bin");
+  if (std::string(c.script) == "demo.sh") {
+    // Its own tree: the script, an install step that has nothing to do,
+    // and a cmake whose build leaves programs that succeed.
+    std::filesystem::create_directories(dir_.Path() / "tree/scripts");
+    const std::string copy = dir_.File("tree/scripts/demo.sh");
+    WriteFileBytes(copy, ReadFileBytes(script));
+    script = copy;
+    WriteTool("../tree/scripts/install-deps.sh", "exit 0\n");
+    const std::string build = dir_.File("tree/build-demo");
+    WriteTool("cmake", "echo \"cmake $*\" >> '" + dir_.File("calls") +
+                           "'\nif [ \"$1\" = --build ]; then mkdir -p '" + build + "/pairing' '" +
+                           build + "/mover'; printf '#!/bin/bash\\n' > '" + build +
+                           "/pairing/TarvoPairing'; cp '" + build + "/pairing/TarvoPairing' '" +
+                           build + "/mover/TarvoMover'; chmod +x '" + build +
+                           "/pairing/TarvoPairing' '" + build + "/mover/TarvoMover'; fi\n");
+  }
   const std::string calls = dir_.File("calls");
   WriteFileBytes(calls, "");
   WriteTool("dpkg-query", "printf 'install ok installed'\n");
   WriteTool("nproc", "echo 6\n");
-  for (const char* tool : {"cmake", "ctest"})
-    WriteTool(tool, std::string("echo \"") + tool + " $*\" >> '" + calls + "'\n");
+  for (const char* tool : {"cmake", "ctest"}) {
+    if (!std::filesystem::exists(dir_.File(std::string("bin/") + tool)))
+      WriteTool(tool, std::string("echo \"") + tool + " $*\" >> '" + calls + "'\n");
+  }
   // The stand-ins first; the rest of the machine's tools (bash, dirname)
   // after them, and no job setting of the caller's environment.
   std::string output;
