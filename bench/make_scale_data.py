@@ -37,10 +37,16 @@ STREET = 2.0
 SHEET_CELLS = 20
 
 
+# Shear of the after survey, per metre: about what a re-survey shows (1e-4
+# to 2e-4), so that across the 27 km of a million parcels the pairs still
+# overlap; at 2e-3 they drifted 50 m apart there.
+SHEAR_X, SHEAR_Y = 0.0002, 0.0001
+
+
 def after(x, y):
     dx, dy = x - X0, y - Y0
-    return (x + 0.5 + 0.002 * dy + 0.3 * math.sin(dx / 70.0),
-            y - 0.4 + 0.001 * dx + 0.3 * math.cos(dy / 90.0))
+    return (x + 0.5 + SHEAR_X * dy + 0.3 * math.sin(dx / 70.0),
+            y - 0.4 + SHEAR_Y * dx + 0.3 * math.cos(dy / 90.0))
 
 
 def jitter(i, j, k):
