@@ -147,6 +147,44 @@ bool SetValue(OGRFeature& feature, int i, XOgrFieldKind kind, const std::string&
   return false;
 }
 
+// Whether this GDAL's FlatGeobuf writer keeps a feature without geometry.
+// GDAL 3.6 drops it without a word, null or empty, spatial index or not,
+// which would lose a moved record and shift the pairs of a polygon pair
+// file read by position; later versions may keep it. Asked of GDAL itself,
+// once, with one such feature written to memory and read back.
+bool TryFlatGeobufKeepsGeometryless() {
+  const char* const path = "/vsimem/tarvo_geometryless_probe.fgb";
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("FlatGeobuf");
+  if (driver == nullptr) return false;
+  {
+    GDALDatasetUniquePtr dataset(driver->Create(path, 0, 0, 0, GDT_Unknown, nullptr));
+    if (dataset == nullptr) return false;
+    CPLStringList options;
+    options.SetNameValue("SPATIAL_INDEX", "NO");
+    OGRLayer* layer = dataset->CreateLayer("probe", nullptr, wkbPolygon, options.List());
+    if (layer == nullptr) return false;
+    OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+    if (layer->CreateFeature(feature.get()) != OGRERR_NONE) return false;
+  }
+  GIntBig count = 0;
+  {
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(path, GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (dataset != nullptr && dataset->GetLayerCount() == 1)
+      count = dataset->GetLayer(0)->GetFeatureCount(TRUE);
+  }
+  VSIUnlink(path);
+  return count == 1;
+}
+
+bool FlatGeobufKeepsGeometryless() {
+  static const bool keeps = [] {
+    XOgrErrorCapture quiet;  // what the probe makes GDAL say is no one's concern
+    return TryFlatGeobufKeepsGeometryless();
+  }();
+  return keeps;
+}
+
 }  // namespace
 
 struct XOgrWriter::Handles {
@@ -167,6 +205,9 @@ struct XOgrWriter::Handles {
   bool rings_as_given = false;
   // Every line or polygon written as a multi one (the layer's type).
   bool multi = false;
+  // A feature without geometry cannot be written: the driver would drop
+  // it (FlatGeobuf, see FlatGeobufKeepsGeometryless).
+  bool refuses_geometryless = false;
   // The layer's definition, which features are made from (possibly on
   // another thread than the one writing them: it no longer changes).
   OGRFeatureDefn* defn = nullptr;  // not owned: belongs to the layer
@@ -236,6 +277,7 @@ bool XOgrWriter::Create(const XOgrLayerRequest& request) {
   // Its spatial index would reorder the features: polygon pairs are read
   // by position.
   if (request.driver == "FlatGeobuf") options.SetNameValue("SPATIAL_INDEX", "NO");
+  handles_->refuses_geometryless = request.driver == "FlatGeobuf" && !FlatGeobufKeepsGeometryless();
   handles_->rings_as_given = request.driver == "ESRI Shapefile" && request.z;
   // A GeoPackage's R-tree filled one insert at a time costs more than the
   // rest of the write: it is packed once, at Close.
@@ -412,6 +454,13 @@ bool XOgrWriter::Insert(XOgrMade made) {
     return false;
   XOgrErrorCapture capture;
   OGRFeature& feature = *made->feature;
+  const OGRGeometry* geometry = feature.GetGeometryRef();
+  if (handles_->refuses_geometryless && (geometry == nullptr || geometry->IsEmpty())) {
+    error_ = std::string("ecriture impossible d'un objet sans geometrie en FlatGeobuf (GDAL ") +
+             GDALVersionInfo("RELEASE_NAME") +
+             " l'omettrait) ; choisir un autre format (GPKG, GeoJSON, MIF)";
+    return false;
+  }
   if (handles_->layer->CreateFeature(&feature) != OGRERR_NONE) {
     error_ = "ecriture impossible" + capture.Suffix();
     return false;
