@@ -80,6 +80,7 @@ OpenedInput OpenThroughOgr(XGeoBase& base, const std::string& path, int32_t repr
   OpenedInput input;
   XOgrOpenRequest request;
   request.source = path;
+  request.geometryless_kept = base.GeometrylessKept();
   if (reproject_to >= 0)
     request.target_system = "EPSG:" + std::to_string(ProjectionEpsgCode(reproject_to));
   XOgrOpenStatus status = XOgrOpenStatus::kOk;

@@ -15,6 +15,7 @@ void MoveTask::Reset() {
   index = 0;
   feature = nullptr;
   loaded = false;
+  geometryless = false;
   points.clear();
   frame = XFrame();
   parcels_loaded = true;

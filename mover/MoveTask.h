@@ -27,6 +27,7 @@ struct MoveTask {
   uint32_t index = 0;             // rank of the feature in its file
   XGeoVector* feature = nullptr;  // not owned; loaded when loaded is set
   bool loaded = false;            // false: the feature's geometry cannot be read
+  bool geometryless = false;      // a record without geometry (STATE_NO_GEOMETRY)
 
   std::vector<XPt2D> points;  // the feature's vertices
   XFrame frame;               // the feature's frame, where its parcels are sought

@@ -54,28 +54,48 @@ void WarnIfNoTable(const std::string& path, std::ostream& err) {
          "attribut\n";
 }
 
-// The records of the layer that make no feature, said with the first
-// positions (from 1): the moved layer has no row for them. Records after the
-// last feature are not seen.
-void WarnGeometryless(const XGeoClass& layer, const std::string& path, std::ostream& err) {
-  constexpr std::size_t kNamed = 3;
-  std::size_t missing = 0;
+// Records without geometry of the layer, counted with their first
+// positions (from 1).
+struct GeometrylessRecords {
+  static constexpr std::size_t kNamed = 3;
+  std::size_t count = 0;
   std::string named;
+  void Add(int32_t record) {
+    if (count++ < kNamed) named += (named.empty() ? "" : ", ") + std::to_string(record + 1);
+  }
+  void Say(const std::string& path, bool kept, std::ostream& err) const {
+    if (count == 0) return;
+    const bool one = count == 1;
+    err << "Attention : " << path << " a " << count << " enregistrement" << (one ? "" : "s")
+        << " sans geometrie (position" << (one ? " " : "s ") << named
+        << (count > kNamed ? " ..." : "") << ") : ";
+    if (kept) {
+      err << (one ? "il est garde" : "ils sont gardes") << " dans la couche deplacee, sans "
+          << "geometrie, avec " << (one ? "ses" : "leurs") << " attributs\n";
+    } else {
+      err << (one ? "il n'est" : "ils ne sont") << " pas dans la couche deplacee, ni "
+          << (one ? "ses" : "leurs") << " attributs\n";
+    }
+  }
+};
+
+// The records of the layer without geometry, said with the first positions:
+// those that make no feature have no row in the moved layer, those kept
+// (STATE_NO_GEOMETRY) are written without geometry. Records after the last
+// feature are not seen.
+void WarnGeometryless(const XGeoClass& layer, const std::string& path, std::ostream& err) {
+  GeometrylessRecords missing, kept;
   int32_t next = 0;
   for (const XGeoVector* feature : layer.Features()) {
     const int32_t index = feature->RecordIndex();
     if (index < 0) return;  // a format that keeps no record positions
-    for (int32_t k = next; k < index; ++k, ++missing) {
-      if (missing < kNamed) named += (named.empty() ? "" : ", ") + std::to_string(k + 1);
-    }
+    for (int32_t k = next; k < index; ++k)
+      missing.Add(k);
+    if ((feature->state & STATE_NO_GEOMETRY) != 0) kept.Add(index);
     next = index + 1;
   }
-  if (missing == 0) return;
-  const bool one = missing == 1;
-  err << "Attention : " << path << " a " << missing << " enregistrement" << (one ? "" : "s")
-      << " sans geometrie (position" << (one ? " " : "s ") << named
-      << (missing > kNamed ? " ..." : "") << ") : " << (one ? "il n'est" : "ils ne sont")
-      << " pas dans la couche deplacee, ni " << (one ? "ses" : "leurs") << " attributs\n";
+  missing.Say(path, false, err);
+  kept.Say(path, true, err);
 }
 
 }  // namespace
@@ -245,7 +265,10 @@ MoverDriver::OpenedLayer MoverDriver::OpenInput(XGeoBase& base, const std::strin
   // fast as a copy in memory would (1,000,000 parcels: 246 MB of MIF not
   // held, the run no slower), and a change by another program is then
   // always seen.
-  if (&base == input_base_.get()) base.SetHoldLimit(0);
+  if (&base == input_base_.get()) {
+    base.SetHoldLimit(0);
+    base.SetGeometrylessKept(profile_.geometryless_kept);
+  }
   std::ostringstream out;
   OpenedInput input = OpenGeoInput(base, path, reproject_to, out);
   OpenedLayer opened;
@@ -627,7 +650,8 @@ std::unique_ptr<MoveTask> MoverDriver::ReadFeature(uint32_t index, XGeoVector* f
   }
   task->index = index;
   task->feature = feature;
-  task->loaded = feature->LoadGeom();
+  task->geometryless = (feature->state & STATE_NO_GEOMETRY) != 0;
+  task->loaded = !task->geometryless && feature->LoadGeom();
   if (!task->loaded) return task;
   const uint32_t nb_pt = feature->NbPt();
   task->points.resize(nb_pt);
@@ -640,6 +664,14 @@ std::unique_ptr<MoveTask> MoverDriver::ReadFeature(uint32_t index, XGeoVector* f
 bool MoverDriver::FinishFeature(MoveTask& task) {
   const uint32_t index = task.index;
   XGeoVector* feature = task.feature;
+  if (task.geometryless) {
+    // Its row, in its place, without geometry (said once at the start).
+    (void)writer_.WriteEmpty(feature);
+    if (!WritesGood()) return false;
+    ++summary_.written;
+    if (settings_.after_feature) settings_.after_feature(index);
+    return true;
+  }
   if (!task.loaded) {
     if (InputChanged()) return false;
     // A feature that cannot be placed keeps its row, as an object without

@@ -28,6 +28,7 @@ MoverProfile MakeMoverProfile(const MoverSettings& settings) {
   profile.moved_layer_refused = false;
   profile.dropped_coordinates_said = false;
   profile.geometryless_said = false;
+  profile.geometryless_kept = false;
   profile.move.after_corners_counted = false;
   profile.log_columns_first = false;
   profile.move.edge_by_distance = false;

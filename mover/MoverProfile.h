@@ -71,10 +71,14 @@ struct MoverProfile {
   // A layer with Z or M values is told that the MIF output keeps x and y
   // only.
   bool dropped_coordinates_said = true;
-  // Records of the layer to move that make no feature (a null shape, a MIF
+  // Records of the layer to move without geometry (a null shape, a MIF
   // object NONE, a GDAL feature without geometry) are said, with their
-  // positions: they are not in the moved layer, their attributes with them.
+  // positions, kept or not in the moved layer.
   bool geometryless_said = true;
+  // Those records are kept in their place in the moved layer, with their
+  // attributes and without geometry (MIF NONE, a GDAL feature without
+  // geometry), rather than left out.
+  bool geometryless_kept = true;
   // A feature with vertices in paired parcels and others far from every
   // paired parcel (MovedVertex::far_from_pairs: in parcels the pairing
   // left without partner or set aside) is said, counted and shown in the

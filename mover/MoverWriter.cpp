@@ -245,7 +245,7 @@ std::string MoverWriter::MixedShapes(XGeoClass* cls) {
   constexpr std::size_t kShapes = sizeof kNames / sizeof kNames[0];
   bool found[kShapes] = {};
   for (XGeoVector* feature : cls->Features())
-    found[FeatureShape(feature)] = true;
+    if ((feature->state & STATE_NO_GEOMETRY) == 0) found[FeatureShape(feature)] = true;
   std::vector<std::string> names;
   for (std::size_t k = 0; k < kShapes; ++k)
     if (found[k]) names.emplace_back(kNames[k]);
@@ -270,6 +270,8 @@ bool MoverWriter::OpenLayer(XGeoClass* cls, const XGeoBase& base,
   layout.single = true;
   std::vector<double> measures;
   for (XGeoVector* feature : cls->Features()) {
+    // A record without geometry says nothing of the layer's kind.
+    if ((feature->state & STATE_NO_GEOMETRY) != 0) continue;
     layout.z = layout.z || feature->Is3D();
     // Measures are read once a feature may hold them (a shapefile record
     // that has their bytes), until one has.

@@ -244,7 +244,14 @@ class XOgrMap::Reader {
 
   void AddShape(int32_t record, OGRGeometry* geometry) {
     map_.shapes_.emplace_back();
-    if (geometry == nullptr || geometry->IsEmpty()) return;
+    if (geometry == nullptr || geometry->IsEmpty()) {
+      // Kept with its values and no vertex: its loads fail.
+      if (!map_.geometryless_kept_) return;
+      XGeoVector* f = MakeLazy<XOgrPoly2D>(&map_, record, XFrame(), 0, 1);
+      f->state |= STATE_NO_GEOMETRY;
+      map_.AppendFeature(f);
+      return;
+    }
     std::unique_ptr<OGRGeometry> linear;
     if (geometry->hasCurveGeometry()) {
       linear.reset(geometry->getLinearGeometry());
@@ -446,6 +453,7 @@ XOgrOpenStatus XOgrMap::Open(const XOgrOpenRequest& request) {
       reprojected_ = true;
     }
   }
+  geometryless_kept_ = request.geometryless_kept;
   Reader reader(*this);
   if (!reader.Read(*layer, transform.get())) {
     error_ = "lecture ou reprojection impossible de la couche " + layer_name_ + capture.Suffix();

@@ -18,6 +18,9 @@ struct XOgrOpenRequest {
   // A system every geometry is reprojected into on the way in (anything
   // OGRSpatialReference::SetFromUserInput takes, "EPSG:2154"); empty: kept.
   std::string target_system;
+  // A feature without geometry makes a feature of the model all the same
+  // (STATE_NO_GEOMETRY), in its place; by default it makes none.
+  bool geometryless_kept = false;
 };
 
 // What went wrong in XOgrMap::Open.
@@ -102,6 +105,7 @@ class XOgrMap : public XGeoMap {
   bool has_z_ = false;
   bool has_m_ = false;
   bool reprojected_ = false;
+  bool geometryless_kept_ = false;
   int geometry_type_ = 0;
   int system_epsg_ = 0;
   std::string system_wkt_;

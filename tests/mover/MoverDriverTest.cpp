@@ -400,28 +400,36 @@ TEST_F(MoverDriverTest, ElevationsAndMeasuresTheOutputCannotHoldAreSaid) {
   }
 }
 
-// Records without geometry make no feature, and so no row of the moved
-// layer: said with their first positions (they went without a word), not
-// when the profile's geometryless_said alone is off.
+// Records without geometry are kept, without geometry, and said with their
+// first positions; with the profile's geometryless_kept alone off they make
+// no feature, and so no row of the moved layer, which is said; with
+// geometryless_said alone off nothing is said.
 TEST_F(MoverDriverTest, RecordsWithoutGeometryAreSaid) {
   struct Case {
     std::vector<bool> nulls;  // per record: a null shape
-    std::string said;         // after the path
+    std::string kept;         // after the path, by default
+    std::string lost;         // after the path, geometryless_kept off
   };
   const Case cases[] = {
       {{false, true, false},
+       " a 1 enregistrement sans geometrie (position 2) : il est garde dans la couche "
+       "deplacee, sans geometrie, avec ses attributs\n",
        " a 1 enregistrement sans geometrie (position 2) : il n'est pas dans "
        "la couche deplacee, ni ses attributs\n"},
       {{false, true, false, true, true, true, false},
+       " a 4 enregistrements sans geometrie (positions 2, 4, 5 ...) : ils sont gardes dans la "
+       "couche deplacee, sans geometrie, avec leurs attributs\n",
        " a 4 enregistrements sans geometrie (positions 2, 4, 5 ...) : ils ne sont pas dans la "
        "couche deplacee, ni leurs attributs\n"},
       {{true, false},
+       " a 1 enregistrement sans geometrie (position 1) : il est garde dans la couche "
+       "deplacee, sans geometrie, avec ses attributs\n",
        " a 1 enregistrement sans geometrie (position 1) : il n'est pas dans la "
        "couche deplacee, ni ses attributs\n"},
-      {{false, false}, ""},
+      {{false, false}, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.said);
+    SCOPED_TRACE(c.kept);
     xgeo_test::ShpBuilder shp(1);
     std::vector<std::string> rows;
     for (const bool null : c.nulls) {
@@ -436,13 +444,20 @@ TEST_F(MoverDriverTest, RecordsWithoutGeometryAreSaid) {
     WriteFileBytes(dir.File("puits.dbf"), xgeo_test::BuildDbf({{"NOM", 'C', 4, 0}}, rows));
     settings.input_file = dir.File("puits.shp");
     ASSERT_EQ(Run(), MOVER_EXIT_OK) << err.str();
-    EXPECT_EQ(err.str(), c.said.empty() ? "" : "Attention : " + dir.File("puits.shp") + c.said);
-    MoverProfile flipped;
-    flipped.geometryless_said = false;
-    std::ostringstream quiet_out, quiet_err;
-    MoverDriver driver(settings, flipped, quiet_out, quiet_err);
-    ASSERT_EQ(driver.Run(), MOVER_EXIT_OK) << quiet_err.str();
-    EXPECT_EQ(quiet_err.str(), "");
+    const std::string prefix = "Attention : " + dir.File("puits.shp");
+    EXPECT_EQ(err.str(), c.kept.empty() ? "" : prefix + c.kept);
+    const auto run = [&](const MoverProfile& profile) {
+      std::ostringstream flipped_out, flipped_err;
+      MoverDriver driver(settings, profile, flipped_out, flipped_err);
+      EXPECT_EQ(driver.Run(), MOVER_EXIT_OK) << flipped_err.str();
+      return flipped_err.str();
+    };
+    MoverProfile lost;
+    lost.geometryless_kept = false;
+    EXPECT_EQ(run(lost), c.lost.empty() ? "" : prefix + c.lost);
+    MoverProfile quiet;
+    quiet.geometryless_said = false;
+    EXPECT_EQ(run(quiet), "");
   }
 }
 

@@ -63,6 +63,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_FALSE(p.moved_layer_refused);
     EXPECT_FALSE(p.dropped_coordinates_said);
     EXPECT_FALSE(p.geometryless_said);
+    EXPECT_FALSE(p.geometryless_kept);
     EXPECT_FALSE(p.move.after_corners_counted);
     EXPECT_FALSE(p.move.edge_by_distance);
     EXPECT_FALSE(p.move.linear_in_triangles);
@@ -94,6 +95,7 @@ TEST(MakeMoverProfileTest, CompatTurnsEveryFieldToTheEarlierBehaviour) {
     EXPECT_TRUE(p.moved_layer_refused);
     EXPECT_TRUE(p.dropped_coordinates_said);
     EXPECT_TRUE(p.geometryless_said);
+    EXPECT_TRUE(p.geometryless_kept);
     EXPECT_TRUE(p.move.after_corners_counted);
     EXPECT_TRUE(p.move.edge_by_distance);
     EXPECT_TRUE(p.move.linear_in_triangles);

@@ -73,6 +73,7 @@ XGeoClass* XGeoBase::OpenShapefile(const char* path) {
   if (path == nullptr) return nullptr;
   auto map = std::make_unique<XShapefile>();
   map->SetHoldLimit(hold_limit_);
+  map->SetGeometrylessKept(geometryless_kept_);
   if (!map->Open(path)) return nullptr;
   // A missing table leaves the schema as it is; the import still succeeds.
   std::vector<XGeoAttribut> attributes;
@@ -89,6 +90,7 @@ XGeoClass* XGeoBase::OpenMifMid(const char* path) {
   auto map = std::make_unique<XMifMid>();
   map->SetRowCheck(!geometry_only_);
   map->SetHoldLimit(hold_limit_);
+  map->SetGeometrylessKept(geometryless_kept_);
   if (!map->Open(path)) {
     open_problem_ = map->Problem();
     return nullptr;

@@ -290,6 +290,14 @@ XMifMid::ObjectRead XMifMid::ReadObject(const std::string& w, char next) {
   if (w == "line") return ReadLine(row);
   if (w == "pline" || w == "region") return ReadShape(w == "region", next, row);
   if (w == "multipoint") return ReadMultiPoint(row);
+  if (w == "none" && geometryless_kept_) {
+    // Its row kept in its place; the feature loads nothing.
+    auto* none = NewFeature<XMifMidPoint2D>(this, row);
+    none->unreadable = true;
+    none->state |= STATE_NO_GEOMETRY;
+    AppendFeature(none);
+    return ObjectRead::Done;
+  }
   if (w == "collection") {
     uint32_t parts = 0;
     if (!ReadMifCount(mif_, parts)) return ObjectRead::Damaged;

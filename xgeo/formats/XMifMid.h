@@ -38,6 +38,8 @@ class XMifMid : public XGeoMap {
   void LetGoOfHeldFiles() override { mif_.let_go_of_copy(); }
   // Whether Open compares the .mid rows with the objects (by default).
   void SetRowCheck(bool check) { row_check_ = check; }
+  // Before Open: an object NONE makes a feature (STATE_NO_GEOMETRY).
+  void SetGeometrylessKept(bool kept) { geometryless_kept_ = kept; }
   // Replaces the list by column name, value, ... of row index.
   [[nodiscard]] bool ReadRow(int32_t index, std::vector<std::string>& list);
   // The row as ReadRow reads it, without touching the row cache.
@@ -102,6 +104,7 @@ class XMifMid : public XGeoMap {
   int32_t first_damaged_ = -1;  // the first object that could not be read
   std::string problem_;
   bool row_check_ = true;
+  bool geometryless_kept_ = false;
 };
 
 // Schema type, width and decimals of a MIF column type text.

@@ -230,10 +230,17 @@ void XShapefile::ReadContent(const ContentStart& start, int32_t index, uint64_t 
                              uint64_t content_bytes, bool cut) {
   const int32_t file_type = header_.shape_type;
   // Too short to hold even its shape type: nothing to read, a null record.
-  if (content_bytes < 4 && !cut) return;
-  int32_t type = file_type;
+  int32_t type = content_bytes < 4 && !cut ? 0 : file_type;
   if (content_bytes >= 4 && !TakeLE(start.bytes, start.size, 0, type)) type = -1;
-  if (type == 0) return;
+  if (type == 0) {
+    // Kept, of the file's type, so that the row keeps its place.
+    if (geometryless_kept_ && IsSupportedType(file_type)) {
+      XGeoVector* f = MakeUnreadable(file_type, this, index);
+      f->state |= STATE_NO_GEOMETRY;
+      AppendFeature(f);
+    }
+    return;
+  }
   if (!IsSupportedType(type)) {
     // A type no class holds: unreadable when the file's type has a class
     // (multipatch files keep giving no feature).

@@ -49,6 +49,8 @@ class XShapefile : public XGeoMap {
   // Files up to limit bytes are held in memory, larger ones read through a
   // bounded buffer (XFileBuf); set before Open.
   void SetHoldLimit(std::size_t limit) { hold_limit_ = limit; }
+  // Before Open: a null record makes a feature (STATE_NO_GEOMETRY).
+  void SetGeometrylessKept(bool kept) { geometryless_kept_ = kept; }
   [[nodiscard]] bool Open(const std::string& path);
   // Opens the dBASE table once (and reads the code page file); true when the
   // map has a table.
@@ -98,6 +100,7 @@ class XShapefile : public XGeoMap {
   std::unique_ptr<XDBaseFile> table_;
   uint32_t record_slots_ = 0;
   std::size_t hold_limit_ = XFileMapping::kCopyLimit;
+  bool geometryless_kept_ = false;
 };
 
 // True when the shapefile at path has a dBASE table that opens (found

@@ -49,6 +49,10 @@ class XGeoBase : public XGeoObject {
   // For a reader of geometry alone: a MIF whose .mid rows do not follow its
   // objects is read all the same (its attributes are then not to be used).
   void SetGeometryOnly(bool geometry_only) { geometry_only_ = geometry_only; }
+  // The next imports make a feature of each record without geometry
+  // (STATE_NO_GEOMETRY), in its place; by default such a record makes none.
+  void SetGeometrylessKept(bool kept) { geometryless_kept_ = kept; }
+  bool GeometrylessKept() const { return geometryless_kept_; }
   // Files the next imports read of at most this many bytes are held whole in
   // memory; larger ones are read through a bounded buffer that notices a
   // change by another program (XFileMapping, XFileBuf).
@@ -71,5 +75,6 @@ class XGeoBase : public XGeoObject {
   std::string open_problem_;
   bool read_short_shapefiles_ = false;
   bool geometry_only_ = false;
+  bool geometryless_kept_ = false;
   std::size_t hold_limit_ = XFileMapping::kCopyLimit;
 };

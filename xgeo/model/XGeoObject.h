@@ -33,6 +33,11 @@ constexpr uint32_t STATE_AVAILABLE = 0x04;
 constexpr uint32_t STATE_CLIENT_FLAG_08 = 0x08;
 constexpr uint32_t STATE_VISIBLE = 0x10;
 constexpr uint32_t STATE_CLIENT_FLAG_20 = 0x20;
+// A record of its file without geometry (a null shape, a MIF object NONE, a
+// GDAL feature without one), made a feature only for a base that keeps them
+// (XGeoBase::SetGeometrylessKept), so that its row is not lost: its loads
+// fail and its frame is empty.
+constexpr uint32_t STATE_NO_GEOMETRY = 0x40;
 constexpr uint32_t STATE_DEFAULT = STATE_CLIENT_FLAG_02 | STATE_AVAILABLE | STATE_VISIBLE;
 
 // Root of everything geographic.
