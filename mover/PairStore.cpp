@@ -20,7 +20,8 @@ void PairStore::Add(std::vector<XGeoVector*>::const_iterator begin,
     XGeoVector* f = *it;
     // The frame read with the feature, which every search and test starts
     // from, even where it is not the vertices' exact extent.
-    frames_.push_back(f->Frame());
+    const XFrame& frame = f->Frame();
+    frames_.push_back({frame.xmin, frame.ymin, frame.xmax, frame.ymax});
     const XGeoLoadGuard load(f, XGeoLoadGuard::TwoD);
     uint8_t flags = 0;
     if (load.Ok()) {

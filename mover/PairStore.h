@@ -44,7 +44,10 @@ class PairStore {
   const double* Pts(std::size_t k) const { return xy_.data() + 2 * vertex_start_[k]; }
   uint32_t NbPart(std::size_t k) const;
   const uint32_t* Parts(std::size_t k) const { return parts_.data() + part_start_[k]; }
-  const XFrame& Frame(std::size_t k) const { return frames_[k]; }
+  XFrame Frame(std::size_t k) const {
+    const Box& b = frames_[k];
+    return XFrame(b.xmin, b.ymin, b.xmax, b.ymax);
+  }
   bool Closed(std::size_t k) const { return (flags_[k] & kClosed) != 0; }
 
   // The vertices of the field's reading: every vertex of before, and the
@@ -57,11 +60,17 @@ class PairStore {
   static constexpr uint8_t kClosed = 2;
   static constexpr uint8_t kFinite = 4;
 
+  // A frame's four bounds alone: an XFrame also carries a vtable pointer,
+  // 16 MB over the two million polygons of a million parcel pairs.
+  struct Box {
+    double xmin, ymin, xmax, ymax;
+  };
+
   std::vector<double> xy_;                    // x, y of every vertex, polygon after polygon
   std::vector<uint32_t> parts_;               // part starts, polygon after polygon
   std::vector<std::size_t> vertex_start_{0};  // per polygon, and one past the last
   std::vector<std::size_t> part_start_{0};    // the same for parts_
-  std::vector<XFrame> frames_;                // per polygon
+  std::vector<Box> frames_;                   // per polygon
   std::vector<uint8_t> flags_;                // per polygon: kLoaded, kClosed, kFinite
 };
 
