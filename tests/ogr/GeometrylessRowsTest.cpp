@@ -53,14 +53,13 @@ std::string MakeInput(const TempDir& dir, Input input) {
       WriteFileBytes(dir.File("puits.mid"), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
       return dir.File("puits.mif");
     case Input::kGeoPackage: {
-      WriteFileBytes(
-          dir.File("puits.geojson"),
-          "{\"type\":\"FeatureCollection\",\"features\":["
-          "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"a\"},"
-          "\"geometry\":{\"type\":\"Point\",\"coordinates\":[5,5]}},"
-          "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"b\"},\"geometry\":null},"
-          "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"c\"},"
-          "\"geometry\":{\"type\":\"Point\",\"coordinates\":[25,5]}}]}");
+      WriteFileBytes(dir.File("puits.geojson"),
+                     "{\"type\":\"FeatureCollection\",\"features\":["
+                     "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"a\"},"
+                     "\"geometry\":{\"type\":\"Point\",\"coordinates\":[5,5]}},"
+                     "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"b\"},\"geometry\":null},"
+                     "{\"type\":\"Feature\",\"properties\":{\"NOM\":\"c\"},"
+                     "\"geometry\":{\"type\":\"Point\",\"coordinates\":[25,5]}}]}");
       xgeo_test::RunCommand("ogr2ogr -f GPKG -a_srs EPSG:2154 -nln puits '" +
                                 dir.File("puits.gpkg") + "' '" + dir.File("puits.geojson") + "'",
                             nullptr);
