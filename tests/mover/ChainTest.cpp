@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MoveWith.h"
 #include "common/OpenGeoFile.h"
 #include "mover/MoverApp.h"
 #include "mover/MoverDriver.h"
@@ -180,23 +181,7 @@ struct BrokenChain {
   int flipped_status = 0;
 };
 
-// The mover on the same arguments with a profile of its own.
-int MoveWith(const std::vector<std::string>& args, const MoverProfile& profile,
-             std::string* said = nullptr) {
-  MoverSettings settings;
-  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-    std::string* value = args[i] == "--p"   ? &settings.parcel_file
-                         : args[i] == "--f" ? &settings.sheet_file
-                         : args[i] == "--i" ? &settings.input_file
-                                            : &settings.output_directory;
-    *value = args[i + 1];
-  }
-  std::ostringstream out, err;
-  MoverDriver driver(settings, profile, out, err);
-  const int status = driver.Run();
-  if (said != nullptr) *said = err.str();
-  return status;
-}
+using mover_test::MoveWith;
 
 class BrokenChainTest : public ChainTest, public ::testing::WithParamInterface<BrokenChain> {};
 

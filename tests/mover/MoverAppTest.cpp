@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MoveWith.h"
 #include "MoverSample.h"
 #include "common/OutputFile.h"
 #include "mover/MoverDriver.h"
@@ -475,6 +476,14 @@ TEST_F(MoverAppTest, LayerOutsideEverySheetFailsWithItsOutputsKept) {
   EXPECT_EQ(RunProgram(args).status, 0);
 }
 
+// What the run says of a pair member that cannot be read whole, before it
+// makes any output.
+std::string UnreadablePairSaid(int object, const std::string& file) {
+  return "L'objet " + std::to_string(object) + " de " + file +
+         " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : les paires de "
+         "parcelles et de feuilles doivent se lire entieres. Rien n'a ete deplace.\n";
+}
+
 TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   WriteFileBytes(out.File("f.mif"), std::string(kSmallHeader) +
                                         "Region 1\r\n3\r\n0 0\r\n9 0\r\n9 9\r\n"
@@ -484,10 +493,7 @@ TEST_F(MoverAppTest, SheetThatCannotBeLoadedStopsTheRun) {
   // The sheet is named before any output is made.
   RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "L'objet 1 de " + args[3] +
-                       " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : "
-                       "les paires de parcelles et de feuilles doivent se lire entieres. Rien "
-                       "n'a ete deplace.\n");
+  EXPECT_EQ(r.err, UnreadablePairSaid(1, args[3]));
   EXPECT_FALSE(Exists(OutputFile::TemporaryPathOf("objets.mif")));
   // As earlier versions did: found when the sheets are loaded.
   args.insert(args.end(), {"--compat", "o"});
@@ -545,10 +551,7 @@ TEST_F(MoverAppTest, ParcelThatCannotBeLoadedStopsTheRun) {
   args[1] = out.File("p.mif");
   RunResult r = RunProgram(args);
   EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.err, "L'objet 1 de " + args[1] +
-                       " ne peut etre lu (coordonnee non finie : nan, inf, ou objet endommage) : "
-                       "les paires de parcelles et de feuilles doivent se lire entieres. Rien "
-                       "n'a ete deplace.\n");
+  EXPECT_EQ(r.err, UnreadablePairSaid(1, args[1]));
   EXPECT_FALSE(Exists(OutputFile::TemporaryPathOf("objets.mif")));
   args.insert(args.end(), {"--compat", "o"});
   r = RunProgram(args);
@@ -833,19 +836,10 @@ TEST_P(MoverMistakeTest, StopsWithTheReasonAndLeavesInputsAlone) {
   EXPECT_TRUE(std::filesystem::is_empty(out_.Path()));
   EXPECT_EQ(r.out.find("Traitement"), std::string::npos);
   if (!GetParam().judged) return;
-  MoverSettings settings;
-  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-    std::string* value = args[i] == "--p"   ? &settings.parcel_file
-                         : args[i] == "--f" ? &settings.sheet_file
-                         : args[i] == "--i" ? &settings.input_file
-                                            : &settings.output_directory;
-    *value = args[i + 1];
-  }
   MoverProfile flipped;
   flipped.pair_files_judged = false;
-  std::ostringstream out, err;
-  MoverDriver driver(settings, flipped, out, err);
-  EXPECT_EQ(driver.Run(), 0) << err.str();
+  std::string said;
+  EXPECT_EQ(mover_test::MoveWith(args, flipped, &said), 0) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(

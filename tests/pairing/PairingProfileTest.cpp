@@ -200,6 +200,16 @@ class PairingProfileRun : public ::testing::Test {
     err_ = err.str();
     return status;
   }
+  // The warning said by default, and no warning at all with the coverage
+  // warning turned off.
+  void ExpectCoverageWarning(const std::string& warning) {
+    ASSERT_EQ(Run(PairingProfile()), 0);
+    EXPECT_NE(err_.find(warning), std::string::npos) << err_;
+    PairingProfile flipped;
+    flipped.coverage_warning = false;
+    ASSERT_EQ(Run(flipped), 0);
+    EXPECT_EQ(err_.find("Attention : "), std::string::npos) << err_;
+  }
   // The after file replaced.
   void WriteAfter(const std::vector<xgeo_test::TinyFeature>& features) {
     ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("apres.shp"), "IDU", features));
@@ -231,12 +241,7 @@ TEST_F(PairingProfileRun, CoverageWarningAlone) {
               {"Y", {SquareAt(kX + 220)}},
               {"Z", {SquareAt(kX + 240)}}});
   const std::string warning = "Attention : 3 des 4 parcelles apres (75 %) n'ont pas de partenaire";
-  ASSERT_EQ(Run(PairingProfile()), 0);
-  EXPECT_NE(err_.find(warning), std::string::npos) << err_;
-  PairingProfile flipped;
-  flipped.coverage_warning = false;
-  ASSERT_EQ(Run(flipped), 0);
-  EXPECT_EQ(err_.find("Attention : "), std::string::npos) << err_;
+  ExpectCoverageWarning(warning);
 }
 
 // A before layer without a parcel: said, the run ending well as before.
@@ -244,12 +249,7 @@ TEST_F(PairingProfileRun, CoverageWarningOfAnEmptyBeforeLayer) {
   ASSERT_TRUE(xgeo_test::WriteTinyShapefile(dir_.File("avant.shp"), "IDU", {}));
   const std::string warning = "Attention : " + dir_.File("avant.shp") +
                               " ne contient aucune parcelle : rien n'est apparie\n";
-  ASSERT_EQ(Run(PairingProfile()), 0);
-  EXPECT_NE(err_.find(warning), std::string::npos) << err_;
-  PairingProfile flipped;
-  flipped.coverage_warning = false;
-  ASSERT_EQ(Run(flipped), 0);
-  EXPECT_EQ(err_.find("Attention : "), std::string::npos) << err_;
+  ExpectCoverageWarning(warning);
 }
 
 // Both paired parcels' after rings are cut down to two points: neither

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "FakeToolsTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using xgeo_test::ReadFileBytes;
-using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
 
 struct DepsCase {
@@ -67,16 +67,7 @@ void PrintTo(const DepsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class InstallDepsTest : public ::testing::TestWithParam<DepsCase> {
- protected:
-  void WriteTool(const std::string& name, const std::string& body) {
-    const std::string path = dir_.File("bin/" + name);
-    WriteFileBytes(path, "#!/bin/bash\n" + body);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  }
-
-  TempDir dir_;
-};
+class InstallDepsTest : public scripts_test::FakeToolsTest<DepsCase> {};
 
 TEST_P(InstallDepsTest, AsksForTheMissingPackagesOnly) {
   const DepsCase& c = GetParam();

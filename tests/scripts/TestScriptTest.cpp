@@ -13,12 +13,12 @@
 #include <ostream>
 #include <string>
 
+#include "FakeToolsTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using xgeo_test::ReadFileBytes;
-using xgeo_test::TempDir;
 using xgeo_test::WriteFileBytes;
 
 struct JobsCase {
@@ -42,16 +42,7 @@ void PrintTo(const JobsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ScriptJobsTest : public ::testing::TestWithParam<JobsCase> {
- protected:
-  void WriteTool(const std::string& name, const std::string& body) {
-    const std::string path = dir_.File("bin/" + name);
-    WriteFileBytes(path, "#!/bin/bash\n" + body);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  }
-
-  TempDir dir_;
-};
+class ScriptJobsTest : public scripts_test::FakeToolsTest<JobsCase> {};
 
 // The line of the calls that starts with the tool and its first argument.
 std::string CallOf(const std::string& calls, const std::string& start) {
